@@ -1,0 +1,178 @@
+// Every formula below fixes the order of its sums; products are rounded
+// before they are added (the target is built with -ffp-contract=off), and the
+// caller's rounding mode is honoured (-frounding-math).
+#include "mivolane/TransMatrix3.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+// Clients allocate the storage, so the layout is the binary interface.
+static_assert(sizeof(CTransMatrix3) == 9 * sizeof(double), "nine doubles and nothing else");
+static_assert(std::is_standard_layout<CTransMatrix3>::value, "standard layout");
+static_assert(!std::is_polymorphic<CTransMatrix3>::value, "no virtual member");
+static_assert(offsetof(CTransMatrix3, m) == 0, "m starts the object");
+
+namespace {
+
+const double kTolerance = 1e-6;
+
+// Each test fails only on an ordered "greater than", so a NaN always passes.
+bool NearZero(double v) { return !(std::fabs(v) > kTolerance); }
+bool NearOne(double v) { return !(std::fabs(v - 1.0) > kTolerance); }
+bool NearZeroOrUnit(double v) { return NearZero(v) || !(std::fabs(std::fabs(v) - 1.0) > kTolerance); }
+
+// Zero of either sign, or unordered: the cases that are never divided by.
+bool NoDivisor(double d) { return d == 0.0 || std::isnan(d); }
+
+} // namespace
+
+// Copies are plain moves of bits: the build keeps doubles out of the x87
+// stack, whose loads would quiet a signalling NaN.
+
+CTransMatrix3::CTransMatrix3() { Identity(); }
+
+CTransMatrix3::CTransMatrix3(double m00, double m01, double m02,
+                             double m10, double m11, double m12,
+                             double m20, double m21, double m22) {
+    m[0][0] = m00; m[0][1] = m01; m[0][2] = m02;
+    m[1][0] = m10; m[1][1] = m11; m[1][2] = m12;
+    m[2][0] = m20; m[2][1] = m21; m[2][2] = m22;
+}
+
+CTransMatrix3::CTransMatrix3(double (*const rows)[3]) { std::memcpy(m, rows, sizeof m); }
+
+CTransMatrix3::CTransMatrix3(CTransMatrix3 const &other) { std::memcpy(m, other.m, sizeof m); }
+
+CTransMatrix3 &CTransMatrix3::operator=(CTransMatrix3 const &other) {
+    if (this != &other)
+        std::memcpy(m, other.m, sizeof m);
+    return *this;
+}
+
+void CTransMatrix3::Identity() {
+    m[0][0] = 1.0; m[0][1] = 0.0; m[0][2] = 0.0;
+    m[1][0] = 0.0; m[1][1] = 1.0; m[1][2] = 0.0;
+    m[2][0] = 0.0; m[2][1] = 0.0; m[2][2] = 1.0;
+}
+
+void CTransMatrix3::Mult(CTransMatrix3 const &b) {
+    // Row r is held before it is overwritten; b must stay intact throughout,
+    // so a self-product multiplies by a copy of the old receiver.
+    if (&b == this) {
+        const CTransMatrix3 old(b);
+        Mult(old);
+        return;
+    }
+    for (int r = 0; r < 3; ++r) {
+        const double a0 = m[r][0], a1 = m[r][1], a2 = m[r][2];
+        for (int k = 0; k < 3; ++k)
+            m[r][k] = (a0 * b.m[0][k] + a1 * b.m[1][k]) + a2 * b.m[2][k];
+    }
+}
+
+void CTransMatrix3::Translate(double tx, double ty) {
+    for (int k = 0; k < 3; ++k) {
+        m[0][k] = m[0][k] + tx * m[2][k];
+        m[1][k] = m[1][k] + ty * m[2][k];
+    }
+}
+
+void CTransMatrix3::Scale(double sx, double sy) {
+    for (int k = 0; k < 3; ++k) {
+        m[0][k] = sx * m[0][k];
+        m[1][k] = sy * m[1][k];
+    }
+}
+
+void CTransMatrix3::Rotate(double radians) {
+    const double s = std::sin(radians);
+    const double c = std::cos(radians);
+    for (int k = 0; k < 3; ++k) {
+        const double x = m[0][k], y = m[1][k];
+        m[0][k] = c * x - s * y;
+        m[1][k] = c * y + s * x;
+    }
+}
+
+void CTransMatrix3::XShear(double h) {
+    for (int k = 0; k < 3; ++k)
+        m[0][k] = m[0][k] + h * m[1][k];
+}
+
+void CTransMatrix3::YShear(double h) {
+    for (int k = 0; k < 3; ++k)
+        m[1][k] = m[1][k] + h * m[0][k];
+}
+
+void CTransMatrix3::Affine(double a, double b, double c, double d, double e, double f) {
+    // E . M through a full product, so the projective row is recomputed too.
+    CTransMatrix3 t(a, c, e,
+                    b, d, f,
+                    0.0, 0.0, 1.0);
+    t.Mult(*this);
+    *this = t;
+}
+
+double CTransMatrix3::Determinant() {
+    // Expansion along column 0: ((m00 M00 - m10 M10) + m20 M20).
+    const double minor00 = m[1][1] * m[2][2] - m[1][2] * m[2][1];
+    const double minor10 = m[0][1] * m[2][2] - m[0][2] * m[2][1];
+    const double minor20 = m[0][1] * m[1][2] - m[0][2] * m[1][1];
+    return (m[0][0] * minor00 - m[1][0] * minor10) + m[2][0] * minor20;
+}
+
+void CTransMatrix3::Invert() {
+    const double det = Determinant();
+    if (NoDivisor(det))
+        return;
+    const double k = 1.0 / det;
+    // Adjugate times the one reciprocal; the cofactor sign is applied to the
+    // product, which fixes the signs of zero entries.
+    const double inv[9] = {
+        (m[1][1] * m[2][2] - m[1][2] * m[2][1]) * k,
+        -((m[0][1] * m[2][2] - m[0][2] * m[2][1]) * k),
+        (m[0][1] * m[1][2] - m[0][2] * m[1][1]) * k,
+        -((m[1][0] * m[2][2] - m[1][2] * m[2][0]) * k),
+        (m[0][0] * m[2][2] - m[0][2] * m[2][0]) * k,
+        -((m[0][0] * m[1][2] - m[0][2] * m[1][0]) * k),
+        (m[1][0] * m[2][1] - m[1][1] * m[2][0]) * k,
+        -((m[0][0] * m[2][1] - m[0][1] * m[2][0]) * k),
+        (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * k,
+    };
+    std::memcpy(m, inv, sizeof m);
+}
+
+void CTransMatrix3::TransformPoint(double x, double y, double *px, double *py) const {
+    const double w = (x * m[2][0] + y * m[2][1]) + m[2][2];
+    const double q = NoDivisor(w) ? 1.0 : 1.0 / w;
+    // px may point into row 1, so row 1 is read only after this store; the
+    // compiler keeps that order because a double * may alias m.
+    *px = ((x * m[0][0] + y * m[0][1]) + m[0][2]) * q;
+    *py = ((x * m[1][0] + y * m[1][1]) + m[1][2]) * q;
+}
+
+int CTransMatrix3::IsDiagnoal() {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (c != r && !NearZero(m[r][c]))
+                return 0;
+    return 1;
+}
+
+int CTransMatrix3::IsIdentity() {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (c == r ? !NearOne(m[r][c]) : !NearZero(m[r][c]))
+                return 0;
+    return 1;
+}
+
+int CTransMatrix3::IsSample() {
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            if (!NearZeroOrUnit(m[r][c]))
+                return 0;
+    return 1;
+}

@@ -1,0 +1,18 @@
+// The library's load and unload entry. On Windows it is the DLL entry point
+// (the linker's /ENTRY); elsewhere no loader calls it, and it stays a hidden
+// function of the same shape so that every platform builds the same code.
+#ifndef MIVOLANE_ENTRY_H
+#define MIVOLANE_ENTRY_H
+
+#if defined(_WIN32)
+#  define MIVOLANE_ENTRY_CC __stdcall
+#else
+#  define MIVOLANE_ENTRY_CC
+#endif
+
+// Notification codes the loader passes in `reason`.
+enum { kProcessDetach = 0, kProcessAttach = 1, kThreadAttach = 2, kThreadDetach = 3 };
+
+extern "C" int MIVOLANE_ENTRY_CC MivolaneEntry(void *module, unsigned long reason, void *reserved);
+
+#endif
