@@ -1,0 +1,44 @@
+// The --svg picture of mivolane-map: the input points and a reference grid
+// before the transform (grey), their images after it (coloured), the axes of
+// the plane and a legend. Only this picture keeps points in memory, and only
+// up to its limit; the mapped output itself is streamed.
+#ifndef MIVOLANE_TOOLS_SVG_PICTURE_H
+#define MIVOLANE_TOOLS_SVG_PICTURE_H
+
+#include <mivolane/TransMatrix3.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace mvmap {
+
+enum class SvgShape { Points, Polyline, Polygon };
+
+class SvgPicture {
+public:
+    SvgPicture(std::size_t limit, SvgShape shape, std::string caption);
+
+    // Each input file starts a new polyline or polygon.
+    void StartPath();
+    void Add(double x, double y, double mappedX, double mappedY);
+
+    // Writes the picture of the transform t; false with errno set on failure.
+    bool Write(const std::string &path, const CTransMatrix3 &t) const;
+
+private:
+    struct Sample {
+        double x, y, mx, my;
+        bool startsPath;
+    };
+    std::size_t limit_;
+    SvgShape shape_;
+    std::string caption_;
+    std::vector<Sample> samples_;
+    std::size_t total_ = 0;
+    bool pathPending_ = true;
+};
+
+} // namespace mvmap
+
+#endif
