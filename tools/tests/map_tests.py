@@ -1,0 +1,357 @@
+#!/usr/bin/env python3
+"""Checks of mivolane-map, run by CTest as: map_tests.py TOOL GROUP [RSVG].
+
+Each group is one CTest test. Doubles are compared by bit pattern; a printed
+coordinate must read back as exactly the double that was expected.
+"""
+import os
+import random
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+
+TOOL = sys.argv[1]
+GROUP = sys.argv[2]
+RSVG = sys.argv[3] if len(sys.argv) > 3 else ""
+HERE = os.path.dirname(os.path.abspath(__file__))
+SAMPLE = os.path.join(HERE, "..", "samples", "f.txt")
+failures = []
+
+
+def run(args, stdin="", cwd=None):
+    p = subprocess.run([TOOL] + args, input=stdin.encode(), capture_output=True, cwd=cwd, timeout=120)
+    return p.returncode, p.stdout.decode(), p.stderr.decode()
+
+
+def check(cond, what):
+    if not cond:
+        failures.append(what)
+
+
+def bits(v):
+    return struct.unpack("<Q", struct.pack("<d", v))[0]
+
+
+def same(a, b):
+    """Bit-equal, except that any NaN matches any NaN."""
+    if a != a and b != b:
+        return True
+    return bits(a) == bits(b)
+
+
+def points(text):
+    out = []
+    for line in text.splitlines():
+        if line.startswith("#"):
+            continue
+        fields = line.split(" ")
+        check(len(fields) == 2, "output line %r is not 'X Y'" % line)
+        out.append(tuple(float(f) for f in fields))
+    return out
+
+
+# --- worked examples of composition order ----------------------------------
+# (operations, input, exact expected output)
+EXAMPLES = [
+    ("translate 3 4 scale 2 2", "1 1\n", "8 10\n"),
+    ("scale 2 2 translate 3 4", "1 1\n", "5 6\n"),
+    ("translate 3 4 rotate 1.5707963267948966", "1 0\n", "-4 4\n"),
+    ("rotate 1.5707963267948966 translate 3 4", "1 0\n", "3 5\n"),
+    ("affine 1 2 3 4 5 6", "0 0\n1 0\n0 1\n", "5 6\n6 8\n8 10\n"),
+    # a general matrix acts after the steps before it, like the others
+    ("translate 3 4 matrix 2 0 0 0 2 0 0 0 1", "1 1\n", "8 10\n"),
+    ("matrix 2 0 0 0 2 0 0 0 1 translate 3 4", "1 1\n", "5 6\n"),
+    # projective divide by w = x + 1, and w = 0 left undivided
+    ("matrix 1 0 0 0 1 0 1 0 1", "1 2\n-1 2\n", "0.5 1\n-1 2\n"),
+    # 49 on the diagonal: X = 1 * (1.0 / 49) * 49 rounds below 1
+    ("matrix 49 0 0 0 49 0 0 0 49", "1 1\n", "0.9999999999999999 0.9999999999999999\n"),
+    # invert: (x, y) -> (2x + 1, 4y + 1) and back, every step exact
+    ("scale 2 4 translate 1 1 invert", "3 5\n", "1 1\n"),
+    ("translate 3 4 invert translate 3 4", "7 -2\n", "7 -2\n"),
+    # rotate-deg is one rounded product with the double nearest pi/180
+    ("rotate-deg 90", "1 0\n", "6.123233995736766e-17 1\n"),
+    ("rotate-deg 30", "2 0\n", "1.7320508075688774 0.9999999999999999\n"),
+    # input syntax: comments, blank lines, commas, tabs, CRLF, a last line without newline
+    ("", "# corners\n\n1,2\r\n 3\t4  # note\n5 , 6\n+7 -8", "1 2\n3 4\n5 6\n7 -8\n"),
+    ("xshear 0.5 yshear 2", "2 2\n", "3 8\n"),
+]
+
+
+def group_examples():
+    for ops, given, want in EXAMPLES:
+        rc, out, err = run(ops.split(), given)
+        check(rc == 0 and out == want and err == "",
+              "%s on %r: got rc %d, %r, %r; want %r" % (ops, given, rc, out, err, want))
+    # The same rotations spelled in radians give the same bits.
+    for deg, rad in (("90", "1.5707963267948966"), ("30", repr(30 * 0.017453292519943295)),
+                     ("-45", repr(-45 * 0.017453292519943295))):
+        a = run(["-m", "rotate-deg", deg])
+        b = run(["-m", "rotate", rad])
+        check(a == b and a[0] == 0, "rotate-deg %s differs from rotate %s" % (deg, rad))
+
+
+# --- exactness of the printed numbers --------------------------------------
+def random_double(rng):
+    kind = rng.random()
+    if kind < 0.6:
+        return struct.unpack("<d", struct.pack("<Q", rng.getrandbits(64)))[0]
+    if kind < 0.9:
+        return rng.uniform(-1e3, 1e3)
+    return rng.choice([0.0, -0.0, 5e-324, -5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
+                       float("inf"), float("-inf"), 1.0, -1.0, 0.1])
+
+
+def group_roundtrip():
+    """The tool's output read back gives exactly the doubles of the affine map
+    X = (x*a + y*c) + e, Y = (x*b + y*d) + f (w = 1, so q = 1), which Python's
+    binary64 arithmetic (no fused multiply-add) computes the same way."""
+    rng = random.Random(20261222)
+    a, b, c, d, e, f = 0.1, -0.7, 3.0000000000000004, 1e-3, -2.5, 1e300
+    pts = []
+    for _ in range(3000):
+        x, y = random_double(rng), random_double(rng)
+        if x != x or y != y:
+            continue
+        pts.append((x, y))
+    text = "".join("%r %r\n" % p for p in pts)
+    rc, out, err = run(["affine"] + [repr(v) for v in (a, b, c, d, e, f)], text)
+    check(rc == 0 and err == "", "roundtrip run failed: rc %d %s" % (rc, err))
+    got = points(out)
+    check(len(got) == len(pts), "roundtrip: %d points in, %d out" % (len(pts), len(got)))
+    bad = 0
+    for (x, y), (gx, gy) in zip(pts, got):
+        wx = ((x * a + y * c) + e) * 1.0
+        wy = ((x * b + y * d) + f) * 1.0
+        if not (same(gx, wx) and same(gy, wy)):
+            bad += 1
+            if bad <= 5:
+                failures.append("roundtrip (%r, %r): got (%r, %r), want (%r, %r)" % (x, y, gx, gy, wx, wy))
+    # Printed text is shortest: it is what Python's repr (also shortest) reads back.
+    for line in out.splitlines()[:200]:
+        for t in line.split():
+            v = float(t)
+            # repr may add ".0" where the tool writes no point; %.17g would be far longer
+            check(v != v or len(t) <= len(repr(v)), "%r is not a shortest round-trip form" % t)
+
+
+# --- signed zeros and special values ----------------------------------------
+SPECIALS = [
+    # (operations, input, output pattern)
+    ("scale -1 -1", "0 0\n", r"-0 -0\n"),     # (-0 + -0) + -0 keeps the sign
+    ("", "-0 -0\n", r"0 0\n"),                 # the identity's + 0 turns -0 into +0
+    ("", "inf 1\n", r"inf -?nan\n"),           # inf * 0 in the y numerator, w NaN
+    ("", "-INF Infinity\n", r"-?nan -?nan\n"),
+    ("", "nan 1\n", r"-?nan -?nan\n"),
+    ("", "1e-310 4.9e-324\n", r"1e-310 5e-324\n"),   # subnormals pass
+    ("", "1.7976931348623157e308 -1.7976931348623157e308\n",
+     r"1\.7976931348623157e\+308 -1\.7976931348623157e\+308\n"),
+    ("scale 1e300 1e300", "1e300 -1e300\n", r"inf -inf\n"),
+    # composed onto the identity, inf * 0 makes m20 and m21 NaN: w NaN, undivided
+    ("matrix 1 0 0 0 1 0 0 0 inf", "3 -3\n", r"3 -3\n"),
+    ("matrix 1 0 0 0 1 0 0 0 -2", "4 6\n", r"-2 -3\n"),
+    ("matrix 1 0 0 0 1 0 0 0 nan", "3 -3\n", r"3 -3\n"),   # w NaN: undivided
+    ("translate inf 0", "1 1\n", r"-?nan 1\n"),     # m00 = 1 + inf * 0
+]
+
+
+def group_specials():
+    for ops, given, pattern in SPECIALS:
+        rc, out, err = run(ops.split(), given)
+        check(rc == 0 and re.fullmatch(pattern, out) is not None and err == "",
+              "%s on %r: got rc %d %r %r, want /%s/" % (ops, given, rc, out, err, pattern))
+
+
+# --- bad input ---------------------------------------------------------------
+# (arguments, stdin or file text, exit status, stderr pattern, stdout wanted)
+BAD_LINES = [
+    ("1 2\n3 1.5x\n", r"pts\.txt:2: malformed number '1\.5x'"),
+    ("abc 2\n", r"pts\.txt:1: malformed number 'abc'"),
+    ("0x10 2\n", r"pts\.txt:1: malformed number '0x10'"),
+    ("1e 2\n", r"pts\.txt:1: malformed number '1e'"),
+    ("--1 2\n", r"pts\.txt:1: malformed number '--1'"),
+    ("1 2\n\n# c\n5\n", r"pts\.txt:4: expected 2 numbers, got 1"),
+    ("1 2 3\n", r"pts\.txt:1: expected 2 numbers, got 3"),
+    ("1,2,3\n", r"pts\.txt:1: expected 2 numbers, got 3"),
+    ("1,,2\n", r"pts\.txt:1: empty field"),
+    ("1 2,\n", r"pts\.txt:1: empty field"),
+    (",1 2\n", r"pts\.txt:1: empty field"),
+    ("1e999 2\n", r"pts\.txt:1: number out of range of a double '1e999'"),
+    ("1 -1e-400\n", r"pts\.txt:1: number out of range of a double '-1e-400'"),
+    ("1 2\x00\n", r"pts\.txt:1: malformed number '2\?'"),
+]
+
+BAD_COMMANDS = [
+    (["frobnicate"], r"unknown operation 'frobnicate'"),
+    (["translate", "1"], r"translate: expected 2 numbers \(TX TY\), got 1"),
+    (["matrix", "1", "0", "0"], r"matrix: expected 9 numbers .*got 3"),
+    (["rotate"], r"rotate: expected 1 numbers \(RADIANS\), got 0"),
+    (["scale", "2", "1.5x"], r"scale: malformed number '1\.5x'"),
+    (["rotate-deg", "1e999"], r"rotate-deg: number out of range of a double '1e999'"),
+    (["--frob"], r"unknown option '--frob'"),
+    (["-i"], r"-i: missing FILE"),
+    (["--svg"], r"--svg: missing FILE"),
+    (["--svg-limit", "-3"], r"--svg-limit: expected a count"),
+    (["scale", "0", "1", "invert"], r"invert: the transform so far is singular \(determinant 0\)"),
+    (["matrix", "nan", "0", "0", "0", "1", "0", "0", "0", "1", "invert"], r"invert: .*singular \(determinant -?nan\)"),
+]
+
+
+def group_errors():
+    with tempfile.TemporaryDirectory() as tmp:
+        for text, pattern in BAD_LINES:
+            with open(os.path.join(tmp, "pts.txt"), "w") as f:
+                f.write(text)
+            rc, out, err = run(["translate", "1", "0", "-i", "pts.txt"], cwd=tmp)
+            check(rc == 1 and re.search("^mivolane-map: " + pattern, err) is not None,
+                  "bad line %r: rc %d, stderr %r, want /%s/" % (text, rc, err, pattern))
+            # Only the good lines before the bad one are written.
+            good = re.match(r"pts\.txt:(\d+):", pattern.replace("\\", ""))
+            before = [l for l in text.split("\n")[: int(good.group(1)) - 1] if l and not l.startswith("#")]
+            check(len(out.splitlines()) == len(before), "bad line %r: wrote %r" % (text, out))
+        for args, pattern in BAD_COMMANDS:
+            rc, out, err = run(args, "1 1\n")
+            check(rc == 2 and out == "" and re.search("^mivolane-map: " + pattern, err) is not None,
+                  "%s: rc %d, stdout %r, stderr %r, want /%s/" % (args, rc, out, err, pattern))
+        # Files that cannot be read; the message names the file.
+        for name, pattern in (("missing.txt", r"missing\.txt: cannot open: No such file"),
+                              (tmp, re.escape(tmp) + r": read error: Is a directory")):
+            rc, out, err = run(["-i", name])
+            check(rc == 1 and re.search(pattern, err) is not None, "%s: rc %d %r" % (name, rc, err))
+        rc, out, err = run(["-o", os.path.join(tmp, "no", "such", "dir")], "1 1\n")
+        check(rc == 1 and "cannot create" in err, "unwritable output: rc %d %r" % (rc, err))
+        if os.path.exists("/dev/full"):
+            rc, out, err = run(["-o", "/dev/full"], "1 1\n")
+            check(rc == 1 and "write error" in err, "full disk: rc %d %r" % (rc, err))
+        # Standard input is named as such.
+        rc, out, err = run([], "1 2 3\n")
+        check(rc == 1 and "<stdin>:1: expected 2 numbers, got 3" in err, "stdin name: %r" % err)
+
+
+# --- reports, files and options ---------------------------------------------
+def group_reports():
+    rc, out, err = run(["-m", "-d", "-s", "translate", "3", "4", "scale", "2", "2"])
+    want = ("matrix:\n  2  0  6\n  0  2  8\n  0  0  1\n"
+            "determinant: 4\ndiagonal: 0\nidentity: 0\nunit-linear: 0\n")
+    check(rc == 0 and out == want, "report: %r" % out)
+    rc, out, err = run(["-s"])
+    check(out == "diagonal: 1\nidentity: 1\nunit-linear: 1\n", "identity shape: %r" % out)
+    rc, out, err = run(["-s", "rotate-deg", "90"])
+    check(out == "diagonal: 0\nidentity: 0\nunit-linear: 1\n", "quarter turn shape: %r" % out)
+    rc, out, err = run(["-s", "scale", "-1", "3"])
+    check(out == "diagonal: 1\nidentity: 0\nunit-linear: 0\n", "scaling shape: %r" % out)
+    # The inverse keeps the signs that its formula gives its zeros.
+    rc, out, err = run(["-m", "-d", "scale", "2", "4", "translate", "1", "1", "invert"])
+    check(out == "matrix:\n  0.5  -0  -0.5\n  -0  0.25  -0.25\n  0  -0  1\ndeterminant: 0.125\n",
+          "inverse report: %r" % out)
+    # With points on the same stream the report is commented out.
+    rc, out, err = run(["-m", "-i", "-", "scale", "2", "2"], "1 1\n")
+    check(out == "# matrix:\n#   2  0  0\n#   0  2  0\n#   0  0  1\n2 2\n", "mixed report: %r" % out)
+    with tempfile.TemporaryDirectory() as tmp:
+        a, b, o = (os.path.join(tmp, n) for n in ("a.txt", "b.txt", "o.txt"))
+        open(a, "w").write("1 1\n")
+        open(b, "w").write("2 2\n")
+        rc, out, err = run(["-d", "-i", a, "-o", o, "scale", "3", "3", "-i", "-", "--", b], "9 9\n")
+        check(rc == 0 and out == "determinant: 9\n" and open(o).read() == "3 3\n27 27\n6 6\n",
+              "files in order: rc %d %r %r" % (rc, out, open(o).read()))
+    rc, out, err = run(["--version"])
+    check(out == "mivolane-map 2.0.0.1\n", "version: %r" % out)
+    rc, out, err = run(["--help"])
+    for word in ("translate TX TY", "rotate-deg", "matrix M00", "invert", "--svg", "IsDiagnoal", "IsSample",
+                 "Exit status", "Examples", "'#'"):
+        check(rc == 0 and word in out, "--help lacks %r" % word)
+
+
+# --- the SVG picture ---------------------------------------------------------
+NS = "{http://www.w3.org/2000/svg}"
+
+
+def group_svg():
+    with tempfile.TemporaryDirectory() as tmp:
+        svg = os.path.join(tmp, "f.svg")
+        rc, out, err = run(["--svg", svg, "--svg-polygon", "rotate-deg", "30", "xshear", "0.5", "-i", SAMPLE])
+        check(rc == 0 and len(out.splitlines()) == 10, "svg run: rc %d %r" % (rc, err))
+        root = ET.parse(svg).getroot()
+        groups = {g.get("id"): g for g in root.iter(NS + "g")}
+        for gid in ("before-grid", "after-grid", "axes", "after-axes", "before-shape", "after-shape", "legend"):
+            check(gid in groups, "svg lacks group %s" % gid)
+        if failures:
+            return
+        check(len(groups["before-grid"].findall(NS + "polyline")) >= 6, "before grid too thin")
+        check(len(groups["after-grid"].findall(NS + "polyline")) >= 4, "after grid too thin")
+        check(len(groups["after-axes"].findall(NS + "polyline")) == 2, "images of the two axes")
+        for gid in ("before-shape", "after-shape"):
+            check(len(groups[gid].findall(NS + "circle")) == 10, "%s: one dot per point" % gid)
+            check(len(groups[gid].findall(NS + "polygon")) == 1, "%s: one closed outline" % gid)
+        texts = " ".join(t.text or "" for t in root.iter(NS + "text"))
+        for word in ("before", "after", "x'", "y'", "rotate-deg 30 xshear 0.5"):
+            check(word in texts, "svg text lacks %r" % word)
+        # A mapped point is drawn where the before point's image is: the
+        # after dots are not the before dots.
+        before = {(c.get("cx"), c.get("cy")) for c in groups["before-shape"].iter(NS + "circle")}
+        after = {(c.get("cx"), c.get("cy")) for c in groups["after-shape"].iter(NS + "circle")}
+        check(len(before & after) <= 1, "after dots repeat the before dots")
+        # The limit caps what is drawn, not what is mapped.
+        rc, out, err = run(["--svg", svg, "--svg-limit", "3", "-i", SAMPLE])
+        root = ET.parse(svg).getroot()
+        dots = sum(1 for _ in root.iter(NS + "circle"))
+        texts = " ".join(t.text or "" for t in root.iter(NS + "text"))
+        check(rc == 0 and len(out.splitlines()) == 10 and dots == 6 and "first 3 of 10" in texts,
+              "svg limit: %d dots, %r" % (dots, texts))
+        # A projective map whose horizon crosses the grid still gives a valid picture.
+        rc, out, err = run(["--svg", svg, "--svg-lines", "matrix", "1", "0", "0", "0", "1", "0", "0.3", "0", "-1",
+                            "-i", SAMPLE])
+        check(rc == 0 and ET.parse(svg).getroot().tag == NS + "svg", "projective svg")
+
+
+def group_svg_render():
+    with tempfile.TemporaryDirectory() as tmp:
+        svg, png = os.path.join(tmp, "f.svg"), os.path.join(tmp, "f.png")
+        for ops in (["rotate-deg", "30", "xshear", "0.5"],
+                    ["matrix", "1", "0", "0", "0", "1", "0", "0.3", "0", "-1"],
+                    ["scale", "0", "0"]):
+            rc, out, err = run(["--svg", svg, "--svg-polygon", "-i", SAMPLE] + ops)
+            p = subprocess.run([RSVG, svg, "-o", png], capture_output=True)
+            ok = rc == 0 and p.returncode == 0 and open(png, "rb").read(8) == b"\x89PNG\r\n\x1a\n"
+            check(ok and p.stderr == b"", "%s: rsvg-convert rc %d %r" % (ops, p.returncode, p.stderr))
+
+
+# --- flat memory on a long stream --------------------------------------------
+def max_rss_kib(args, infile, outfile):
+    with open(infile, "rb") as i, open(outfile, "wb") as o:
+        p = subprocess.Popen([TOOL] + args, stdin=i, stdout=o)
+        _, status, usage = os.wait4(p.pid, 0)
+        p.returncode = os.waitstatus_to_exitcode(status)
+    check(p.returncode == 0, "%s: exit %d" % (args, p.returncode))
+    return usage.ru_maxrss
+
+
+def group_streaming():
+    """A million points take no more memory than a thousand: nothing is kept
+    per point (two doubles per point would be 16 MB)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        small, big, out = (os.path.join(tmp, n) for n in ("small", "big", "out"))
+        with open(small, "w") as f:
+            f.write("".join("%d.5 -%d.25\n" % (i, i) for i in range(1000)))
+        with open(big, "w") as f:
+            f.write("".join("%d.5 -%d.25\n" % (i, i) for i in range(1000000)))
+        ops = ["rotate", "0.3", "translate", "1", "2"]
+        r1 = max_rss_kib(ops, small, out)
+        r2 = max_rss_kib(ops, big, out)
+        with open(out, "rb") as f:
+            lines = f.read().count(b"\n")
+        check(lines == 1000000, "streamed %d of 1000000 points" % lines)
+        check(r2 - r1 < 6 * 1024, "max RSS grew from %d KiB to %d KiB" % (r1, r2))
+        print("max RSS: %d KiB for 1000 points, %d KiB for 1000000" % (r1, r2))
+
+
+GROUPS = {name[len("group_"):]: fn for name, fn in globals().items() if name.startswith("group_")}
+
+if __name__ == "__main__":
+    GROUPS[GROUP.replace("-", "_")]()
+    for f in failures:
+        print("FAIL:", f)
+    print("%s: %s" % (GROUP, "FAILED" if failures else "ok"))
+    sys.exit(1 if failures else 0)
