@@ -86,8 +86,9 @@ def group_examples():
         check(rc == 0 and out == want and err == "",
               "%s on %r: got rc %d, %r, %r; want %r" % (ops, given, rc, out, err, want))
     # The same rotations spelled in radians give the same bits.
-    for deg, rad in (("90", "1.5707963267948966"), ("30", repr(30 * 0.017453292519943295)),
-                     ("-45", repr(-45 * 0.017453292519943295))):
+    # 33 and 359 tell one product from (d / 180) * pi and from (d * pi) / 180.
+    for deg, rad in (("90", "1.5707963267948966"), ("33", "0.5759586531581288"), ("-45", "-0.7853981633974483"),
+                     ("359", "6.265732014659643")):
         a = run(["-m", "rotate-deg", deg])
         b = run(["-m", "rotate", rad])
         check(a == b and a[0] == 0, "rotate-deg %s differs from rotate %s" % (deg, rad))
@@ -319,32 +320,29 @@ def group_svg_render():
 
 
 # --- flat memory on a long stream --------------------------------------------
-def max_rss_kib(args, infile, outfile):
-    with open(infile, "rb") as i, open(outfile, "wb") as o:
-        p = subprocess.Popen([TOOL] + args, stdin=i, stdout=o)
-        _, status, usage = os.wait4(p.pid, 0)
-        p.returncode = os.waitstatus_to_exitcode(status)
-    check(p.returncode == 0, "%s: exit %d" % (args, p.returncode))
-    return usage.ru_maxrss
-
-
 def group_streaming():
-    """A million points take no more memory than a thousand: nothing is kept
-    per point (two doubles per point would be 16 MB)."""
+    """A million points are mapped with the heap capped at 16 MiB: nothing is
+    kept per point (two doubles per point alone would be 16 MB). The cap is on
+    the data segment, since a child's peak RSS starts from its parent's."""
+    import resource
+    limit = 16 << 20
+
+    def cap():
+        resource.setrlimit(resource.RLIMIT_DATA, (limit, limit))
+
     with tempfile.TemporaryDirectory() as tmp:
-        small, big, out = (os.path.join(tmp, n) for n in ("small", "big", "out"))
-        with open(small, "w") as f:
-            f.write("".join("%d.5 -%d.25\n" % (i, i) for i in range(1000)))
+        big, out = os.path.join(tmp, "big"), os.path.join(tmp, "out")
         with open(big, "w") as f:
-            f.write("".join("%d.5 -%d.25\n" % (i, i) for i in range(1000000)))
-        ops = ["rotate", "0.3", "translate", "1", "2"]
-        r1 = max_rss_kib(ops, small, out)
-        r2 = max_rss_kib(ops, big, out)
+            for k in range(0, 1000000, 10000):
+                f.write("".join("%d.5 -%d.25\n" % (i, i) for i in range(k, k + 10000)))
+        with open(big, "rb") as i, open(out, "wb") as o:
+            p = subprocess.run([TOOL, "rotate", "0.3", "translate", "1", "2"], stdin=i, stdout=o,
+                               stderr=subprocess.PIPE, preexec_fn=cap)
         with open(out, "rb") as f:
             lines = f.read().count(b"\n")
-        check(lines == 1000000, "streamed %d of 1000000 points" % lines)
-        check(r2 - r1 < 6 * 1024, "max RSS grew from %d KiB to %d KiB" % (r1, r2))
-        print("max RSS: %d KiB for 1000 points, %d KiB for 1000000" % (r1, r2))
+        check(p.returncode == 0 and lines == 1000000,
+              "under a %d MiB heap cap: exit %d, %d of 1000000 points, %r"
+              % (limit >> 20, p.returncode, lines, p.stderr[-300:]))
 
 
 GROUPS = {name[len("group_"):]: fn for name, fn in globals().items() if name.startswith("group_")}
