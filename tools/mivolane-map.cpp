@@ -228,9 +228,9 @@ bool MapFile(const std::string &name, const CTransMatrix3 &t, PointWriter &out, 
         ++lineNo;
         double x, y;
         mvmap::LineResult r = mvmap::ParsePointLine(first, last, &x, &y);
-        std::string where = shown + ":" + std::to_string(lineNo);
-        switch (r.status) {
-        case mvmap::LineStatus::Ok: {
+        if (r.status == mvmap::LineStatus::Empty)
+            return true;
+        if (r.status == mvmap::LineStatus::Ok) {
             double mx, my;
             t.TransformPoint(x, y, &mx, &my);
             out.Put(mx, my);
@@ -238,8 +238,11 @@ bool MapFile(const std::string &name, const CTransMatrix3 &t, PointWriter &out, 
                 svg->Add(x, y, mx, my);
             return true;
         }
+        const std::string where = shown + ":" + std::to_string(lineNo);
+        switch (r.status) {
+        case mvmap::LineStatus::Ok:
         case mvmap::LineStatus::Empty:
-            return true;
+            break;
         case mvmap::LineStatus::FieldCount:
             Error("%s: expected 2 numbers, got %s", where, std::to_string(r.fields));
             break;

@@ -6,21 +6,40 @@
 
 namespace mvmap {
 
-NumberStatus ParseNumber(const char *first, const char *last, double *out) {
+namespace {
+
+// Reads the longest number at the start of [first, last) and returns its end
+// (first when there is none); the caller decides whether what follows may
+// follow a number.
+const char *ScanNumber(const char *first, const char *last, double *out, NumberStatus *status) {
     // from_chars takes no '+'; allow exactly one in front of a digit, point
     // or letter, never "+-1" or "++1".
-    if (first != last && *first == '+' && last - first > 1 && first[1] != '+' && first[1] != '-')
-        ++first;
+    const char *p = first;
+    if (p != last && *p == '+' && last - p > 1 && p[1] != '+' && p[1] != '-')
+        ++p;
     double v = 0;
-    std::from_chars_result r = std::from_chars(first, last, v, std::chars_format::general);
-    if (r.ptr != last || first == last)
-        return NumberStatus::Malformed;
-    if (r.ec == std::errc::result_out_of_range)
-        return NumberStatus::OutOfRange;
-    if (r.ec != std::errc())
-        return NumberStatus::Malformed;
+    std::from_chars_result r = std::from_chars(p, last, v, std::chars_format::general);
+    if (r.ptr == p) {
+        *status = NumberStatus::Malformed;
+        return first;
+    }
+    *status = r.ec == std::errc::result_out_of_range ? NumberStatus::OutOfRange
+              : r.ec == std::errc()                  ? NumberStatus::Ok
+                                                     : NumberStatus::Malformed;
     *out = v;
-    return NumberStatus::Ok;
+    return r.ptr;
+}
+
+} // namespace
+
+NumberStatus ParseNumber(const char *first, const char *last, double *out) {
+    NumberStatus status;
+    double v = 0;
+    if (ScanNumber(first, last, &v, &status) != last || first == last)
+        return NumberStatus::Malformed;
+    if (status == NumberStatus::Ok)
+        *out = v;
+    return status;
 }
 
 char *FormatNumber(char *buf, double v) {
@@ -35,7 +54,23 @@ std::string NumberText(double v) {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// Character classes for the line scanner: a table keeps the per-character
+// test to one load on the hot path.
+enum : unsigned char { kField = 0, kBlank = 1, kStop = 2 }; // kStop: ',' and '#'
+
+struct ClassTable {
+    unsigned char c[256];
+    constexpr ClassTable() : c() {
+        for (const char b : {' ', '\t', '\r', '\v', '\f'})
+            c[static_cast<unsigned char>(b)] = kBlank;
+        c[static_cast<unsigned char>(',')] = kStop;
+        c[static_cast<unsigned char>('#')] = kStop;
+    }
+};
+constexpr ClassTable kClass;
+
+unsigned char ClassOf(char ch) { return kClass.c[static_cast<unsigned char>(ch)]; }
+bool IsBlank(char ch) { return ClassOf(ch) == kBlank; }
 
 const char *SkipBlanks(const char *p, const char *last) {
     while (p != last && IsBlank(*p))
@@ -59,16 +94,21 @@ LineResult ParsePointLine(const char *first, const char *last, double *x, double
             break;
         }
         const char *tok = p;
-        while (p != last && !IsBlank(*p) && *p != ',' && *p != '#')
+        NumberStatus s = NumberStatus::Ok;
+        if (res.fields < 2) {
+            // The number's own end, then it must be followed by a separator:
+            // one pass over the digits.
+            p = ScanNumber(tok, last, targets[res.fields], &s);
+        }
+        if (p == tok || (p != last && ClassOf(*p) == kField))
+            s = NumberStatus::Malformed;
+        while (p != last && ClassOf(*p) == kField)
             ++p;
-        if (res.fields < 2 && res.status == LineStatus::Ok) {
-            NumberStatus s = ParseNumber(tok, p, targets[res.fields]);
-            if (s != NumberStatus::Ok) {
-                res.status = s == NumberStatus::OutOfRange ? LineStatus::OutOfRange : LineStatus::Malformed;
-                res.bad = tok;
-                res.badLength = static_cast<std::size_t>(p - tok);
-                return res;
-            }
+        if (s != NumberStatus::Ok && res.fields < 2) {
+            res.status = s == NumberStatus::OutOfRange ? LineStatus::OutOfRange : LineStatus::Malformed;
+            res.bad = tok;
+            res.badLength = static_cast<std::size_t>(p - tok);
+            return res;
         }
         ++res.fields;
         p = SkipBlanks(p, last);
