@@ -321,6 +321,7 @@ int main(int argc, char **argv) {
     bool printMatrix = false, printDet = false, printShape = false;
     mvmap::SvgShape svgShape = mvmap::SvgShape::Points;
     std::size_t svgLimit = 10000;
+    std::string lastOp; // for the message on a surplus argument
 
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -377,8 +378,12 @@ int main(int argc, char **argv) {
             for (const Operation &o : kOperations)
                 if (a == o.name)
                     op = &o;
+            double ignored;
+            if (!op && !lastOp.empty() && mvmap::ParseNumber(a.data(), a.data() + a.size(), &ignored) == NumberStatus::Ok)
+                return UsageError("unexpected number '" + a + "' after " + lastOp + " and its arguments");
             if (!op)
-                return UsageError("unknown operation '" + a + "'");
+                return UsageError("unknown operation " + mvmap::Quote(a.data(), a.size()));
+            lastOp = a;
             double v[9];
             int got = 0;
             for (; got < op->arity && i + 1 < argc; ++got) {

@@ -186,6 +186,7 @@ BAD_LINES = [
 
 BAD_COMMANDS = [
     (["frobnicate"], r"unknown operation 'frobnicate'"),
+    (["translate", "1", "2", "3"], r"unexpected number '3' after translate"),
     (["translate", "1"], r"translate: expected 2 numbers \(TX TY\), got 1"),
     (["matrix", "1", "0", "0"], r"matrix: expected 9 numbers .*got 3"),
     (["rotate"], r"rotate: expected 1 numbers \(RADIANS\), got 0"),
