@@ -89,7 +89,8 @@ Picture:
                      grid before (grey) and after (coloured) the transform, the
                      axes and a legend. The picture keeps the first 10000
                      points in memory (see --svg-limit); the mapped output is
-                     streamed as without --svg.
+                     streamed as without --svg. On an error no picture is
+                     left.
   --svg-lines        join the points of each input file by a polyline
   --svg-polygon      join them by a closed polygon
   --svg-limit N      draw at most N points (default 10000)
@@ -420,6 +421,17 @@ int main(int argc, char **argv) {
     if (inputs.empty() && readPoints)
         inputs.push_back("-");
 
+    std::unique_ptr<mvmap::SvgPicture> svg;
+    std::FILE *svgFile = nullptr;
+    if (!svgPath.empty()) {
+        svgFile = std::fopen(svgPath.c_str(), "w"); // fail before mapping, not after
+        if (!svgFile) {
+            Error("%s: cannot create: %s", svgPath, std::strerror(errno));
+            return kInputError;
+        }
+        svg.reset(new mvmap::SvgPicture(svgLimit, svgShape, caption));
+    }
+
     std::FILE *outFile = stdout;
     if (!output.empty() && output != "-") {
         outFile = std::fopen(output.c_str(), "wb");
@@ -439,10 +451,6 @@ int main(int argc, char **argv) {
         }
     }
 
-    std::unique_ptr<mvmap::SvgPicture> svg;
-    if (!svgPath.empty())
-        svg.reset(new mvmap::SvgPicture(svgLimit, svgShape, caption));
-
     int status = 0;
     for (const std::string &name : inputs)
         if (!MapFile(name, t, out, svg.get())) {
@@ -455,7 +463,10 @@ int main(int argc, char **argv) {
         Error("%s: write error: %s", "<stdout>", std::strerror(errno));
         status = kInputError;
     }
-    if (svg && !svg->Write(svgPath, t)) {
+    if (svg && status != 0) { // no picture of a partial input
+        std::fclose(svgFile);
+        std::remove(svgPath.c_str());
+    } else if (svg && !svg->Write(svgFile, t)) {
         Error("%s: cannot write: %s", svgPath, std::strerror(errno));
         status = kInputError;
     }

@@ -152,7 +152,7 @@ void SvgPicture::Add(double x, double y, double mappedX, double mappedY) {
     pathPending_ = false;
 }
 
-bool SvgPicture::Write(const std::string &path, const CTransMatrix3 &t) const {
+bool SvgPicture::Write(std::FILE *f, const CTransMatrix3 &t) const {
     // Reference grid: over the input points and the origin, on a round step.
     Box input;
     input.Add(0, 0);
@@ -197,9 +197,6 @@ bool SvgPicture::Write(const std::string &path, const CTransMatrix3 &t) const {
     view.y0 -= pad;
     view.y1 += pad;
 
-    std::FILE *f = std::fopen(path.c_str(), "w");
-    if (!f)
-        return false;
     Canvas c(view, f);
     double height = c.PlotHeight() + kLegend;
     std::fprintf(f, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -307,9 +304,8 @@ bool SvgPicture::Write(const std::string &path, const CTransMatrix3 &t) const {
 
     bool ok = !std::ferror(f);
     int saved = errno;
-    if (std::fclose(f) != 0 && ok) {
+    if (std::fclose(f) != 0)
         return false;
-    }
     errno = saved;
     return ok;
 }

@@ -8,6 +8,7 @@
 #include <mivolane/TransMatrix3.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@ public:
     void StartPath();
     void Add(double x, double y, double mappedX, double mappedY);
 
-    // Writes the picture of the transform t; false with errno set on failure.
-    bool Write(const std::string &path, const CTransMatrix3 &t) const;
+    // Writes the picture of the transform t to f, which it closes; false
+    // with errno set on failure.
+    bool Write(std::FILE *f, const CTransMatrix3 &t) const;
 
 private:
     struct Sample {

@@ -227,6 +227,16 @@ def group_errors():
         if os.path.exists("/dev/full"):
             rc, out, err = run(["-o", "/dev/full"], "1 1\n")
             check(rc == 1 and "write error" in err, "full disk: rc %d %r" % (rc, err))
+        # Line numbers stay right across the reader's 1 MiB blocks and past a
+        # line longer than a block.
+        for text, line in (("0.5 0.25\n" * 200000 + "1 2 3\n", 200001),
+                           ("# " + "x" * (3 << 20) + "\n1 1\n1\n", 3)):
+            with open(os.path.join(tmp, "long.txt"), "w") as f:
+                f.write(text)
+            rc, out, err = run(["-i", os.path.join(tmp, "long.txt")])
+            check(rc == 1 and ("long.txt:%d: expected 2 numbers" % line) in err
+                  and len(out.splitlines()) == line - 1 - (line == 3),
+                  "long input: rc %d, %d lines out, %r" % (rc, len(out.splitlines()), err))
         # Standard input is named as such.
         rc, out, err = run([], "1 2 3\n")
         check(rc == 1 and "<stdin>:1: expected 2 numbers, got 3" in err, "stdin name: %r" % err)
@@ -302,6 +312,13 @@ def group_svg():
         texts = " ".join(t.text or "" for t in root.iter(NS + "text"))
         check(rc == 0 and len(out.splitlines()) == 10 and dots == 6 and "first 3 of 10" in texts,
               "svg limit: %d dots, %r" % (dots, texts))
+        # An unwritable picture fails before any point is mapped; a bad input
+        # leaves no picture of part of it behind.
+        rc, out, err = run(["--svg", os.path.join(tmp, "no", "f.svg")], "1 1\n")
+        check(rc == 1 and out == "" and "f.svg: cannot create" in err, "unwritable svg: %d %r" % (rc, err))
+        os.remove(svg)
+        rc, out, err = run(["--svg", svg], "1 1\n1 x\n")
+        check(rc == 1 and not os.path.exists(svg), "svg left after a bad line")
         # A projective map whose horizon crosses the grid still gives a valid picture.
         rc, out, err = run(["--svg", svg, "--svg-lines", "matrix", "1", "0", "0", "0", "1", "0", "0.3", "0", "-1",
                             "-i", SAMPLE])
