@@ -239,6 +239,8 @@ bool MapFile(const std::string &name, const CTransMatrix3 &t, PointWriter &out, 
                 svg->Add(x, y, mx, my);
             return true;
         }
+        out.Flush(); // the good points first, then the message
+        std::fflush(stdout);
         const std::string where = shown + ":" + std::to_string(lineNo);
         switch (r.status) {
         case mvmap::LineStatus::Ok:
