@@ -325,16 +325,74 @@ def group_svg():
         check(rc == 0 and ET.parse(svg).getroot().tag == NS + "svg", "projective svg")
 
 
+def png_colours(path):
+    """Counts of the exact RGB colours in an 8-bit RGB or RGBA PNG, as rsvg-convert writes it."""
+    import zlib
+    data = open(path, "rb").read()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "%s is not a PNG" % path)
+    pos, idat, width, height, bpp = 8, b"", 0, 0, 4
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            width, height, depth, ctype = struct.unpack(">IIBB", body[:10])
+            check(depth == 8 and ctype in (2, 6), "PNG is not 8-bit RGB or RGBA")
+            bpp = 3 if ctype == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    raw, stride, prev, counts = zlib.decompress(idat), width * bpp, bytearray(width * bpp), {}
+    for y in range(height):
+        f, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = row[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if f == 1:
+                row[i] = (row[i] + a) & 255
+            elif f == 2:
+                row[i] = (row[i] + b) & 255
+            elif f == 3:
+                row[i] = (row[i] + (a + b) // 2) & 255
+            elif f == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        for i in range(0, stride, bpp):
+            key = bytes(row[i:i + 3])
+            counts[key] = counts.get(key, 0) + 1
+        prev = row
+    return counts
+
+
+def on_blend(pixel, colour):
+    """True where a pixel is the colour over white at 60 % to 100 % coverage,
+    as anti-aliased lines leave it."""
+    alphas = [(255 - p) / (255 - c) for p, c in zip(pixel, colour) if c < 250]
+    return bool(alphas) and max(alphas) - min(alphas) < 0.1 and 0.6 <= min(alphas) and max(alphas) <= 1.05 \
+        and all(p >= 250 for p, c in zip(pixel, colour) if c >= 250)
+
+
 def group_svg_render():
+    """The picture renders, and the rendered pixels show the grid and the
+    shape both before and after in their colours."""
+    colours = {"before shape": "707070", "before grid": "d0d0d0", "after shape": "d9480f",
+               "after grid": "a9c9ec", "images of the axes": "1f5fa8"}
     with tempfile.TemporaryDirectory() as tmp:
         svg, png = os.path.join(tmp, "f.svg"), os.path.join(tmp, "f.png")
         for ops in (["rotate-deg", "30", "xshear", "0.5"],
-                    ["matrix", "1", "0", "0", "0", "1", "0", "0.3", "0", "-1"],
+                    ["matrix", "1", "0", "0", "0", "1", "0", "0.1", "0", "2"],
                     ["scale", "0", "0"]):
             rc, out, err = run(["--svg", svg, "--svg-polygon", "-i", SAMPLE] + ops)
             p = subprocess.run([RSVG, svg, "-o", png], capture_output=True)
-            ok = rc == 0 and p.returncode == 0 and open(png, "rb").read(8) == b"\x89PNG\r\n\x1a\n"
-            check(ok and p.stderr == b"", "%s: rsvg-convert rc %d %r" % (ops, p.returncode, p.stderr))
+            check(rc == 0 and p.returncode == 0 and p.stderr == b"",
+                  "%s: rsvg-convert rc %d %r" % (ops, p.returncode, p.stderr))
+            if failures:
+                return
+            counts = png_colours(png)
+            for what, hexrgb in colours.items():
+                if ops[0] == "scale" and what in ("after grid", "images of the axes"):
+                    continue  # everything maps to the origin: no lines after
+                n = sum(k for rgb, k in counts.items() if on_blend(rgb, bytes.fromhex(hexrgb)))
+                check(n >= 50, "%s: the rendered picture has %d pixels of the %s colour" % (ops, n, what))
 
 
 # --- flat memory on a long stream --------------------------------------------
