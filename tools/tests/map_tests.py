@@ -325,8 +325,9 @@ def group_svg():
         check(rc == 0 and ET.parse(svg).getroot().tag == NS + "svg", "projective svg")
 
 
-def png_colours(path):
-    """Counts of the exact RGB colours in an 8-bit RGB or RGBA PNG, as rsvg-convert writes it."""
+def png_colours(path, skip_bottom):
+    """Counts of the exact RGB colours in an 8-bit RGB or RGBA PNG, as
+    rsvg-convert writes it, leaving out the bottom rows (the legend)."""
     import zlib
     data = open(path, "rb").read()
     check(data[:8] == b"\x89PNG\r\n\x1a\n", "%s is not a PNG" % path)
@@ -356,7 +357,7 @@ def png_colours(path):
             elif f == 4:
                 pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
                 row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        for i in range(0, stride, bpp):
+        for i in range(0, stride if y < height - skip_bottom else 0, bpp):
             key = bytes(row[i:i + 3])
             counts[key] = counts.get(key, 0) + 1
         prev = row
@@ -387,7 +388,7 @@ def group_svg_render():
                   "%s: rsvg-convert rc %d %r" % (ops, p.returncode, p.stderr))
             if failures:
                 return
-            counts = png_colours(png)
+            counts = png_colours(png, 70)  # the legend strip is 70 pixels high
             for what, hexrgb in colours.items():
                 if ops[0] == "scale" and what in ("after grid", "images of the axes"):
                     continue  # everything maps to the origin: no lines after
