@@ -390,10 +390,13 @@ def group_svg_render():
                 return
             counts = png_colours(png, 70)  # the legend strip is 70 pixels high
             for what, hexrgb in colours.items():
-                if ops[0] == "scale" and what in ("after grid", "images of the axes"):
-                    continue  # everything maps to the origin: no lines after
+                least = 50
+                if ops[0] == "scale" and what != "before shape" and what != "before grid":
+                    if what != "after shape":
+                        continue  # everything maps to the origin: no lines after
+                    least = 10    # one dot
                 n = sum(k for rgb, k in counts.items() if on_blend(rgb, bytes.fromhex(hexrgb)))
-                check(n >= 50, "%s: the rendered picture has %d pixels of the %s colour" % (ops, n, what))
+                check(n >= least, "%s: the rendered picture has %d pixels of the %s colour" % (ops, n, what))
 
 
 # --- flat memory on a long stream --------------------------------------------
