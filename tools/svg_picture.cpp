@@ -14,8 +14,8 @@ namespace {
 using Point = std::pair<double, double>;
 using Path = std::vector<Point>;
 
-const char *const kBeforeGrid = "#d0d0d0";
-const char *const kBeforeShape = "#707070";
+const char *const kBeforeGrid = "#d8d0c4"; // warm greys: told apart from black text by hue
+const char *const kBeforeShape = "#7a7068";
 const char *const kAfterGrid = "#a9c9ec";
 const char *const kAfterAxes = "#1f5fa8";
 const char *const kAfterShape = "#d9480f";

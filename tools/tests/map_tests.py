@@ -368,14 +368,14 @@ def on_blend(pixel, colour):
     """True where a pixel is the colour over white at 60 % to 100 % coverage,
     as anti-aliased lines leave it."""
     alphas = [(255 - p) / (255 - c) for p, c in zip(pixel, colour) if c < 250]
-    return bool(alphas) and max(alphas) - min(alphas) < 0.1 and 0.6 <= min(alphas) and max(alphas) <= 1.05 \
+    return bool(alphas) and max(alphas) - min(alphas) < 0.06 and 0.6 <= min(alphas) and max(alphas) <= 1.05 \
         and all(p >= 250 for p, c in zip(pixel, colour) if c >= 250)
 
 
 def group_svg_render():
     """The picture renders, and the rendered pixels show the grid and the
     shape both before and after in their colours."""
-    colours = {"before shape": "707070", "before grid": "d0d0d0", "after shape": "d9480f",
+    colours = {"before shape": "7a7068", "before grid": "d8d0c4", "after shape": "d9480f",
                "after grid": "a9c9ec", "images of the axes": "1f5fa8"}
     with tempfile.TemporaryDirectory() as tmp:
         svg, png = os.path.join(tmp, "f.svg"), os.path.join(tmp, "f.png")
@@ -390,7 +390,7 @@ def group_svg_render():
                 return
             counts = png_colours(png, 70)  # the legend strip is 70 pixels high
             for what, hexrgb in colours.items():
-                least = 50
+                least = 300  # a grid or an outline covers 500 pixels and more, labels fewer than 100
                 if ops[0] == "scale" and what != "before shape" and what != "before grid":
                     if what != "after shape":
                         continue  # everything maps to the origin: no lines after
