@@ -53,7 +53,8 @@ Operations (numbers are decimal, e.g. -1.5, 2e-3, inf, nan):
   matrix M00 M01 M02 M10 M11 M12 M20 M21 M22
                      the general 3x3 matrix, rows first: (x, y) -> (X/W, Y/W)
                      with (X, Y, W) = M . (x, y, 1); W = 0 or NaN leaves X, Y
-                     undivided
+                     undivided. Composing recomputes all nine entries, so an
+                     inf entry meets a 0 and gives NaN.
   invert             replace the transform so far by its inverse (an error if
                      its determinant is 0 or NaN)
 
@@ -75,7 +76,8 @@ Input and output:
 Reports (printed to standard output before any points):
   -m, --print-matrix the composed matrix, one row per line
   -d, --determinant  its determinant
-  -s, --shape        the shape predicates, each 1 or 0, within 1e-6:
+  -s, --shape        the shape predicates, each 1 or 0, every entry within
+                     1e-6 (a NaN entry passes, an infinite one fails):
                        diagonal     the off-diagonal entries are 0 (IsDiagnoal)
                        identity     the matrix is the identity (IsIdentity)
                        unit-linear  each of m00 m01 m10 m11 is 0, +1 or -1
