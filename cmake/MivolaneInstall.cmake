@@ -5,10 +5,14 @@
 include(CMakePackageConfigHelpers)
 
 # The debug information names the sources relative to the tree, so neither
-# the installed library nor its ABI dump carries the build machine's paths.
+# the installed files nor the ABI dump carry the build machine's paths. The
+# library exists already; the targets defined after this (tools) take the
+# directory's options.
 if(NOT MSVC)
-  target_compile_options(Mivolane PRIVATE
+  set(_mivolane_prefix_maps
     "-ffile-prefix-map=${PROJECT_BINARY_DIR}=." "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
+  target_compile_options(Mivolane PRIVATE ${_mivolane_prefix_maps})
+  add_compile_options(${_mivolane_prefix_maps})
 endif()
 
 set(MIVOLANE_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Mivolane" CACHE STRING
@@ -40,11 +44,20 @@ install(FILES
   DESTINATION "${MIVOLANE_CMAKE_DIR}" COMPONENT development)
 
 # The prefix is found from the file's own place, so the installed tree can be
-# moved or staged elsewhere. Absolute directories are kept as they are.
-if(IS_ABSOLUTE "${MIVOLANE_PKGCONFIG_DIR}")
+# moved or staged elsewhere. A system build (prefix /usr, as for the Debian
+# packages) names its directories plainly, which pkg-config then recognises
+# as the system's own and leaves out of the flags.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(_mivolane_pc_relocatable OFF)
+else()
+  set(_mivolane_pc_relocatable ON)
+endif()
+option(MIVOLANE_PKGCONFIG_RELOCATABLE "mivolane.pc finds its prefix from its own place"
+  ${_mivolane_pc_relocatable})
+if(NOT MIVOLANE_PKGCONFIG_RELOCATABLE OR IS_ABSOLUTE "${MIVOLANE_PKGCONFIG_DIR}")
   set(MIVOLANE_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
 else()
-  file(RELATIVE_PATH _mivolane_up "/root/${MIVOLANE_PKGCONFIG_DIR}" "/root")
+  file(RELATIVE_PATH _mivolane_up "/prefix/${MIVOLANE_PKGCONFIG_DIR}" "/prefix")
   set(MIVOLANE_PC_PREFIX "\${pcfiledir}/${_mivolane_up}")
   string(REGEX REPLACE "/$" "" MIVOLANE_PC_PREFIX "${MIVOLANE_PC_PREFIX}")
 endif()
