@@ -32,6 +32,9 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 # A later 2.x only adds to what this one offers.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_DEBIAN_RUNTIME_DEBUGINFO_PACKAGE ON)
+# The ldconfig trigger, as Debian's own library packages have it (CPackDeb
+# adds maintainer scripts calling ldconfig as well).
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/cmake/debian/triggers")
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
   "${PROJECT_DESCRIPTION} (shared library)\n${_mivolane_about}\n\nThis package holds the shared library.")
 
