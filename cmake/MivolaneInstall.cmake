@@ -14,6 +14,10 @@ if(NOT MSVC)
   target_compile_options(Mivolane PRIVATE ${_mivolane_prefix_maps})
   add_compile_options(${_mivolane_prefix_maps})
 endif()
+# A DLL names its PDB in its debug directory: by file name only.
+if(WIN32 AND (MSVC OR CMAKE_CXX_SIMULATE_ID STREQUAL "MSVC"))
+  target_link_options(Mivolane PRIVATE "LINKER:/pdbaltpath:%_PDB%")
+endif()
 
 set(MIVOLANE_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Mivolane" CACHE STRING
   "Where the CMake package files go, relative to the prefix")
