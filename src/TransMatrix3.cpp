@@ -33,6 +33,7 @@ bool NoDivisor(double d) { return d == 0.0 || std::isnan(d); }
 
 CTransMatrix3::CTransMatrix3() { Identity(); }
 
+// clang-format off
 CTransMatrix3::CTransMatrix3(double m00, double m01, double m02,
                              double m10, double m11, double m12,
                              double m20, double m21, double m22) {
@@ -40,6 +41,7 @@ CTransMatrix3::CTransMatrix3(double m00, double m01, double m02,
     m[1][0] = m10; m[1][1] = m11; m[1][2] = m12;
     m[2][0] = m20; m[2][1] = m21; m[2][2] = m22;
 }
+// clang-format on
 
 CTransMatrix3::CTransMatrix3(double (*const rows)[3]) { std::memcpy(m, rows, sizeof m); }
 
@@ -52,16 +54,18 @@ CTransMatrix3 &CTransMatrix3::operator=(CTransMatrix3 const &other) {
 }
 
 void CTransMatrix3::Identity() {
+    // clang-format off
     m[0][0] = 1.0; m[0][1] = 0.0; m[0][2] = 0.0;
     m[1][0] = 0.0; m[1][1] = 1.0; m[1][2] = 0.0;
     m[2][0] = 0.0; m[2][1] = 0.0; m[2][2] = 1.0;
+    // clang-format on
 }
 
 void CTransMatrix3::Mult(CTransMatrix3 const &b) {
     // Row r is held before it is overwritten; b must stay intact throughout,
     // so a self-product multiplies by a copy of the old receiver.
     if (&b == this) {
-        const CTransMatrix3 old(b);
+        const CTransMatrix3 old(b); // NOLINT(performance-unnecessary-copy-initialization)
         Mult(old);
         return;
     }
@@ -108,9 +112,11 @@ void CTransMatrix3::YShear(double h) {
 
 void CTransMatrix3::Affine(double a, double b, double c, double d, double e, double f) {
     // E . M through a full product, so the projective row is recomputed too.
+    // clang-format off
     CTransMatrix3 t(a, c, e,
                     b, d, f,
                     0.0, 0.0, 1.0);
+    // clang-format on
     t.Mult(*this);
     *this = t;
 }

@@ -19,9 +19,11 @@ struct DynamicSymbols {
     std::set<std::string> defined; // raw names of defined global and weak symbols
     std::set<std::string> undefined;
     std::vector<std::string> needed; // DT_NEEDED entries
+    std::set<std::string> relocated; // symbols that dynamic relocations refer to
 };
 
-template <class Ehdr, class Shdr, class Sym, class Dyn, int kBind(unsigned char)>
+template <class Ehdr, class Shdr, class Sym, class Dyn, class Rel, class Rela, int kBind(unsigned char),
+          size_t kSymIndex(size_t)>
 DynamicSymbols Parse(const std::vector<char> &file) {
     DynamicSymbols out;
     Ehdr eh;
@@ -43,6 +45,22 @@ DynamicSymbols Parse(const std::vector<char> &file) {
                     continue;
                 (sym.st_shndx == SHN_UNDEF ? out.undefined : out.defined).insert(stringAt(strtab, sym.st_name));
             }
+        } else if (s.sh_type == SHT_REL || s.sh_type == SHT_RELA) {
+            const size_t entry = s.sh_type == SHT_REL ? sizeof(Rel) : sizeof(Rela);
+            const Shdr &symtab = sections.at(s.sh_link);
+            if (symtab.sh_type != SHT_DYNSYM)
+                continue;
+            const Shdr &strtab = sections.at(symtab.sh_link);
+            for (size_t i = 0; i < s.sh_size / entry; ++i) {
+                Rel r; // r_offset and r_info lead both kinds of entry
+                std::memcpy(&r, file.data() + s.sh_offset + i * entry, sizeof r);
+                const size_t index = kSymIndex(r.r_info);
+                if (index == 0)
+                    continue;
+                Sym sym;
+                std::memcpy(&sym, file.data() + symtab.sh_offset + index * sizeof(Sym), sizeof sym);
+                out.relocated.insert(stringAt(strtab, sym.st_name));
+            }
         } else if (s.sh_type == SHT_DYNAMIC) {
             const Shdr &strtab = sections.at(s.sh_link);
             for (size_t i = 0; i < s.sh_size / sizeof(Dyn); ++i) {
@@ -58,6 +76,8 @@ DynamicSymbols Parse(const std::vector<char> &file) {
 
 int Bind32(unsigned char info) { return ELF32_ST_BIND(info); }
 int Bind64(unsigned char info) { return ELF64_ST_BIND(info); }
+size_t SymIndex32(size_t info) { return ELF32_R_SYM(info); }
+size_t SymIndex64(size_t info) { return ELF64_R_SYM(info); }
 
 DynamicSymbols ReadLibrary() {
     std::ifstream in(MIVOLANE_LIBRARY_FILE, std::ios::binary);
@@ -67,8 +87,8 @@ DynamicSymbols ReadLibrary() {
         return {};
     }
     if (file[EI_CLASS] == ELFCLASS64)
-        return Parse<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym, Elf64_Dyn, Bind64>(file);
-    return Parse<Elf32_Ehdr, Elf32_Shdr, Elf32_Sym, Elf32_Dyn, Bind32>(file);
+        return Parse<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym, Elf64_Dyn, Elf64_Rel, Elf64_Rela, Bind64, SymIndex64>(file);
+    return Parse<Elf32_Ehdr, Elf32_Shdr, Elf32_Sym, Elf32_Dyn, Elf32_Rel, Elf32_Rela, Bind32, SymIndex32>(file);
 }
 
 std::string Demangle(const std::string &name) {
@@ -131,6 +151,16 @@ TEST(Exports, ClientsBindToTheseMangledNames) {
                              "_ZN13CTransMatrix3aSERKS_", "_ZNK13CTransMatrix314TransformPointEddPdS0_",
                              "_ZN13CTransMatrix310IsDiagnoalEv", "_ZN13CTransMatrix38IsSampleEv"})
         EXPECT_EQ(lib.defined.count(name), 1u) << name;
+}
+
+// The default constructor calls Identity, Affine calls the nine-value
+// constructor and Mult, Invert calls Determinant: those calls are bound at
+// link time, so no PLT slot or GOT entry names one of the library's members.
+TEST(Exports, OwnCallsBindDirectly) {
+    const DynamicSymbols lib = ReadLibrary();
+    EXPECT_FALSE(lib.defined.empty());
+    for (const std::string &name : lib.relocated)
+        EXPECT_EQ(lib.defined.count(name), 0u) << "dynamic relocation against own member " << Demangle(name);
 }
 
 TEST(Exports, NeedsNoCxxRuntimeAndRegistersNothingAtExit) {

@@ -31,9 +31,11 @@ public:
     /* Value and construction: every entry is moved, never computed, so
      * signed zeros and NaN payloads (signalling ones too) survive. */
     CTransMatrix3(); /* the identity, through Identity() */
+    /* clang-format off */
     CTransMatrix3(double m00, double m01, double m02,
                   double m10, double m11, double m12,
                   double m20, double m21, double m22);
+    /* clang-format on */
     CTransMatrix3(double (*const rows)[3]); /* reads rows[0..2][0..2] */
     CTransMatrix3(CTransMatrix3 const &other);
     CTransMatrix3 &operator=(CTransMatrix3 const &other);

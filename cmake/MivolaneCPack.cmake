@@ -1,0 +1,61 @@
+# Read at the end of the top-level directory (see MivolanePackaging.cmake).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME mivolane)
+set(CPACK_PACKAGE_VENDOR Mivolane)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_CONTACT "${MIVOLANE_PACKAGE_CONTACT}")
+set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE "${MIVOLANE_DEBIAN_RELEASE}")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+# A shlibs file for every package with a shared object (libmivolane2 alone).
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+# Binaries ship stripped; their debug information goes to -dbgsym packages
+# (the DEBUGINFO settings below).
+
+# Each package's description starts with its own synopsis line. CPackDeb
+# puts the package-wide summary in front unless it is CPack's default one.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
+string(CONCAT _mivolane_about
+  "Mivolane offers one class, CTransMatrix3: a 3 x 3 matrix of doubles used\n"
+  "as a homogeneous transform of the plane. Every result is fixed bit for\n"
+  "bit, and the binary interface (nine doubles, nineteen exported members)\n"
+  "stays stable.")
+
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME "libmivolane${PROJECT_VERSION_MAJOR}")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+# A later 2.x only adds to what this one offers.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+set(CPACK_DEBIAN_RUNTIME_DEBUGINFO_PACKAGE ON)
+# The ldconfig trigger, as Debian's own library packages have it (CPackDeb
+# adds maintainer scripts calling ldconfig as well).
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/cmake/debian/triggers")
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+  "${PROJECT_DESCRIPTION} (shared library)\n${_mivolane_about}\n\nThis package holds the shared library.")
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libmivolane-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+  "${PROJECT_DESCRIPTION} (development files)\n${_mivolane_about}\n\nThis package holds the header and the CMake and pkg-config files.")
+set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
+
+set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME mivolane-tools)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_TOOLS_DEBUGINFO_PACKAGE ON)
+set(CPACK_COMPONENT_TOOLS_DESCRIPTION
+  "${PROJECT_DESCRIPTION} (command-line tools)\n${_mivolane_about}\n\nThis package holds the command-line tools.")
+set(CPACK_COMPONENT_TOOLS_DEPENDS runtime)
+# dpkg-shlibdeps must find libMivolane.so.2 for the tools; the dependency on
+# libmivolane2 itself comes from the component dependency above.
+get_target_property(_mivolane_libdir Mivolane LIBRARY_OUTPUT_DIRECTORY)
+if(NOT _mivolane_libdir)
+  set(_mivolane_libdir "${PROJECT_BINARY_DIR}")
+endif()
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${_mivolane_libdir}")
+
+include(CPack)

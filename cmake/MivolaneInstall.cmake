@@ -1,0 +1,77 @@
+# Install layout (GNUInstallDirs), the CMake package and the pkg-config file.
+# Components: "runtime" is the shared object and its soname link, what a
+# program needs to run; "development" is the header, the linker name link and
+# the package files, what a program needs to be built.
+include(CMakePackageConfigHelpers)
+
+# The debug information names the sources relative to the tree, so neither
+# the installed files nor the ABI dump carry the build machine's paths. The
+# library exists already; the targets defined after this (tools) take the
+# directory's options.
+if(NOT MSVC)
+  set(_mivolane_prefix_maps
+    "-ffile-prefix-map=${PROJECT_BINARY_DIR}=." "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
+  target_compile_options(Mivolane PRIVATE ${_mivolane_prefix_maps})
+  add_compile_options(${_mivolane_prefix_maps})
+endif()
+# A DLL names its PDB in its debug directory: by file name only.
+if(WIN32 AND (MSVC OR CMAKE_CXX_SIMULATE_ID STREQUAL "MSVC"))
+  target_link_options(Mivolane PRIVATE "LINKER:/pdbaltpath:%_PDB%")
+endif()
+
+set(MIVOLANE_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Mivolane" CACHE STRING
+  "Where the CMake package files go, relative to the prefix")
+set(MIVOLANE_PKGCONFIG_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig" CACHE STRING
+  "Where mivolane.pc goes, relative to the prefix")
+mark_as_advanced(MIVOLANE_CMAKE_DIR MIVOLANE_PKGCONFIG_DIR)
+
+install(TARGETS Mivolane EXPORT MivolaneTargets
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+    COMPONENT runtime NAMELINK_COMPONENT development
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT runtime
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development)
+install(FILES "${PROJECT_SOURCE_DIR}/include/mivolane/TransMatrix3.h"
+  DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/mivolane" COMPONENT development)
+
+install(EXPORT MivolaneTargets NAMESPACE Mivolane::
+  DESTINATION "${MIVOLANE_CMAKE_DIR}" COMPONENT development)
+configure_package_config_file(
+  "${CMAKE_CURRENT_LIST_DIR}/MivolaneConfig.cmake.in"
+  "${PROJECT_BINARY_DIR}/MivolaneConfig.cmake"
+  INSTALL_DESTINATION "${MIVOLANE_CMAKE_DIR}")
+# A new major version is a new binary interface (and a new soname).
+write_basic_package_version_file("${PROJECT_BINARY_DIR}/MivolaneConfigVersion.cmake"
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  "${PROJECT_BINARY_DIR}/MivolaneConfig.cmake"
+  "${PROJECT_BINARY_DIR}/MivolaneConfigVersion.cmake"
+  DESTINATION "${MIVOLANE_CMAKE_DIR}" COMPONENT development)
+
+# The prefix is found from the file's own place, so the installed tree can be
+# moved or staged elsewhere. A system build (prefix /usr, as for the Debian
+# packages) names its directories plainly, which pkg-config then recognises
+# as the system's own and leaves out of the flags.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(_mivolane_pc_relocatable OFF)
+else()
+  set(_mivolane_pc_relocatable ON)
+endif()
+option(MIVOLANE_PKGCONFIG_RELOCATABLE "mivolane.pc finds its prefix from its own place"
+  ${_mivolane_pc_relocatable})
+if(NOT MIVOLANE_PKGCONFIG_RELOCATABLE OR IS_ABSOLUTE "${MIVOLANE_PKGCONFIG_DIR}")
+  set(MIVOLANE_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH _mivolane_up "/prefix/${MIVOLANE_PKGCONFIG_DIR}" "/prefix")
+  set(MIVOLANE_PC_PREFIX "\${pcfiledir}/${_mivolane_up}")
+  string(REGEX REPLACE "/$" "" MIVOLANE_PC_PREFIX "${MIVOLANE_PC_PREFIX}")
+endif()
+foreach(_mivolane_dir LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${_mivolane_dir}}")
+    set(MIVOLANE_PC_${_mivolane_dir} "${CMAKE_INSTALL_${_mivolane_dir}}")
+  else()
+    set(MIVOLANE_PC_${_mivolane_dir} "\${prefix}/${CMAKE_INSTALL_${_mivolane_dir}}")
+  endif()
+endforeach()
+configure_file("${CMAKE_CURRENT_LIST_DIR}/mivolane.pc.in" "${PROJECT_BINARY_DIR}/mivolane.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/mivolane.pc"
+  DESTINATION "${MIVOLANE_PKGCONFIG_DIR}" COMPONENT development)
