@@ -17,7 +17,7 @@
 #include <vector>
 
 #ifndef MIVOLANE_VERSION
-#define MIVOLANE_VERSION "unknown"
+#  define MIVOLANE_VERSION "unknown"
 #endif
 
 namespace {
@@ -122,9 +122,14 @@ struct Operation {
 };
 
 const Operation kOperations[] = {
-    {"translate", 2, "TX TY"},  {"scale", 2, "SX SY"}, {"rotate", 1, "RADIANS"},
-    {"rotate-deg", 1, "DEGREES"}, {"xshear", 1, "H"},   {"yshear", 1, "H"},
-    {"affine", 6, "A B C D E F"}, {"matrix", 9, "M00 M01 M02 M10 M11 M12 M20 M21 M22"},
+    {"translate", 2, "TX TY"},
+    {"scale", 2, "SX SY"},
+    {"rotate", 1, "RADIANS"},
+    {"rotate-deg", 1, "DEGREES"},
+    {"xshear", 1, "H"},
+    {"yshear", 1, "H"},
+    {"affine", 6, "A B C D E F"},
+    {"matrix", 9, "M00 M01 M02 M10 M11 M12 M20 M21 M22"},
     {"invert", 0, ""},
 };
 
@@ -384,7 +389,8 @@ int main(int argc, char **argv) {
                 if (a == o.name)
                     op = &o;
             double ignored;
-            if (!op && !lastOp.empty() && mvmap::ParseNumber(a.data(), a.data() + a.size(), &ignored) == NumberStatus::Ok)
+            if (!op && !lastOp.empty() &&
+                mvmap::ParseNumber(a.data(), a.data() + a.size(), &ignored) == NumberStatus::Ok)
                 return UsageError("unexpected number '" + a + "' after " + lastOp + " and its arguments");
             if (!op)
                 return UsageError("unknown operation " + mvmap::Quote(a.data(), a.size()));
@@ -396,14 +402,15 @@ int main(int argc, char **argv) {
                 NumberStatus st = mvmap::ParseNumber(s, s + std::strlen(s), &v[got]);
                 if (st != NumberStatus::Ok) {
                     std::string q = mvmap::Quote(s, std::strlen(s));
-                    return UsageError(a + ": " + (st == NumberStatus::OutOfRange ? "number out of range of a double "
-                                                                                : "malformed number ") +
-                                      q + " (expected " + op->args + ")");
+                    return UsageError(
+                        a + ": " +
+                        (st == NumberStatus::OutOfRange ? "number out of range of a double " : "malformed number ") +
+                        q + " (expected " + op->args + ")");
                 }
             }
             if (got < op->arity)
-                return UsageError(a + ": expected " + std::to_string(op->arity) + " numbers (" + op->args +
-                                  "), got " + std::to_string(got));
+                return UsageError(a + ": expected " + std::to_string(op->arity) + " numbers (" + op->args + "), got " +
+                                  std::to_string(got));
             if (a == "invert") {
                 double d = t.Determinant();
                 if (d == 0 || std::isnan(d)) {
@@ -446,8 +453,7 @@ int main(int argc, char **argv) {
     }
     PointWriter out(outFile, outFile == stdout ? "<stdout>" : output);
     if (report) {
-        std::string r = MatrixReport(t, printMatrix, printDet, printShape,
-                                     readPoints && outFile == stdout ? "# " : "");
+        std::string r = MatrixReport(t, printMatrix, printDet, printShape, readPoints && outFile == stdout ? "# " : "");
         if (outFile == stdout) {
             out.Text(r);
         } else {

@@ -29,8 +29,8 @@ enum class LineStatus { Ok, Empty, FieldCount, Malformed, OutOfRange, EmptyField
 
 struct LineResult {
     LineStatus status;
-    int fields;              // fields found (FieldCount)
-    const char *bad;         // offending field (Malformed, OutOfRange)
+    int fields; // fields found (FieldCount)
+    const char *bad; // offending field (Malformed, OutOfRange)
     std::size_t badLength;
 };
 

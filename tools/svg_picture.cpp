@@ -19,10 +19,10 @@ const char *const kBeforeShape = "#7a7068";
 const char *const kAfterGrid = "#a9c9ec";
 const char *const kAfterAxes = "#1f5fa8";
 const char *const kAfterShape = "#d9480f";
-const double kPlot = 720;   // pixels for the longer side of the plane's view
+const double kPlot = 720; // pixels for the longer side of the plane's view
 const double kMargin = 24;
 const double kLegend = 70;
-const int kSegments = 32;   // samples per grid line, so projective images bend correctly
+const int kSegments = 32; // samples per grid line, so projective images bend correctly
 
 struct Box {
     double x0 = std::numeric_limits<double>::infinity(), y0 = x0;
@@ -52,11 +52,20 @@ std::string Escape(const std::string &s) {
     std::string r;
     for (char c : s) {
         switch (c) {
-        case '<': r += "&lt;"; break;
-        case '>': r += "&gt;"; break;
-        case '&': r += "&amp;"; break;
-        case '"': r += "&quot;"; break;
-        default: r += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
+        case '<':
+            r += "&lt;";
+            break;
+        case '>':
+            r += "&gt;";
+            break;
+        case '&':
+            r += "&amp;";
+            break;
+        case '"':
+            r += "&quot;";
+            break;
+        default:
+            r += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
         }
     }
     return r;
@@ -64,9 +73,7 @@ std::string Escape(const std::string &s) {
 
 // The third homogeneous component; where it is zero or changes sign the image
 // of a line runs through infinity and must not be joined up.
-double W(const CTransMatrix3 &t, double x, double y) {
-    return (x * t.m[2][0] + y * t.m[2][1]) + t.m[2][2];
-}
+double W(const CTransMatrix3 &t, double x, double y) { return (x * t.m[2][0] + y * t.m[2][1]) + t.m[2][2]; }
 
 // Appends the image of the segment (ax, ay)-(bx, by), split where it leaves
 // the finite plane.
@@ -110,8 +117,11 @@ public:
     double Py(double y) const { return Clamp(kMargin + (view_.y1 - y) * scale_); }
 
     void Polyline(const Path &p, const char *colour, double width, bool closed = false) const {
-        std::fprintf(f_, "<%s fill=\"none\" stroke=\"%s\" stroke-width=\"%g\" stroke-linejoin=\"round\" points=\"",
-                     closed ? "polygon" : "polyline", colour, width);
+        std::fprintf(f_,
+                     "<%s fill=\"none\" stroke=\"%s\" stroke-width=\"%g\" stroke-linejoin=\"round\" points=\"",
+                     closed ? "polygon" : "polyline",
+                     colour,
+                     width);
         for (const Point &q : p)
             std::fprintf(f_, "%.2f,%.2f ", Px(q.first), Py(q.second));
         std::fprintf(f_, "\"/>\n");
@@ -119,9 +129,16 @@ public:
     void Dot(double x, double y, double r, const char *colour) const {
         std::fprintf(f_, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"%g\" fill=\"%s\"/>\n", Px(x), Py(y), r, colour);
     }
-    void Text(double px, double py, const std::string &s, const char *colour, int size, const char *anchor = "start") const {
-        std::fprintf(f_, "<text x=\"%.2f\" y=\"%.2f\" fill=\"%s\" font-size=\"%d\" text-anchor=\"%s\">%s</text>\n",
-                     px, py, colour, size, anchor, Escape(s).c_str());
+    void
+    Text(double px, double py, const std::string &s, const char *colour, int size, const char *anchor = "start") const {
+        std::fprintf(f_,
+                     "<text x=\"%.2f\" y=\"%.2f\" fill=\"%s\" font-size=\"%d\" text-anchor=\"%s\">%s</text>\n",
+                     px,
+                     py,
+                     colour,
+                     size,
+                     anchor,
+                     Escape(s).c_str());
     }
 
 private:
@@ -199,10 +216,14 @@ bool SvgPicture::Write(std::FILE *f, const CTransMatrix3 &t) const {
 
     Canvas c(view, f);
     double height = c.PlotHeight() + kLegend;
-    std::fprintf(f, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
-                    "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\">\n",
-                 c.Width(), height, c.Width(), height);
+    std::fprintf(f,
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
+                 "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\">\n",
+                 c.Width(),
+                 height,
+                 c.Width(),
+                 height);
     std::fprintf(f, "<title>%s</title>\n", Escape(caption_).c_str());
     std::fprintf(f, "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n");
 
@@ -221,8 +242,12 @@ bool SvgPicture::Write(std::FILE *f, const CTransMatrix3 &t) const {
         c.Polyline(Path{{view.x0, 0}, {view.x1, 0}}, "black", 1.2);
         for (double i = std::ceil(view.x0 / tick); i * tick <= view.x1; ++i)
             if (i != 0) {
-                std::fprintf(f, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"black\"/>\n",
-                             c.Px(i * tick), c.Py(0) - 3, c.Px(i * tick), c.Py(0) + 3);
+                std::fprintf(f,
+                             "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"black\"/>\n",
+                             c.Px(i * tick),
+                             c.Py(0) - 3,
+                             c.Px(i * tick),
+                             c.Py(0) + 3);
                 c.Text(c.Px(i * tick), c.Py(0) + 14, Short(i * tick), "black", 10, "middle");
             }
         c.Text(c.Px(view.x1) - 4, c.Py(0) - 6, "x", "black", 14, "end");
@@ -231,8 +256,12 @@ bool SvgPicture::Write(std::FILE *f, const CTransMatrix3 &t) const {
         c.Polyline(Path{{0, view.y0}, {0, view.y1}}, "black", 1.2);
         for (double j = std::ceil(view.y0 / tick); j * tick <= view.y1; ++j)
             if (j != 0) {
-                std::fprintf(f, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"black\"/>\n",
-                             c.Px(0) - 3, c.Py(j * tick), c.Px(0) + 3, c.Py(j * tick));
+                std::fprintf(f,
+                             "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"black\"/>\n",
+                             c.Px(0) - 3,
+                             c.Py(j * tick),
+                             c.Px(0) + 3,
+                             c.Py(j * tick));
                 c.Text(c.Px(0) - 6, c.Py(j * tick) + 4, Short(j * tick), "black", 10, "end");
             }
         c.Text(c.Px(0) + 6, c.Py(view.y1) + 14, "y", "black", 14);
@@ -290,12 +319,23 @@ bool SvgPicture::Write(std::FILE *f, const CTransMatrix3 &t) const {
     // Legend under the plot.
     double ly = c.PlotHeight() + 8;
     std::fprintf(f, "<g id=\"legend\">\n");
-    std::fprintf(f, "<line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"%s\" stroke-width=\"2\"/>\n",
-                 kMargin, ly + 6, kMargin + 24, ly + 6, kBeforeShape);
+    std::fprintf(f,
+                 "<line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"%s\" stroke-width=\"2\"/>\n",
+                 kMargin,
+                 ly + 6,
+                 kMargin + 24,
+                 ly + 6,
+                 kBeforeShape);
     c.Text(kMargin + 32, ly + 10, "before: input points, reference grid (axes x, y in black)", kBeforeShape, 13);
-    std::fprintf(f, "<line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"%s\" stroke-width=\"2\"/>\n",
-                 kMargin, ly + 26, kMargin + 24, ly + 26, kAfterShape);
-    c.Text(kMargin + 32, ly + 30, "after: mapped points, image of the grid (x', y': images of the axes)", kAfterShape, 13);
+    std::fprintf(f,
+                 "<line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"%s\" stroke-width=\"2\"/>\n",
+                 kMargin,
+                 ly + 26,
+                 kMargin + 24,
+                 ly + 26,
+                 kAfterShape);
+    c.Text(
+        kMargin + 32, ly + 30, "after: mapped points, image of the grid (x', y': images of the axes)", kAfterShape, 13);
     std::string note = caption_;
     if (total_ > samples_.size())
         note += "   (first " + std::to_string(samples_.size()) + " of " + std::to_string(total_) + " points drawn)";
