@@ -281,7 +281,9 @@ bool SvgPicture::Write(std::FILE *f, const CTransMatrix3 &t) const {
         c.Text(c.Px(ex) + 4, c.Py(ey) - 4, "y'", kAfterAxes, 14);
     std::fprintf(f, "</g>\n");
 
-    // The shape before and after: lines first, then the points on top.
+    // The shape before and after: lines first, then the points on top,
+    // smaller where there are many so that the grid shows between them.
+    const double radius = samples_.size() <= 200 ? 3 : samples_.size() <= 2000 ? 1.8 : 1;
     for (int after = 0; after < 2; ++after) {
         const char *colour = after ? kAfterShape : kBeforeShape;
         std::fprintf(f, "<g id=\"%s-shape\">\n", after ? "after" : "before");
@@ -311,7 +313,7 @@ bool SvgPicture::Write(std::FILE *f, const CTransMatrix3 &t) const {
         for (const Sample &s : samples_) {
             double x = after ? s.mx : s.x, y = after ? s.my : s.y;
             if (std::isfinite(x) && std::isfinite(y))
-                c.Dot(x, y, 3, colour);
+                c.Dot(x, y, radius, colour);
         }
         std::fprintf(f, "</g>\n");
     }
