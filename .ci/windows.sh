@@ -9,7 +9,7 @@ export DEBIAN_FRONTEND=noninteractive
 dpkg --add-architecture i386
 apt-get update -qq
 apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
-  cmake ninja-build clang lld llvm wine wine32:i386 >/dev/null
+  cmake ninja-build clang lld-16 llvm wine wine32:i386 >/dev/null
 
 printf '\n=== %s ===\n' "Windows DLL under Wine"
 cmake --workflow --preset windows

@@ -15,8 +15,20 @@ set(CMAKE_C_COMPILER_TARGET ${triple})
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_CXX_COMPILER_TARGET ${triple})
 set(CMAKE_RC_COMPILER llvm-rc)
-set(CMAKE_LINKER lld-link)
 find_program(MIVOLANE_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
+
+# lld-link 16 and later number the export table from its lowest ordinal, as
+# Microsoft's linker does; older ones start it at 0 and leave that slot empty.
+# clang runs the lld-link it finds first in a -B directory, so one there
+# points at the newest lld-link installed.
+find_program(MIVOLANE_LLD_LINK NAMES lld-link-18 lld-link-17 lld-link-16 lld-link REQUIRED)
+set(CMAKE_LINKER ${MIVOLANE_LLD_LINK})
+set(lld_dir ${CMAKE_BINARY_DIR}/lld-link)
+file(MAKE_DIRECTORY ${lld_dir})
+file(CREATE_LINK ${MIVOLANE_LLD_LINK} ${lld_dir}/lld-link SYMBOLIC)
+foreach(kind EXE SHARED MODULE)
+  set(CMAKE_${kind}_LINKER_FLAGS_INIT "-B${lld_dir}")
+endforeach()
 
 # No runtime to link against, so CMake's probe links nothing.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)

@@ -51,11 +51,6 @@ foreach(entry IN LISTS entries)
   set(ordinal ${CMAKE_MATCH_1})
   set(name "${CMAKE_MATCH_2}")
   set(rva ${CMAKE_MATCH_3})
-  # lld-link starts the table at ordinal 0 and leaves that slot empty (no
-  # name, no address): the loader finds nothing there, so it exports nothing.
-  if(ordinal EQUAL 0 AND name STREQUAL "" AND rva STREQUAL "0")
-    continue()
-  endif()
   list(APPEND found "${ordinal} ${name}")
 endforeach()
 set(want "")
@@ -71,6 +66,12 @@ if(NOT found STREQUAL want)
 endif()
 list(LENGTH found count)
 message(STATUS "exports: ${count} names with ordinals")
+# Numbered from 1, as Microsoft's linker does: no empty slot before ordinal 1.
+run(text ${OBJDUMP} -p ${DLL})
+string(REGEX MATCH "Ordinal base: ([0-9]+)" _ "${text}")
+if(NOT CMAKE_MATCH_1 STREQUAL "1")
+  fail("export table ordinal base is '${CMAKE_MATCH_1}', not 1 (lld-link before 16 writes 0: install lld-16)")
+endif()
 
 # --- The names are the compiler's: the public members that the library's
 # object file defines for CTransMatrix3 are exactly the expected list.
