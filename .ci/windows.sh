@@ -11,5 +11,4 @@ apt-get update -qq
 apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
   cmake ninja-build clang lld-16 llvm wine wine32:i386 >/dev/null
 
-printf '\n=== %s ===\n' "Windows DLL under Wine"
 cmake --workflow --preset windows

@@ -34,6 +34,7 @@ function(mivolane_windows_dll target)
     target_sources(${target} PRIVATE ${dir}/crt.cpp)
     mivolane_import_library(mivolane-msvcrt ${dir}/msvcrt.def)
     target_link_libraries(${target} PRIVATE mivolane-msvcrt)
-    target_link_options(${target} PRIVATE LINKER:/NODEFAULTLIB)
+    # /Brepro: a time stamp derived from the contents, so builds reproduce.
+    target_link_options(${target} PRIVATE LINKER:/NODEFAULTLIB LINKER:/Brepro)
   endif()
 endfunction()

@@ -24,7 +24,12 @@ mkdir -p "$WINEPREFIX"
 (
   flock 9
   if [ ! -f "$WINEPREFIX/.mivolane-ready" ]; then
-    wineboot -i >/dev/null 2>&1 && wineserver -w && touch "$WINEPREFIX/.mivolane-ready"
+    if ! wineboot -i >"$WINEPREFIX/wineboot.log" 2>&1; then
+      echo "wine-run.sh: wineboot failed to set up $WINEPREFIX (see wineboot.log there)" >&2
+      exit 1
+    fi
+    wineserver -w
+    touch "$WINEPREFIX/.mivolane-ready"
   fi
 ) 9>"$WINEPREFIX/.lock"
 
