@@ -1,6 +1,7 @@
 # Mivolane.dll: exports through src/win32/Mivolane.def alone (a dllexport on
 # the class would override its ordinals), carries the version record, and has
-# MivolaneEntry as its entry point.
+# MivolaneStartup (src/win32/startup.cpp), which calls MivolaneEntry, as its
+# entry point.
 #
 # MIVOLANE_WIN32_NO_CRT is set by the cross toolchain file: there the DLL
 # links no runtime library at all. Its only imports are sin and cos from the
@@ -27,9 +28,9 @@ endfunction()
 
 function(mivolane_windows_dll target)
   set(dir ${PROJECT_SOURCE_DIR}/src/win32)
-  target_sources(${target} PRIVATE ${dir}/Mivolane.def ${dir}/Mivolane.rc)
+  target_sources(${target} PRIVATE ${dir}/Mivolane.def ${dir}/Mivolane.rc ${dir}/startup.cpp)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${dir}/Mivolane.def)
-  target_link_options(${target} PRIVATE LINKER:/ENTRY:MivolaneEntry)
+  target_link_options(${target} PRIVATE LINKER:/ENTRY:MivolaneStartup)
   if(MIVOLANE_WIN32_NO_CRT)
     target_sources(${target} PRIVATE ${dir}/crt.cpp)
     mivolane_import_library(mivolane-msvcrt ${dir}/msvcrt.def)

@@ -96,7 +96,8 @@ message(STATUS "imports: ${imports}")
 
 # --- SSE2 arithmetic. The Microsoft ABI returns a double in st(0), so the
 # only x87 instructions allowed are 64-bit loads and stores (fldl, fstpl) at
-# calls and returns: they move a binary64 value without rounding it.
+# calls and returns, which move a binary64 value without rounding it, and the
+# start-up's control-word access (fnstcw, fldcw, fnclex): no arithmetic.
 run(text ${OBJDUMP} -d --no-show-raw-insn ${DLL})
 string(REGEX MATCHALL "\n[ \t]*[0-9a-f]+:[ \t]+f[a-z0-9]*[^\n]*" x87 "${text}")
 set(moves 0)
@@ -105,12 +106,14 @@ foreach(line IN LISTS x87)
   set(op ${CMAKE_MATCH_1})
   if(op STREQUAL "fldl" OR op STREQUAL "fstpl")
     math(EXPR moves "${moves} + 1")
+  elseif(op MATCHES "^(fnstcw|fldcw|fnclex)$")
+    list(APPEND control ${op})
   else()
     string(STRIP "${line}" line)
     fail("x87 instruction in the DLL: ${line}")
   endif()
 endforeach()
-message(STATUS "x87: ${moves} binary64 loads/stores at calls and returns, no x87 arithmetic")
+message(STATUS "x87: ${moves} binary64 loads/stores at calls and returns, start-up ${control}, no arithmetic")
 
 if(failures)
   message(FATAL_ERROR "${failures} check(s) failed")

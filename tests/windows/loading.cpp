@@ -2,7 +2,10 @@
 // knows just the exported names does: every member by decorated name and by
 // ordinal, called through __thiscall pointers. Unloads the DLL, loads it
 // again and must get the same bits; then calls the DLL's entry point, found
-// through its PE header, with several notification codes.
+// through its PE header, with several notification codes. Each load sets the
+// loading thread's x87 precision to double and clears its pending x87
+// exception flags, as a C runtime's start-up would, and touches nothing else
+// of the floating-point state.
 #include "client.h"
 
 namespace {
@@ -171,6 +174,69 @@ EntryPoint EntryOf(HMODULE dll) {
     return entry;
 }
 
+// The loading thread's floating-point state, x87 and SSE.
+struct FpState {
+    unsigned short control, status;
+    unsigned mxcsr;
+};
+
+FpState ReadFpState() {
+    FpState s;
+    __asm__ volatile("fnstcw %0\n\tfnstsw %1\n\tstmxcsr %2" : "=m"(s.control), "=m"(s.status), "=m"(s.mxcsr)
+                     :
+                     : "memory");
+    return s;
+}
+
+// Sets an x87 control word and a pending (masked) invalid-operation flag,
+// from 0 / 0, and an MXCSR.
+void SetFpState(unsigned short control, unsigned mxcsr) {
+    __asm__ volatile("fldcw %0\n\tfldz\n\tfldz\n\tfdivrp\n\tfstp %%st(0)\n\tldmxcsr %1"
+                     :
+                     : "m"(control), "m"(mxcsr)
+                     : "memory");
+}
+
+// The state Windows starts a thread with: x87 at 53 bits, everything
+// masked, round to nearest, no flags.
+void RestoreDefaultFpState() {
+    const unsigned short control = 0x027f;
+    const unsigned mxcsr = 0x1f80;
+    __asm__ volatile("fldcw %0\n\tfnclex\n\tldmxcsr %1" : : "m"(control), "m"(mxcsr) : "memory");
+}
+
+const unsigned short kPrecisionMask = 0x0300, kDoublePrecision = 0x0200, kInvalidFlag = 0x0001;
+const unsigned short kExceptionFlags = 0x003f;
+
+// Loads the DLL with the thread's x87 precision set to `precision` (and
+// rounding toward minus infinity), and checks what the load changed.
+HMODULE LoadWithFpState(unsigned short precision, const char *what) {
+    const unsigned short control = static_cast<unsigned short>(0x047f | precision); // all masked, round down
+    const unsigned mxcsr = 0x7f80 | 0x2000 | 0x0010;                                // masked, round down, UE set
+    SetFpState(control, mxcsr);
+    const FpState before = ReadFpState();
+    HMODULE dll = LoadLibraryA(kLibrary);
+    const FpState after = ReadFpState();
+    RestoreDefaultFpState();
+    client::Check(before.control == control && (before.status & kInvalidFlag), "x87 state set up before loading");
+    client::Check(after.control == static_cast<unsigned short>((control & ~kPrecisionMask) | kDoublePrecision),
+                  what);
+    client::Check(!(after.status & kExceptionFlags), "loading left pending x87 exception flags");
+    client::Check(after.mxcsr == before.mxcsr, "loading changed the SSE control and status");
+    if (!client::Failures())
+        return dll;
+    client::Print("  x87 control ");
+    client::PrintHex(before.control, 4);
+    client::Print(" -> ");
+    client::PrintHex(after.control, 4);
+    client::Print(", status ");
+    client::PrintHex(before.status, 4);
+    client::Print(" -> ");
+    client::PrintHex(after.status, 4);
+    client::Print("\n");
+    return dll;
+}
+
 } // namespace
 
 void TestMain() {
@@ -178,7 +244,7 @@ void TestMain() {
 
     Results first, second;
     Api api;
-    HMODULE dll = LoadLibraryA(kLibrary);
+    HMODULE dll = LoadWithFpState(0x0300, "loading: x87 precision 64 -> 53 bits, rounding and masks kept");
     if (!dll) {
         client::Fail("LoadLibrary(Mivolane.dll)");
         return;
@@ -188,7 +254,7 @@ void TestMain() {
     client::Check(FreeLibrary(dll) != 0, "FreeLibrary");
     client::Check(GetModuleHandleA(kLibrary) == nullptr, "Mivolane.dll still mapped after FreeLibrary");
 
-    dll = LoadLibraryA(kLibrary);
+    dll = LoadWithFpState(0x0000, "loading again: x87 precision 24 -> 53 bits, rounding and masks kept");
     if (!dll) {
         client::Fail("LoadLibrary(Mivolane.dll) again");
         return;
@@ -208,4 +274,5 @@ void TestMain() {
             client::Print("\n");
         }
     client::Check(FreeLibrary(dll) != 0, "FreeLibrary after the second load");
+
 }
