@@ -9,7 +9,11 @@
 # our own, and src/win32/crt.cpp defines what the compiler expects a runtime
 # to provide. A native Microsoft build links its usual C runtime instead.
 
-# Makes an import library `out` from the module-definition file `def`.
+find_program(MIVOLANE_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14)
+
+# Makes the import library <name>.lib from the module-definition file `def`,
+# with llvm-dlltool, else with Microsoft's lib; link it through the
+# interface target <name>.
 function(mivolane_import_library name def)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}.lib)
   if(MIVOLANE_DLLTOOL)
