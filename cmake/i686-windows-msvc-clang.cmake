@@ -32,6 +32,8 @@ endforeach()
 
 # No runtime to link against, so CMake's probe links nothing.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+# No runtime library is linked, so none is named in the objects either.
+set(CMAKE_MSVC_RUNTIME_LIBRARY "")
 
 # Freestanding code, linked by lld-link with no default libraries: the import
 # libraries are made by the build from module-definition files.
