@@ -1,6 +1,7 @@
-// The library's load and unload entry. On Windows it is the DLL entry point
-// (the linker's /ENTRY); elsewhere no loader calls it, and it stays a hidden
-// function of the same shape so that every platform builds the same code.
+// The library's load and unload entry. On Windows the DLL's entry point
+// (src/win32/startup.cpp) hands it every loader notification; elsewhere no
+// loader calls it, and it stays a hidden function of the same shape so that
+// every platform builds the same code.
 #ifndef MIVOLANE_ENTRY_H
 #define MIVOLANE_ENTRY_H
 

@@ -28,6 +28,15 @@ inline bool SameResult(double got, double want) {
 
 inline double Entry(const CTransMatrix3 &t, int k) { return t.m[k / 3][k % 3]; }
 
+// The bits of an entry, read from memory: on 32-bit x86 a double returned
+// from a call that is not inlined passes through the x87 stack, which would
+// quiet a signalling NaN before the comparison sees it.
+inline Bits EntryBits(const CTransMatrix3 &t, int k) {
+    Bits u;
+    __builtin_memcpy(&u, &t.m[k / 3][k % 3], sizeof u);
+    return u;
+}
+
 inline CTransMatrix3 Make(const Matrix &a) {
     const double *e = a.e;
     return CTransMatrix3(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]);
@@ -82,7 +91,7 @@ template <class Sink> int RunCopyCases(Sink &sink) {
                                "copy assignment"};
         for (int p = 0; p < 4; ++p)
             for (int k = 0; k < 9; ++k, ++checked)
-                if (BitsOf(Entry(*paths[p], k)) != BitsOf(src.e[k]))
+                if (EntryBits(*paths[p], k) != BitsOf(src.e[k]))
                     sink(Mismatch{"copy", names[p], "entry bits", k, Entry(*paths[p], k), src.e[k]});
     }
     const CTransMatrix3 fresh;
@@ -90,9 +99,9 @@ template <class Sink> int RunCopyCases(Sink &sink) {
         CTransMatrix3 t = Make(victim);
         t.Identity();
         for (int k = 0; k < 9; ++k, ++checked) {
-            if (BitsOf(Entry(t, k)) != BitsOf(kIdentity.e[k]))
+            if (EntryBits(t, k) != BitsOf(kIdentity.e[k]))
                 sink(Mismatch{"copy", "Identity over specials", "entry bits", k, Entry(t, k), kIdentity.e[k]});
-            if (BitsOf(Entry(fresh, k)) != BitsOf(kIdentity.e[k]))
+            if (EntryBits(fresh, k) != BitsOf(kIdentity.e[k]))
                 sink(Mismatch{"copy", "default constructor", "entry bits", k, Entry(fresh, k), kIdentity.e[k]});
         }
     }
@@ -137,7 +146,7 @@ template <class Sink> int RunMatrixCases(Sink &sink) {
 template <class Sink> int CheckUnchanged(Sink &sink, const char *table, const char *name,
                                          const CTransMatrix3 &t, const Matrix &before) {
     for (int k = 0; k < 9; ++k)
-        if (BitsOf(Entry(t, k)) != BitsOf(before.e[k]))
+        if (EntryBits(t, k) != BitsOf(before.e[k]))
             sink(Mismatch{table, name, "receiver changed", k, Entry(t, k), before.e[k]});
     return 9;
 }

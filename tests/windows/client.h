@@ -1,0 +1,89 @@
+// What every freestanding test client shares: output to the console, a
+// failure count that becomes the exit code, and the process entry that runs
+// the client's TestMain.
+#ifndef MIVOLANE_TESTS_CLIENT_H
+#define MIVOLANE_TESTS_CLIENT_H
+
+#include "win32.h"
+
+namespace client {
+
+inline void Print(const char *s) {
+    DWORD n = 0;
+    while (s[n])
+        ++n;
+    DWORD written;
+    WriteFile(GetStdHandle(kStdOutputHandle), s, n, &written, nullptr);
+}
+
+// 32-bit only: 64-bit division would need the runtime's helper.
+inline void PrintUnsigned(unsigned long v) {
+    char buf[16];
+    char *p = buf + sizeof buf;
+    *--p = 0;
+    do
+        *--p = static_cast<char>('0' + v % 10);
+    while (v /= 10);
+    Print(p);
+}
+
+inline void PrintInt(long v) {
+    if (v < 0) {
+        Print("-");
+        PrintUnsigned(0ul - static_cast<unsigned long>(v));
+        return;
+    }
+    PrintUnsigned(static_cast<unsigned long>(v));
+}
+
+inline void PrintHex(unsigned long long v, int digits) {
+    char buf[20] = "0x";
+    for (int i = 0; i < digits; ++i)
+        buf[2 + i] = "0123456789abcdef"[(v >> (4 * (digits - 1 - i))) & 15];
+    buf[2 + digits] = 0;
+    Print(buf);
+}
+
+inline void PrintBits(double d) {
+    unsigned long long u;
+    __builtin_memcpy(&u, &d, sizeof u);
+    PrintHex(u, 16);
+}
+
+// Failed checks so far; the process exits with 1 if there is any.
+inline int &Failures() {
+    static int failures = 0;
+    return failures;
+}
+
+inline void Fail(const char *what) {
+    ++Failures();
+    Print("FAIL: ");
+    Print(what);
+    Print("\n");
+}
+
+inline void Check(bool ok, const char *what) {
+    if (!ok)
+        Fail(what);
+}
+
+inline bool SameBits(double a, double b) {
+    unsigned long long x, y;
+    __builtin_memcpy(&x, &a, sizeof x);
+    __builtin_memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+inline bool SameText(const char *a, const char *b) {
+    while (*a && *a == *b)
+        ++a, ++b;
+    return *a == *b;
+}
+
+} // namespace client
+
+// Each client defines this; its failures decide the exit code.
+void TestMain();
+
+#endif
