@@ -49,14 +49,21 @@ void Keep(V v) {
 }
 
 template <class Op>
+void Loop(int n, Op &op) {
+    for (int i = 0; i < n; ++i) {
+        op(i);
+        asm volatile("" : : : "memory");
+    }
+}
+
+template <class Op>
 void Measure(const std::string &name, Op op) {
+    Loop(16, op); // binds the symbols and warms up before anything is counted
     for (int n : kRuns) {
+        const std::string label = name + "@" + std::to_string(n);
         CALLGRIND_ZERO_STATS;
-        for (int i = 0; i < n; ++i) {
-            op(i);
-            asm volatile("" : : : "memory");
-        }
-        CALLGRIND_DUMP_STATS_AT((name + "@" + std::to_string(n)).c_str());
+        Loop(n, op);
+        CALLGRIND_DUMP_STATS_AT(label.c_str());
     }
 }
 
@@ -113,10 +120,13 @@ int main() {
     }
     const Rows affine = Turn(1.25, 0.3, 3.0, -2.0, 0.0, 0.0);
     const Rows projective = Turn(1.25, 0.3, 3.0, -2.0, 1e-3, -2e-3);
+    const Rows identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     Members<CTransMatrix3>("mivolane", "affine", affine);
     Members<CTransMatrix3>("mivolane", "projective", projective);
+    Members<CTransMatrix3>("mivolane", "identity", identity);
     Members<CCallFloor>("callfloor", "affine", affine);
     Members<CCallFloor>("callfloor", "projective", projective);
+    Members<CCallFloor>("callfloor", "identity", identity);
     Measure("sincos/libm/any", [](int i) {
         double s, c;
         sincos(kAngle[i & 1], &s, &c);

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the benchmark suite, runs it with the callgrind counts, and writes
+# bench/results/latest.{md,csv,png}. Extra arguments go to bench/report.py
+# (e.g. --min-time 0.05 --repetitions 3, --cpu 3, --check bench/callgrind-baseline.txt).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${MIVOLANE_BENCH_BUILD:-build/bench}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMIVOLANE_BUILD_BENCHMARKS=ON -DMIVOLANE_BUILD_TESTS=OFF -DMIVOLANE_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build "$build"
+exec python3 bench/report.py --build "$build" "$@"
