@@ -14,6 +14,14 @@ static_assert(std::is_standard_layout<CTransMatrix3>::value, "standard layout");
 static_assert(!std::is_polymorphic<CTransMatrix3>::value, "no virtual member");
 static_assert(offsetof(CTransMatrix3, m) == 0, "m starts the object");
 
+// The three rows of a product unrolled: each row's values then stay in
+// registers from the row's loads to its stores.
+#if defined(__GNUC__)
+#define MIVOLANE_UNROLL_ROWS _Pragma("GCC unroll 3")
+#else
+#define MIVOLANE_UNROLL_ROWS
+#endif
+
 namespace {
 
 const double kTolerance = 1e-6;
@@ -58,17 +66,19 @@ void CTransMatrix3::Identity() {
 }
 
 void CTransMatrix3::Mult(CTransMatrix3 const &b) {
-    // Row r is held before it is overwritten; b must stay intact throughout,
-    // so a self-product multiplies by a copy of the old receiver.
-    if (&b == this) {
-        const CTransMatrix3 old(b);
-        Mult(old);
-        return;
-    }
+    // b is read into locals before anything is stored, and row r is held
+    // before it is overwritten; so a self-product multiplies by the old
+    // receiver, and the compiler need not reload b after every store in
+    // case b is the receiver.
+    const double b00 = b.m[0][0], b01 = b.m[0][1], b02 = b.m[0][2];
+    const double b10 = b.m[1][0], b11 = b.m[1][1], b12 = b.m[1][2];
+    const double b20 = b.m[2][0], b21 = b.m[2][1], b22 = b.m[2][2];
+    MIVOLANE_UNROLL_ROWS
     for (int r = 0; r < 3; ++r) {
         const double a0 = m[r][0], a1 = m[r][1], a2 = m[r][2];
-        for (int k = 0; k < 3; ++k)
-            m[r][k] = (a0 * b.m[0][k] + a1 * b.m[1][k]) + a2 * b.m[2][k];
+        m[r][0] = (a0 * b00 + a1 * b10) + a2 * b20;
+        m[r][1] = (a0 * b01 + a1 * b11) + a2 * b21;
+        m[r][2] = (a0 * b02 + a1 * b12) + a2 * b22;
     }
 }
 
