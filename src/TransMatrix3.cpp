@@ -14,11 +14,13 @@ static_assert(std::is_standard_layout<CTransMatrix3>::value, "standard layout");
 static_assert(!std::is_polymorphic<CTransMatrix3>::value, "no virtual member");
 static_assert(offsetof(CTransMatrix3, m) == 0, "m starts the object");
 
-// The three rows of a product unrolled: each row's values then stay in
-// registers from the row's loads to its stores.
+// Inlines the members a member calls into it (the calls stay what they
+// are in the source; only their cost goes).
 #if defined(__GNUC__)
+#define MIVOLANE_INLINE_CALLS __attribute__((flatten))
 #define MIVOLANE_UNROLL_ROWS _Pragma("GCC unroll 3")
 #else
+#define MIVOLANE_INLINE_CALLS
 #define MIVOLANE_UNROLL_ROWS
 #endif
 
@@ -54,8 +56,10 @@ CTransMatrix3::CTransMatrix3(double (*const rows)[3]) { std::memcpy(m, rows, siz
 CTransMatrix3::CTransMatrix3(CTransMatrix3 const &other) { std::memcpy(m, other.m, sizeof m); }
 
 CTransMatrix3 &CTransMatrix3::operator=(CTransMatrix3 const &other) {
+    // The whole object is m; copied as the object, GCC 12 does not misjudge
+    // the size of m where this is inlined (Affine).
     if (this != &other)
-        std::memcpy(m, other.m, sizeof m);
+        std::memcpy(static_cast<void *>(this), &other, sizeof *this);
     return *this;
 }
 
@@ -116,6 +120,11 @@ void CTransMatrix3::YShear(double h) {
         m[1][k] = m[1][k] + h * m[0][k];
 }
 
+// Affine builds its factor in a temporary and multiplies through Mult.
+// Compiled as one body, the temporary and the product stay in registers;
+// as a call, the temporary goes through memory and is reloaded at other
+// widths than it was stored at, which the processor cannot forward.
+MIVOLANE_INLINE_CALLS
 void CTransMatrix3::Affine(double a, double b, double c, double d, double e, double f) {
     // E . M through a full product, so the projective row is recomputed too.
     CTransMatrix3 t(a, c, e,
