@@ -34,7 +34,8 @@ bool NearOne(double v) { return !(std::fabs(v - 1.0) > kTolerance); }
 bool NearZeroOrUnit(double v) { return NearZero(v) || !(std::fabs(std::fabs(v) - 1.0) > kTolerance); }
 
 // Zero of either sign, or unordered: the cases that are never divided by.
-bool NoDivisor(double d) { return d == 0.0 || std::isnan(d); }
+// Neither below nor above zero is exactly that, and it is one quiet compare.
+bool NoDivisor(double d) { return !std::islessgreater(d, 0.0); }
 
 } // namespace
 
