@@ -143,6 +143,9 @@ double CTransMatrix3::Determinant() {
     return (m[0][0] * minor00 - m[1][0] * minor10) + m[2][0] * minor20;
 }
 
+// Compiled with Determinant inlined, the three minors that the
+// determinant and the inverse share are formed once.
+MIVOLANE_INLINE_CALLS
 void CTransMatrix3::Invert() {
     const double det = Determinant();
     if (NoDivisor(det))
