@@ -176,26 +176,23 @@ void CTransMatrix3::TransformPoint(double x, double y, double *px, double *py) c
     *py = ((x * m[1][0] + y * m[1][1]) + m[1][2]) * q;
 }
 
+// The entries each predicate examines, in the order it examines them; the
+// first that fails decides. Written out, the tests compile to one load,
+// mask and compare each, without the loop and the index tests.
+
 int CTransMatrix3::IsDiagnoal() {
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            if (c != r && !NearZero(m[r][c]))
-                return 0;
-    return 1;
+    return NearZero(m[0][1]) && NearZero(m[0][2]) &&
+           NearZero(m[1][0]) && NearZero(m[1][2]) &&
+           NearZero(m[2][0]) && NearZero(m[2][1]);
 }
 
 int CTransMatrix3::IsIdentity() {
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            if (c == r ? !NearOne(m[r][c]) : !NearZero(m[r][c]))
-                return 0;
-    return 1;
+    return NearOne(m[0][0]) && NearZero(m[0][1]) && NearZero(m[0][2]) &&
+           NearZero(m[1][0]) && NearOne(m[1][1]) && NearZero(m[1][2]) &&
+           NearZero(m[2][0]) && NearZero(m[2][1]) && NearOne(m[2][2]);
 }
 
 int CTransMatrix3::IsSample() {
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 2; ++c)
-            if (!NearZeroOrUnit(m[r][c]))
-                return 0;
-    return 1;
+    return NearZeroOrUnit(m[0][0]) && NearZeroOrUnit(m[0][1]) &&
+           NearZeroOrUnit(m[1][0]) && NearZeroOrUnit(m[1][1]);
 }
