@@ -53,6 +53,14 @@ void RegisterOne(const Fixture &f, M (*of)(const Rows &)) {
     Add("Mult", f, start, [b0, b1](M &m, int p) { m.multiply(p ? b1 : b0); });
     Add("Determinant", f, start, [](M &m, int) { benchmark::DoNotOptimize(m.determinant()); });
     Add("Invert", f, start, [](M &m, int) { m.invert(); });
+    Add("Rebuild", f, start, [&a, b0](M &m, int p) {
+        m = M();
+        m.translate(a.tx[p], a.ty[p]);
+        m.rotate(a.angle[p]);
+        m.scale(a.sx[p], a.sy[p]);
+        m.multiply(b0);
+        m.invert();
+    });
 }
 
 } // namespace

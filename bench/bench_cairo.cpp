@@ -52,6 +52,14 @@ void RegisterCairo() {
     const cairo_matrix_t b0 = Of(a.mult[0]), b1 = Of(a.mult[1]);
     Add("Mult", f, [b0, b1](cairo_matrix_t &m, int p) { cairo_matrix_multiply(&m, p ? &b1 : &b0, &m); });
     Add("Invert", f, [](cairo_matrix_t &m, int) { benchmark::DoNotOptimize(cairo_matrix_invert(&m)); });
+    Add("Rebuild", f, [&a, b0](cairo_matrix_t &m, int p) {
+        cairo_matrix_init_identity(&m);
+        cairo_matrix_translate(&m, a.tx[p], a.ty[p]);
+        cairo_matrix_rotate(&m, a.angle[p]);
+        cairo_matrix_scale(&m, a.sx[p], a.sy[p]);
+        cairo_matrix_multiply(&m, &b0, &m);
+        benchmark::DoNotOptimize(cairo_matrix_invert(&m));
+    });
 }
 
 } // namespace bench

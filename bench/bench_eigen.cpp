@@ -66,6 +66,14 @@ void RegisterEigen() {
         Add("Mult", f, [b0, b1](T2 &m, int p) { m = m * (p ? b1 : b0); });
         Add("Determinant", f, [](T2 &m, int) { benchmark::DoNotOptimize(m.matrix().determinant()); });
         Add("Invert", f, [](T2 &m, int) { m = m.inverse(); });
+        Add("Rebuild", f, [&a, b0](T2 &m, int p) {
+            m.setIdentity();
+            m.pretranslate(Eigen::Vector2d(a.tx[p], a.ty[p]));
+            m.prerotate(Eigen::Rotation2Dd(a.angle[p]));
+            m.prescale(Eigen::Vector2d(a.sx[p], a.sy[p]));
+            m = m * b0;
+            m = m.inverse();
+        });
     }
     for (const Fixture *fp : {&AffineFixture(), &ProjectiveFixture(), &IdentityFixture()})
         Add("IsIdentity", *fp, [](T2 &m, int) { benchmark::DoNotOptimize(m.matrix().isIdentity(1e-6)); });

@@ -60,6 +60,16 @@ void RegisterMembers(const char *impl) {
         Add<T>("Mult", impl, f, [b0 = b[0], b1 = b[1]](T &m, int p) { m.Mult(p ? b1 : b0); });
         Add<T>("Determinant", impl, f, [](T &m, int) { benchmark::DoNotOptimize(m.Determinant()); });
         Add<T>("Invert", impl, f, [](T &m, int) { m.Invert(); });
+        // A transform rebuilt from scratch, as per frame: six calls in a row
+        // on one matrix, each reading what the one before has just stored.
+        Add<T>("Rebuild", impl, f, [&a, b0 = b[0]](T &m, int p) {
+            m.Identity();
+            m.Translate(a.tx[p], a.ty[p]);
+            m.Rotate(a.angle[p]);
+            m.Scale(a.sx[p], a.sy[p]);
+            m.Mult(b0);
+            m.Invert();
+        });
     }
     // The predicates stop at the first entry that fails; the identity makes
     // each of them read every entry it examines.

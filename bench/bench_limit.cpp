@@ -1,6 +1,8 @@
 // The arithmetic limit: each member's formula written inline in the loop,
 // built with the library's exactness options, so that only the arithmetic
-// and the loads and stores of the entries remain of a call.
+// and the loads and stores of the entries remain of a call. The formulas are
+// the library's, in the same source form (keep the two in step); here every
+// one of them is inlined, Determinant into Invert and Mult into Affine too.
 #include "harness.h"
 
 #include <cmath>
@@ -31,10 +33,15 @@ struct Plain {
         m[2][0] = m20; m[2][1] = m21; m[2][2] = m22;
     }
     void Mult(const Plain &b) {
+        const double b00 = b.m[0][0], b01 = b.m[0][1], b02 = b.m[0][2];
+        const double b10 = b.m[1][0], b11 = b.m[1][1], b12 = b.m[1][2];
+        const double b20 = b.m[2][0], b21 = b.m[2][1], b22 = b.m[2][2];
+#pragma GCC unroll 3
         for (int r = 0; r < 3; ++r) {
             const double a0 = m[r][0], a1 = m[r][1], a2 = m[r][2];
-            for (int k = 0; k < 3; ++k)
-                m[r][k] = (a0 * b.m[0][k] + a1 * b.m[1][k]) + a2 * b.m[2][k];
+            m[r][0] = (a0 * b00 + a1 * b10) + a2 * b20;
+            m[r][1] = (a0 * b01 + a1 * b11) + a2 * b21;
+            m[r][2] = (a0 * b02 + a1 * b12) + a2 * b22;
         }
     }
     void Translate(double tx, double ty) {
@@ -79,7 +86,7 @@ struct Plain {
     }
     void Invert() {
         const double det = Determinant();
-        if (det == 0.0 || std::isnan(det))
+        if (!std::islessgreater(det, 0.0))
             return;
         const double k = 1.0 / det;
         const double inv[9] = {
@@ -97,7 +104,7 @@ struct Plain {
     }
     void TransformPoint(double x, double y, double *px, double *py) const {
         const double w = (x * m[2][0] + y * m[2][1]) + m[2][2];
-        const double q = (w == 0.0 || std::isnan(w)) ? 1.0 : 1.0 / w;
+        const double q = !std::islessgreater(w, 0.0) ? 1.0 : 1.0 / w;
         *px = ((x * m[0][0] + y * m[0][1]) + m[0][2]) * q;
         *py = ((x * m[1][0] + y * m[1][1]) + m[1][2]) * q;
     }
@@ -105,25 +112,17 @@ struct Plain {
     static bool NearOne(double v) { return !(std::fabs(v - 1.0) > 1e-6); }
     static bool NearZeroOrUnit(double v) { return NearZero(v) || !(std::fabs(std::fabs(v) - 1.0) > 1e-6); }
     int IsDiagnoal() const {
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
-                if (c != r && !NearZero(m[r][c]))
-                    return 0;
-        return 1;
+        return NearZero(m[0][1]) && NearZero(m[0][2]) && NearZero(m[1][0]) &&
+               NearZero(m[1][2]) && NearZero(m[2][0]) && NearZero(m[2][1]);
     }
     int IsIdentity() const {
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
-                if (c == r ? !NearOne(m[r][c]) : !NearZero(m[r][c]))
-                    return 0;
-        return 1;
+        return NearOne(m[0][0]) && NearZero(m[0][1]) && NearZero(m[0][2]) &&
+               NearZero(m[1][0]) && NearOne(m[1][1]) && NearZero(m[1][2]) &&
+               NearZero(m[2][0]) && NearZero(m[2][1]) && NearOne(m[2][2]);
     }
     int IsSample() const {
-        for (int r = 0; r < 2; ++r)
-            for (int c = 0; c < 2; ++c)
-                if (!NearZeroOrUnit(m[r][c]))
-                    return 0;
-        return 1;
+        return NearZeroOrUnit(m[0][0]) && NearZeroOrUnit(m[0][1]) &&
+               NearZeroOrUnit(m[1][0]) && NearZeroOrUnit(m[1][1]);
     }
 };
 
@@ -169,6 +168,14 @@ void RegisterLimit() {
         Add("Mult", f, [b0, b1](Plain &m, int p) { m.Mult(p ? b1 : b0); });
         Add("Determinant", f, [](Plain &m, int) { benchmark::DoNotOptimize(m.Determinant()); });
         Add("Invert", f, [](Plain &m, int) { m.Invert(); });
+        Add("Rebuild", f, [&a, b0](Plain &m, int p) {
+            m.Identity();
+            m.Translate(a.tx[p], a.ty[p]);
+            m.Rotate(a.angle[p]);
+            m.Scale(a.sx[p], a.sy[p]);
+            m.Mult(b0);
+            m.Invert();
+        });
     }
     for (const Fixture *fp : {&AffineFixture(), &ProjectiveFixture(), &IdentityFixture()}) {
         const Fixture &f = *fp;

@@ -55,6 +55,14 @@ void RegisterQt() {
         Add("Mult", f, [b0, b1](QTransform &m, int p) { m *= p ? b1 : b0; });
         Add("Determinant", f, [](QTransform &m, int) { benchmark::DoNotOptimize(m.determinant()); });
         Add("Invert", f, [](QTransform &m, int) { m = m.inverted(); });
+        Add("Rebuild", f, [&a, b0](QTransform &m, int p) {
+            m.reset();
+            m.translate(a.tx[p], a.ty[p]);
+            m.rotateRadians(a.angle[p]);
+            m.scale(a.sx[p], a.sy[p]);
+            m *= b0;
+            m = m.inverted();
+        });
     }
     for (const Fixture *fp : {&AffineFixture(), &ProjectiveFixture(), &IdentityFixture()})
         Add("IsIdentity", *fp, [](QTransform &m, int) { benchmark::DoNotOptimize(m.isIdentity()); });

@@ -45,6 +45,10 @@ MEMBERS = [
     ("IsIdentity", "IsIdentity"),
     ("IsSample", "IsSample"),
 ]
+# Sequences of members, measured like the members but not members themselves.
+SEQUENCES = [
+    ("Rebuild", "rebuild: Identity, Translate, Rotate, Scale, Mult, Invert"),
+]
 FIXTURES = ["affine", "projective", "identity"]
 PEERS = ["cairo", "agg", "eigen", "qt"]
 REFS = ["mivolane", "callfloor", "limit"]
@@ -135,8 +139,8 @@ def fmt(v, digits=2):
 
 
 def rows_of(ns):
-    """(work, label, fixture) for every member and fixture measured."""
-    for work, label in MEMBERS:
+    """(work, label, fixture) for every member, sequence and fixture measured."""
+    for work, label in MEMBERS + SEQUENCES:
         for fx in FIXTURES:
             if f"{work}/mivolane/{fx}" in ns:
                 yield work, label, fx
@@ -169,6 +173,10 @@ def write_outputs(ns, ir, context, outdir, args):
       "(cairo is affine only; AGG uses `trans_affine` on the affine matrix and "
       "`trans_perspective` on the projective one; AGG's and Eigen's operations are inlined "
       "into the loop, cairo's and Qt's mostly are calls into their shared libraries).")
+    w("- **rebuild**: not a member but six of them in a row on one matrix (`Identity`, `Translate`, "
+      "`Rotate`, `Scale`, `Mult`, `Invert`), each reading what the one before has just stored, "
+      "as when a transform is rebuilt per frame; the peers run their own six equivalents. Per "
+      "rebuild, not per call; the call floor is six empty calls.")
     w("- **Ir/call**: callgrind instructions per call of the loop step through the library; "
       "**own Ir**: the same less the call floor's (for `Rotate` also less `sincos` itself), "
       "which is what CI compares with `bench/callgrind-baseline.txt`.")
@@ -182,7 +190,8 @@ def write_outputs(ns, ir, context, outdir, args):
         fl = ns.get(f"{work}/callfloor/{fx}")
         li = ns.get(f"{work}/limit/{fx}")
         ratio = mv / (fl + li) if fl and li else None
-        if ratio is not None and ratio > TARGET_RATIO:
+        member = work not in dict(SEQUENCES)
+        if member and ratio is not None and ratio > TARGET_RATIO:
             target_fail.append((label, fx, ratio))
         bp, bpn = best_peer(ns, work, fx)
         g = ir.get(f"{work}/mivolane/{fx}") if ir else None
