@@ -349,8 +349,11 @@ def main():
 
     here = os.path.dirname(os.path.abspath(__file__))
     outdir = args.out or os.path.join(here, "results")
-    bench_exe = os.path.join(args.build, "bench", "mivolane-bench")
-    driver = os.path.join(args.build, "bench", "mivolane-callgrind-driver")
+    # In the project's build tree the suite sits in bench/; built on its own
+    # (against an installed library) at the top.
+    sub = "bench" if os.path.isdir(os.path.join(args.build, "bench")) else ""
+    bench_exe = os.path.join(args.build, sub, "mivolane-bench")
+    driver = os.path.join(args.build, sub, "mivolane-callgrind-driver")
     ir = {}
     if not args.no_callgrind:
         if not os.access(driver, os.X_OK):
