@@ -258,7 +258,7 @@ def plot(ns, outdir):
         for fx in ("affine", "projective"):
             path = os.path.join(tmp, f"{fx}.dat")
             with open(path, "w") as f:
-                f.write("member floor limit mivolane peer\n")
+                f.write("# member floor limit mivolane peer\n")
                 for work, label in MEMBERS:
                     if f"{work}/mivolane/{fx}" not in ns:
                         continue
