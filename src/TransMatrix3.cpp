@@ -14,14 +14,17 @@ static_assert(std::is_standard_layout<CTransMatrix3>::value, "standard layout");
 static_assert(!std::is_polymorphic<CTransMatrix3>::value, "no virtual member");
 static_assert(offsetof(CTransMatrix3, m) == 0, "m starts the object");
 
-// Inlines the members a member calls into it (the calls stay what they
-// are in the source; only their cost goes).
+// MIVOLANE_INLINE_CALLS inlines the members a member calls into it (the
+// calls stay what they are in the source; only their cost goes).
+// MIVOLANE_UNROLL3 unrolls a loop over the three rows or columns, so that
+// the compiler keeps the entries in registers and pairs neighbouring columns
+// in one SSE2 operation (each lane rounds exactly as the scalar operation).
 #if defined(__GNUC__)
 #define MIVOLANE_INLINE_CALLS __attribute__((flatten))
-#define MIVOLANE_UNROLL_ROWS _Pragma("GCC unroll 3")
+#define MIVOLANE_UNROLL3 _Pragma("GCC unroll 3")
 #else
 #define MIVOLANE_INLINE_CALLS
-#define MIVOLANE_UNROLL_ROWS
+#define MIVOLANE_UNROLL3
 #endif
 
 namespace {
@@ -78,7 +81,7 @@ void CTransMatrix3::Mult(CTransMatrix3 const &b) {
     const double b00 = b.m[0][0], b01 = b.m[0][1], b02 = b.m[0][2];
     const double b10 = b.m[1][0], b11 = b.m[1][1], b12 = b.m[1][2];
     const double b20 = b.m[2][0], b21 = b.m[2][1], b22 = b.m[2][2];
-    MIVOLANE_UNROLL_ROWS
+    MIVOLANE_UNROLL3
     for (int r = 0; r < 3; ++r) {
         const double a0 = m[r][0], a1 = m[r][1], a2 = m[r][2];
         m[r][0] = (a0 * b00 + a1 * b10) + a2 * b20;
@@ -88,6 +91,7 @@ void CTransMatrix3::Mult(CTransMatrix3 const &b) {
 }
 
 void CTransMatrix3::Translate(double tx, double ty) {
+    MIVOLANE_UNROLL3
     for (int k = 0; k < 3; ++k) {
         m[0][k] = m[0][k] + tx * m[2][k];
         m[1][k] = m[1][k] + ty * m[2][k];
@@ -95,6 +99,7 @@ void CTransMatrix3::Translate(double tx, double ty) {
 }
 
 void CTransMatrix3::Scale(double sx, double sy) {
+    MIVOLANE_UNROLL3
     for (int k = 0; k < 3; ++k) {
         m[0][k] = sx * m[0][k];
         m[1][k] = sy * m[1][k];
@@ -104,6 +109,7 @@ void CTransMatrix3::Scale(double sx, double sy) {
 void CTransMatrix3::Rotate(double radians) {
     const double s = std::sin(radians);
     const double c = std::cos(radians);
+    MIVOLANE_UNROLL3
     for (int k = 0; k < 3; ++k) {
         const double x = m[0][k], y = m[1][k];
         m[0][k] = c * x - s * y;
@@ -112,11 +118,13 @@ void CTransMatrix3::Rotate(double radians) {
 }
 
 void CTransMatrix3::XShear(double h) {
+    MIVOLANE_UNROLL3
     for (int k = 0; k < 3; ++k)
         m[0][k] = m[0][k] + h * m[1][k];
 }
 
 void CTransMatrix3::YShear(double h) {
+    MIVOLANE_UNROLL3
     for (int k = 0; k < 3; ++k)
         m[1][k] = m[1][k] + h * m[0][k];
 }
