@@ -14,6 +14,19 @@ static_assert(std::is_standard_layout<CTransMatrix3>::value, "standard layout");
 static_assert(!std::is_polymorphic<CTransMatrix3>::value, "no virtual member");
 static_assert(offsetof(CTransMatrix3, m) == 0, "m starts the object");
 
+// MIVOLANE_INLINE_CALLS inlines the members a member calls into it (the
+// calls stay what they are in the source; only their cost goes).
+// MIVOLANE_UNROLL3 unrolls a loop over the three rows or columns, so that
+// the compiler keeps the entries in registers and pairs neighbouring columns
+// in one SSE2 operation (each lane rounds exactly as the scalar operation).
+#if defined(__GNUC__)
+#define MIVOLANE_INLINE_CALLS __attribute__((flatten))
+#define MIVOLANE_UNROLL3 _Pragma("GCC unroll 3")
+#else
+#define MIVOLANE_INLINE_CALLS
+#define MIVOLANE_UNROLL3
+#endif
+
 namespace {
 
 const double kTolerance = 1e-6;
@@ -24,7 +37,8 @@ bool NearOne(double v) { return !(std::fabs(v - 1.0) > kTolerance); }
 bool NearZeroOrUnit(double v) { return NearZero(v) || !(std::fabs(std::fabs(v) - 1.0) > kTolerance); }
 
 // Zero of either sign, or unordered: the cases that are never divided by.
-bool NoDivisor(double d) { return d == 0.0 || std::isnan(d); }
+// Neither below nor above zero is exactly that, and it is one quiet compare.
+bool NoDivisor(double d) { return !std::islessgreater(d, 0.0); }
 
 } // namespace
 
@@ -48,8 +62,10 @@ CTransMatrix3::CTransMatrix3(double (*const rows)[3]) { std::memcpy(m, rows, siz
 CTransMatrix3::CTransMatrix3(CTransMatrix3 const &other) { std::memcpy(m, other.m, sizeof m); }
 
 CTransMatrix3 &CTransMatrix3::operator=(CTransMatrix3 const &other) {
+    // The whole object is m; copied as the object, GCC 12 does not misjudge
+    // the size of m where this is inlined (Affine).
     if (this != &other)
-        std::memcpy(m, other.m, sizeof m);
+        std::memcpy(static_cast<void *>(this), &other, sizeof *this);
     return *this;
 }
 
@@ -62,21 +78,24 @@ void CTransMatrix3::Identity() {
 }
 
 void CTransMatrix3::Mult(CTransMatrix3 const &b) {
-    // Row r is held before it is overwritten; b must stay intact throughout,
-    // so a self-product multiplies by a copy of the old receiver.
-    if (&b == this) {
-        const CTransMatrix3 old(b); // NOLINT(performance-unnecessary-copy-initialization)
-        Mult(old);
-        return;
-    }
+    // b is read into locals before anything is stored, and row r is held
+    // before it is overwritten; so a self-product multiplies by the old
+    // receiver, and the compiler need not reload b after every store in
+    // case b is the receiver.
+    const double b00 = b.m[0][0], b01 = b.m[0][1], b02 = b.m[0][2];
+    const double b10 = b.m[1][0], b11 = b.m[1][1], b12 = b.m[1][2];
+    const double b20 = b.m[2][0], b21 = b.m[2][1], b22 = b.m[2][2];
+    MIVOLANE_UNROLL3
     for (int r = 0; r < 3; ++r) {
         const double a0 = m[r][0], a1 = m[r][1], a2 = m[r][2];
-        for (int k = 0; k < 3; ++k)
-            m[r][k] = (a0 * b.m[0][k] + a1 * b.m[1][k]) + a2 * b.m[2][k];
+        m[r][0] = (a0 * b00 + a1 * b10) + a2 * b20;
+        m[r][1] = (a0 * b01 + a1 * b11) + a2 * b21;
+        m[r][2] = (a0 * b02 + a1 * b12) + a2 * b22;
     }
 }
 
 void CTransMatrix3::Translate(double tx, double ty) {
+    MIVOLANE_UNROLL3
     for (int k = 0; k < 3; ++k) {
         m[0][k] = m[0][k] + tx * m[2][k];
         m[1][k] = m[1][k] + ty * m[2][k];
@@ -84,6 +103,7 @@ void CTransMatrix3::Translate(double tx, double ty) {
 }
 
 void CTransMatrix3::Scale(double sx, double sy) {
+    MIVOLANE_UNROLL3
     for (int k = 0; k < 3; ++k) {
         m[0][k] = sx * m[0][k];
         m[1][k] = sy * m[1][k];
@@ -93,6 +113,7 @@ void CTransMatrix3::Scale(double sx, double sy) {
 void CTransMatrix3::Rotate(double radians) {
     const double s = std::sin(radians);
     const double c = std::cos(radians);
+    MIVOLANE_UNROLL3
     for (int k = 0; k < 3; ++k) {
         const double x = m[0][k], y = m[1][k];
         m[0][k] = c * x - s * y;
@@ -101,15 +122,22 @@ void CTransMatrix3::Rotate(double radians) {
 }
 
 void CTransMatrix3::XShear(double h) {
+    MIVOLANE_UNROLL3
     for (int k = 0; k < 3; ++k)
         m[0][k] = m[0][k] + h * m[1][k];
 }
 
 void CTransMatrix3::YShear(double h) {
+    MIVOLANE_UNROLL3
     for (int k = 0; k < 3; ++k)
         m[1][k] = m[1][k] + h * m[0][k];
 }
 
+// Affine builds its factor in a temporary and multiplies through Mult.
+// Compiled as one body, the temporary and the product stay in registers;
+// as a call, the temporary goes through memory and is reloaded at other
+// widths than it was stored at, which the processor cannot forward.
+MIVOLANE_INLINE_CALLS
 void CTransMatrix3::Affine(double a, double b, double c, double d, double e, double f) {
     // E . M through a full product, so the projective row is recomputed too.
     // clang-format off
@@ -129,6 +157,9 @@ double CTransMatrix3::Determinant() {
     return (m[0][0] * minor00 - m[1][0] * minor10) + m[2][0] * minor20;
 }
 
+// Compiled with Determinant inlined, the three minors that the
+// determinant and the inverse share are formed once.
+MIVOLANE_INLINE_CALLS
 void CTransMatrix3::Invert() {
     const double det = Determinant();
     if (NoDivisor(det))
@@ -159,26 +190,23 @@ void CTransMatrix3::TransformPoint(double x, double y, double *px, double *py) c
     *py = ((x * m[1][0] + y * m[1][1]) + m[1][2]) * q;
 }
 
+// The entries each predicate examines, in the order it examines them; the
+// first that fails decides. Written out, the tests compile to one load,
+// mask and compare each, without the loop and the index tests.
+
 int CTransMatrix3::IsDiagnoal() {
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            if (c != r && !NearZero(m[r][c]))
-                return 0;
-    return 1;
+    return NearZero(m[0][1]) && NearZero(m[0][2]) &&
+           NearZero(m[1][0]) && NearZero(m[1][2]) &&
+           NearZero(m[2][0]) && NearZero(m[2][1]);
 }
 
 int CTransMatrix3::IsIdentity() {
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            if (c == r ? !NearOne(m[r][c]) : !NearZero(m[r][c]))
-                return 0;
-    return 1;
+    return NearOne(m[0][0]) && NearZero(m[0][1]) && NearZero(m[0][2]) &&
+           NearZero(m[1][0]) && NearOne(m[1][1]) && NearZero(m[1][2]) &&
+           NearZero(m[2][0]) && NearZero(m[2][1]) && NearOne(m[2][2]);
 }
 
 int CTransMatrix3::IsSample() {
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 2; ++c)
-            if (!NearZeroOrUnit(m[r][c]))
-                return 0;
-    return 1;
+    return NearZeroOrUnit(m[0][0]) && NearZeroOrUnit(m[0][1]) &&
+           NearZeroOrUnit(m[1][0]) && NearZeroOrUnit(m[1][1]);
 }
