@@ -20,11 +20,11 @@ static_assert(offsetof(CTransMatrix3, m) == 0, "m starts the object");
 // the compiler keeps the entries in registers and pairs neighbouring columns
 // in one SSE2 operation (each lane rounds exactly as the scalar operation).
 #if defined(__GNUC__)
-#define MIVOLANE_INLINE_CALLS __attribute__((flatten))
-#define MIVOLANE_UNROLL3 _Pragma("GCC unroll 3")
+#  define MIVOLANE_INLINE_CALLS __attribute__((flatten))
+#  define MIVOLANE_UNROLL3 _Pragma("GCC unroll 3")
 #else
-#define MIVOLANE_INLINE_CALLS
-#define MIVOLANE_UNROLL3
+#  define MIVOLANE_INLINE_CALLS
+#  define MIVOLANE_UNROLL3
 #endif
 
 namespace {
@@ -193,6 +193,7 @@ void CTransMatrix3::TransformPoint(double x, double y, double *px, double *py) c
 // The entries each predicate examines, in the order it examines them; the
 // first that fails decides. Written out, the tests compile to one load,
 // mask and compare each, without the loop and the index tests.
+// clang-format off
 
 int CTransMatrix3::IsDiagnoal() {
     return NearZero(m[0][1]) && NearZero(m[0][2]) &&
@@ -210,3 +211,4 @@ int CTransMatrix3::IsSample() {
     return NearZeroOrUnit(m[0][0]) && NearZeroOrUnit(m[0][1]) &&
            NearZeroOrUnit(m[1][0]) && NearZeroOrUnit(m[1][1]);
 }
+// clang-format on
