@@ -57,15 +57,17 @@ CTransMatrix3::CTransMatrix3(double m00, double m01, double m02,
 }
 // clang-format on
 
-CTransMatrix3::CTransMatrix3(double (*const rows)[3]) { std::memcpy(m, rows, sizeof m); }
+CTransMatrix3::CTransMatrix3(double (*const rows)[3]) { std::memcpy(&m, rows, sizeof m); }
 
-CTransMatrix3::CTransMatrix3(CTransMatrix3 const &other) { std::memcpy(m, other.m, sizeof m); }
+CTransMatrix3::CTransMatrix3(CTransMatrix3 const &other) { std::memcpy(&m, &other.m, sizeof m); }
 
 CTransMatrix3 &CTransMatrix3::operator=(CTransMatrix3 const &other) {
-    // The whole object is m; copied as the object, GCC 12 does not misjudge
-    // the size of m where this is inlined (Affine).
+    // Entry by entry rather than one memcpy: inlined into Affine, the
+    // memcpy draws a false -Wstringop-overflow from GCC 12.
     if (this != &other)
-        std::memcpy(static_cast<void *>(this), &other, sizeof *this);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                m[r][c] = other.m[r][c];
     return *this;
 }
 
@@ -178,7 +180,7 @@ void CTransMatrix3::Invert() {
         -((m[0][0] * m[2][1] - m[0][1] * m[2][0]) * k),
         (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * k,
     };
-    std::memcpy(m, inv, sizeof m);
+    std::memcpy(&m, inv, sizeof m);
 }
 
 void CTransMatrix3::TransformPoint(double x, double y, double *px, double *py) const {
