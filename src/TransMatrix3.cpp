@@ -64,10 +64,12 @@ CTransMatrix3::CTransMatrix3(CTransMatrix3 const &other) { std::memcpy(&m, &othe
 CTransMatrix3 &CTransMatrix3::operator=(CTransMatrix3 const &other) {
     // Entry by entry rather than one memcpy: inlined into Affine, the
     // memcpy draws a false -Wstringop-overflow from GCC 12.
-    if (this != &other)
+    if (this != &other) {
+        MIVOLANE_UNROLL3
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 m[r][c] = other.m[r][c];
+    }
     return *this;
 }
 
