@@ -18,6 +18,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "check.h"
 #include "real.h"
 
@@ -117,6 +121,16 @@ void RunRange(const Options &o, int member, std::uint64_t begin, std::uint64_t e
     }
 }
 
+// The CPUs this process may run on (CI may pin it to fewer than the machine has).
+unsigned UsableCpus() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return unsigned(CPU_COUNT(&set));
+#endif
+    return std::thread::hardware_concurrency();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -141,7 +155,7 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    unsigned threads = o.threads ? o.threads : std::thread::hardware_concurrency();
+    unsigned threads = o.threads ? o.threads : UsableCpus();
     if (threads == 0 || !mpfr_buildopt_tls_p())
         threads = 1;
     std::printf("differential test: %" PRIu64 " cases per member, seed 0x%" PRIx64 ", %u threads\n", o.cases, o.seed,
