@@ -93,6 +93,7 @@ Options Parse(int argc, char **argv) {
 
 struct Tally {
     std::atomic<std::uint64_t> failed{0};
+    std::atomic<std::uint64_t> failedIn[mvdiff::kModeCount] = {};
     std::atomic<int> reported{0};
 };
 
@@ -116,6 +117,7 @@ void RunRange(const Options &o, int member, std::uint64_t begin, std::uint64_t e
         report.clear();
         if (!mvdiff::Check(c, report)) {
             tally.failed.fetch_add(1);
+            tally.failedIn[c.mode].fetch_add(1);
             Report(o, member, i, report, tally);
         }
     }
@@ -175,7 +177,11 @@ int main(int argc, char **argv) {
         for (std::thread &t : pool)
             t.join();
         const std::uint64_t bad = tally.failed.load();
-        std::printf("%-22s %10" PRIu64 " cases, %" PRIu64 " failed\n", mvdiff::MemberName(member), o.cases, bad);
+        std::printf("%-22s %10" PRIu64 " cases, %" PRIu64 " failed", mvdiff::MemberName(member), o.cases, bad);
+        if (bad)
+            for (int mode = 0; mode < mvdiff::kModeCount; ++mode)
+                std::printf("%s%s %" PRIu64, mode ? ", " : " (", mvdiff::ModeName(mode), tally.failedIn[mode].load());
+        std::printf(bad ? ")\n" : "\n");
         std::fflush(stdout);
         failed += bad;
         passed += o.cases - bad;
