@@ -2,6 +2,10 @@
 // correctly, to binary64 (53-bit significand, the binary64 exponent range,
 // gradual underflow) in a chosen rounding direction.
 //
+// Every operation rounds to binary64 at once, subnormals included: the
+// library computes in plain binary64 on every target it is built for (SSE2
+// on x86, AArch64), never with a wider exponent range.
+//
 // Nothing here uses the host's floating-point unit: values come in and go out
 // as bit patterns, so a fused or double-rounded host cannot leak into the
 // reference.
