@@ -475,6 +475,18 @@ Bits PickAngle(Rng &r) {
     }
 }
 
+// Entries at the edges of the predicates' tolerance: 1e-6 and 1 +- 1e-6,
+// their neighbours, either sign, and the values that must always pass or fail.
+Bits ToleranceValue(Rng &r) {
+    switch (r.Below(6)) {
+    case 0: return Nudge(r, WithSign(r, 0x3eb0c6f7a0b5ed8du));
+    case 1: return Nudge(r, WithSign(r, 0x3ff000010c6f7a0bu));
+    case 2: return Nudge(r, WithSign(r, 0x3feffffde7210be9u));
+    case 3: return Nudge(r, WithSign(r, r.Coin() ? kOne : 0));
+    default: return HardValue(r);
+    }
+}
+
 } // namespace
 
 Case Generate(std::uint64_t seed, int member, std::uint64_t index) {
@@ -489,6 +501,18 @@ Case Generate(std::uint64_t seed, int member, std::uint64_t index) {
         v = Pick(r, c.a, 9);
     if (member == kRotate)
         c.arg[0] = PickAngle(r);
+    if ((member == kIsDiagnoal || member == kIsIdentity || member == kIsSample) && r.Coin()) {
+        // the identity, or a quarter turn or a reflection, near its edges
+        std::memcpy(c.a, kIdentityBits, sizeof kIdentityBits);
+        if (r.Coin()) {
+            c.a[0] = WithSign(r, r.Coin() ? kOne : 0);
+            c.a[1] = WithSign(r, r.Coin() ? kOne : 0);
+            c.a[3] = WithSign(r, r.Coin() ? kOne : 0);
+            c.a[4] = WithSign(r, r.Coin() ? kOne : 0);
+        }
+        for (unsigned i = 0, changes = 1 + r.Below(4); i < changes; ++i)
+            c.a[r.Below(9)] = ToleranceValue(r);
+    }
     if (member == kTransformPoint && r.Below(6) == 0) {
         // w = (x . 1 + y . 0) + m22 with x = -m22: an exact zero divisor
         c.a[6] = kOne;
