@@ -92,3 +92,5 @@ done
 
 printf '\n=== matrix: seconds per leg ===\n'
 for name in "${legs[@]}"; do printf '%-8s %5s\n' "$name" "${seconds[$name]}"; done
+# A failing leg stops the script above, so every leg listed here passed.
+printf 'matrix: %d passed, 0 failed\n' "${#legs[@]}"
