@@ -1,0 +1,70 @@
+// One differential case: a member of CTransMatrix3, its receiver and
+// arguments as bit patterns, and a rounding direction. Check() runs the
+// library and the reference model on it and compares the results bit for bit.
+#ifndef MIVOLANE_MODEL_CHECK_H
+#define MIVOLANE_MODEL_CHECK_H
+
+#include <cstdint>
+#include <string>
+
+namespace mvdiff {
+
+typedef std::uint64_t Bits;
+
+enum Member {
+    kCopyConstructor,
+    kNineValueConstructor,
+    kArrayConstructor,
+    kDefaultConstructor,
+    kAssignment,
+    kIdentity,
+    kTranslate,
+    kScale,
+    kRotate,
+    kXShear,
+    kYShear,
+    kAffine,
+    kMult,
+    kMultSelf,
+    kDeterminant,
+    kInvert,
+    kTransformPoint,
+    kIsDiagnoal,
+    kIsIdentity,
+    kIsSample,
+    kMemberCount
+};
+
+const char *MemberName(int member);
+int MemberFromName(const std::string &name); // -1 if unknown
+
+// 0 to 3: to nearest, upward, downward, toward zero.
+const int kModeCount = 4;
+const char *ModeName(int mode);
+
+struct Case {
+    int member = kIdentity;
+    int mode = 0;
+    Bits a[9] = {};    // the receiver, or the source of a copy
+    Bits b[9] = {};    // Mult's argument; the old contents of a copy's target
+    Bits arg[6] = {};  // scalar arguments in order
+};
+
+// Appends the case, every input as a hexadecimal bit pattern.
+void Describe(const Case &c, std::string &out);
+
+// Returns true when the library and the model agree; otherwise appends what
+// differed to report.
+bool Check(const Case &c, std::string &report);
+
+// The case number index of the stream (seed, member): reproducible on every
+// platform (integer arithmetic only).
+Case Generate(std::uint64_t seed, int member, std::uint64_t index);
+
+// Checks the model against hand-worked values and the IEEE rules for signed
+// zeros, underflow and overflow; appends any failure to report.
+bool SelfCheck(std::string &report);
+
+} // namespace mvdiff
+
+#endif
