@@ -408,7 +408,8 @@ def group_streaming():
     limit = 16 << 20
 
     def cap():
-        resource.setrlimit(resource.RLIMIT_DATA, (limit, limit))
+        if not os.environ.get("MIVOLANE_MAP_TEST_NO_HEAP_CAP"):
+            resource.setrlimit(resource.RLIMIT_DATA, (limit, limit))
 
     with tempfile.TemporaryDirectory() as tmp:
         big, out = os.path.join(tmp, "big"), os.path.join(tmp, "out")
