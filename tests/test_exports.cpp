@@ -22,7 +22,13 @@ struct DynamicSymbols {
     std::set<std::string> relocated; // symbols that dynamic relocations refer to
 };
 
-template <class Ehdr, class Shdr, class Sym, class Dyn, class Rel, class Rela, int kBind(unsigned char),
+template <class Ehdr,
+          class Shdr,
+          class Sym,
+          class Dyn,
+          class Rel,
+          class Rela,
+          int kBind(unsigned char),
           size_t kSymIndex(size_t)>
 DynamicSymbols Parse(const std::vector<char> &file) {
     DynamicSymbols out;
@@ -102,11 +108,11 @@ std::string Demangle(const std::string &name) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 const bool kInstrumented = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#  if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 const bool kInstrumented = true;
-#else
+#  else
 const bool kInstrumented = false;
-#endif
+#  endif
 #else
 const bool kInstrumented = false;
 #endif
@@ -146,10 +152,15 @@ TEST(Exports, ExactlyTheNineteenMembers) {
 
 TEST(Exports, ClientsBindToTheseMangledNames) {
     const DynamicSymbols lib = ReadLibrary();
-    for (const char *name : {"_ZN13CTransMatrix3C1Ev", "_ZN13CTransMatrix3C2Ev", "_ZN13CTransMatrix3C1ERKS_",
-                             "_ZN13CTransMatrix3C1EPA3_d", "_ZN13CTransMatrix3C1Eddddddddd",
-                             "_ZN13CTransMatrix3aSERKS_", "_ZNK13CTransMatrix314TransformPointEddPdS0_",
-                             "_ZN13CTransMatrix310IsDiagnoalEv", "_ZN13CTransMatrix38IsSampleEv"})
+    for (const char *name : {"_ZN13CTransMatrix3C1Ev",
+                             "_ZN13CTransMatrix3C2Ev",
+                             "_ZN13CTransMatrix3C1ERKS_",
+                             "_ZN13CTransMatrix3C1EPA3_d",
+                             "_ZN13CTransMatrix3C1Eddddddddd",
+                             "_ZN13CTransMatrix3aSERKS_",
+                             "_ZNK13CTransMatrix314TransformPointEddPdS0_",
+                             "_ZN13CTransMatrix310IsDiagnoalEv",
+                             "_ZN13CTransMatrix38IsSampleEv"})
         EXPECT_EQ(lib.defined.count(name), 1u) << name;
 }
 
@@ -171,8 +182,14 @@ TEST(Exports, NeedsNoCxxRuntimeAndRegistersNothingAtExit) {
         EXPECT_TRUE(lib_name.rfind("libm.so", 0) == 0 || lib_name.rfind("libc.so", 0) == 0) << lib_name;
     // The C start-up files bring __cxa_finalize and a few weak hooks; nothing
     // else may be imported but the mathematical functions and memory moves.
-    const std::set<std::string> allowed = {"sin", "cos", "sincos", "memcpy", "memmove", "__cxa_finalize",
-                                           "__gmon_start__", "_ITM_registerTMCloneTable",
+    const std::set<std::string> allowed = {"sin",
+                                           "cos",
+                                           "sincos",
+                                           "memcpy",
+                                           "memmove",
+                                           "__cxa_finalize",
+                                           "__gmon_start__",
+                                           "_ITM_registerTMCloneTable",
                                            "_ITM_deregisterTMCloneTable"};
     for (const std::string &name : lib.undefined)
         EXPECT_EQ(allowed.count(name), 1u) << "unexpected import " << name;

@@ -21,7 +21,8 @@ static_assert(std::is_same<decltype(M::m), double[3][3]>::value, "m is double[3]
 
 // Signatures and qualifiers, one by one, as clients bind to them.
 static_assert(std::is_same<decltype(&M::operator=), M &(M::*)(M const &)>::value, "");
-static_assert(std::is_same<decltype(&M::Affine), void (M::*)(double, double, double, double, double, double)>::value, "");
+static_assert(std::is_same<decltype(&M::Affine), void (M::*)(double, double, double, double, double, double)>::value,
+              "");
 static_assert(std::is_same<decltype(&M::Determinant), double (M::*)()>::value, "non-const");
 static_assert(std::is_same<decltype(&M::Identity), void (M::*)()>::value, "");
 static_assert(std::is_same<decltype(&M::Invert), void (M::*)()>::value, "");
@@ -38,7 +39,8 @@ static_assert(std::is_same<decltype(&M::XShear), void (M::*)(double)>::value, ""
 static_assert(std::is_same<decltype(&M::YShear), void (M::*)(double)>::value, "");
 
 static_assert(std::is_default_constructible<M>::value, "");
-static_assert(std::is_constructible<M, double, double, double, double, double, double, double, double, double>::value, "");
+static_assert(std::is_constructible<M, double, double, double, double, double, double, double, double, double>::value,
+              "");
 static_assert(std::is_constructible<M, double (*)[3]>::value, "rows of non-const doubles");
 static_assert(!std::is_constructible<M, const double (*)[3]>::value, "the rows are not declared const");
 static_assert(std::is_copy_constructible<M>::value && std::is_copy_assignable<M>::value, "");

@@ -45,9 +45,9 @@ const char *ModeName(int mode);
 struct Case {
     int member = kIdentity;
     int mode = 0;
-    Bits a[9] = {};    // the receiver, or the source of a copy
-    Bits b[9] = {};    // Mult's argument; the old contents of a copy's target
-    Bits arg[6] = {};  // scalar arguments in order
+    Bits a[9] = {}; // the receiver, or the source of a copy
+    Bits b[9] = {}; // Mult's argument; the old contents of a copy's target
+    Bits arg[6] = {}; // scalar arguments in order
 };
 
 // Appends the case, every input as a hexadecimal bit pattern.
