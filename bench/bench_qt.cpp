@@ -11,8 +11,7 @@ namespace bench {
 namespace {
 
 QTransform Of(const Rows &r) {
-    return QTransform(
-        r.m[0][0], r.m[1][0], r.m[2][0], r.m[0][1], r.m[1][1], r.m[2][1], r.m[0][2], r.m[1][2], r.m[2][2]);
+    return {r.m[0][0], r.m[1][0], r.m[2][0], r.m[0][1], r.m[1][1], r.m[2][1], r.m[0][2], r.m[1][2], r.m[2][2]};
 }
 
 template <class Op> void Add(const char *work, const Fixture &f, Op op) {

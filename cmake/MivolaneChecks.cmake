@@ -57,17 +57,18 @@ if(TARGET mivolane-bench)
   set_tests_properties(ship.bench-gate PROPERTIES LABELS ship RUN_SERIAL ON TIMEOUT 900)
 endif()
 
-# Lint over the whole tree. Left out of the format check until their
-# rewrites land: the parts other branches are rewriting.
-set(MIVOLANE_FORMAT_PENDING "tools/*;tests/windows/*;src/win32/*" CACHE STRING
-  "git pathspecs the format check leaves out for now")
+# Lint over the whole tree. Left out until their rewrites land and are
+# formatted: the parts other branches are rewriting.
+set(MIVOLANE_LINT_PENDING "tools/*;tests/windows/*;src/win32/*" CACHE STRING
+  "git pathspecs that clang-format and clang-tidy leave out for now")
 find_program(MIVOLANE_CLANG_FORMAT NAMES clang-format-14 clang-format)
 find_program(MIVOLANE_CLANG_TIDY NAMES clang-tidy-14 clang-tidy)
 find_program(MIVOLANE_SHELLCHECK shellcheck)
-string(REPLACE ";" "," _mivolane_pending "${MIVOLANE_FORMAT_PENDING}")
+string(REPLACE ";" "," _mivolane_pending "${MIVOLANE_LINT_PENDING}")
 mivolane_check(lint.format lint format -DCLANG_FORMAT=${MIVOLANE_CLANG_FORMAT} -DPENDING=${_mivolane_pending})
 foreach(part src tests tools bench examples)
-  mivolane_check(lint.tidy.${part} lint tidy -DCLANG_TIDY=${MIVOLANE_CLANG_TIDY} -DPART=${part})
+  mivolane_check(lint.tidy.${part} lint tidy -DCLANG_TIDY=${MIVOLANE_CLANG_TIDY} -DPART=${part}
+    -DPENDING=${_mivolane_pending})
   set_tests_properties(lint.tidy.${part} PROPERTIES TIMEOUT 900)
 endforeach()
 mivolane_check(lint.shellcheck lint shellcheck -DSHELLCHECK=${MIVOLANE_SHELLCHECK})

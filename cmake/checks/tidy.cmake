@@ -1,6 +1,7 @@
 # clang-tidy on the tracked sources of one part of the tree that this build
 # compiles (the .clang-tidy nearest to each file applies).
 #   -DSOURCE_DIR -DBINARY_DIR -DCLANG_TIDY=<program> -DPART=<directory, e.g. tests>
+#   -DPENDING=<pathspecs left out for now>
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 if(NOT CLANG_TIDY)
@@ -11,7 +12,15 @@ if(NOT EXISTS "${db}")
   fail("${db} is missing: configure with CMAKE_EXPORT_COMPILE_COMMANDS=ON")
 endif()
 file(READ "${db}" json)
-tracked_files(tracked "${PART}/*.cpp")
+string(REPLACE "," ";" PENDING "${PENDING}")
+set(excluded)
+foreach(p IN LISTS PENDING)
+  list(APPEND excluded ":!:${p}")
+endforeach()
+tracked_files(tracked "${PART}/*.cpp" ${excluded})
+if(NOT tracked)
+  skip("the sources in ${PART}/ are left out for now (MIVOLANE_LINT_PENDING)")
+endif()
 set(files)
 foreach(f IN LISTS tracked)
   string(FIND "${json}" "\"file\": \"${SOURCE_DIR}/${f}\"" at)

@@ -74,8 +74,9 @@ Lib load(const char *path) {
 }
 std::mt19937_64 rng(12345);
 double special() {
-    static const double v[] = {0.0,    -0.0, 1.0,   -1.0,     INFINITY, -INFINITY, NAN, 1e-310, -1e-310, 1e308,
-                               -1e308, 1e-6, -1e-6, 1.000001, 0.999999, 2.0,       0.5, 3.0,    1e-160,  1e160};
+    static const double v[] = {0.0,      -0.0,    1.0,   -1.0,   HUGE_VAL, -HUGE_VAL, std::nan(""),
+                               1e-310,   -1e-310, 1e308, -1e308, 1e-6,     -1e-6,     1.000001,
+                               0.999999, 2.0,     0.5,   3.0,    1e-160,   1e160};
     return v[rng() % (sizeof v / sizeof *v)];
 }
 double val() {
@@ -125,7 +126,7 @@ int main(int argc, char **argv) {
     Lib A = load(argv[1]), B = load(argv[2]);
     for (long it = 0; it < n; ++it) {
         double e[9], ar[8];
-        int mode = rng() % 3;
+        int mode = static_cast<int>(rng() % 3);
         for (int i = 0; i < 9; ++i)
             e[i] = mode == 0
                        ? val()
@@ -142,7 +143,7 @@ int main(int argc, char **argv) {
         A.ctorRows(ba, rows);
         B.ctorRows(bb, rows);
         cmp("rows", ba, bb, 9, true);
-        int op = rng() % 16;
+        int op = static_cast<int>(rng() % 16);
         double ra = 0, rb = 0;
         switch (op) {
         case 0:
@@ -200,7 +201,7 @@ int main(int argc, char **argv) {
             cmp("tp x", &xa, &xb, 1);
             cmp("tp y", &ya, &yb, 1);
             // px into row 1, as the aliasing rule allows
-            int k = rng() % 3;
+            int k = static_cast<int>(rng() % 3);
             A.tp(ma, ar[0], ar[1], &ma[3 + k], &ya);
             B.tp(mb, ar[0], ar[1], &mb[3 + k], &yb);
             cmp("tp alias y", &ya, &yb, 1);
