@@ -1,7 +1,7 @@
 # clang-tidy on the tracked sources of one part of the tree that this build
 # compiles (the .clang-tidy nearest to each file applies).
 #   -DSOURCE_DIR -DBINARY_DIR -DCLANG_TIDY=<program> -DPART=<directory, e.g. tests>
-#   -DPENDING=<pathspecs left out for now>
+#   -DPENDING=<directories left out for now>
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 if(NOT CLANG_TIDY)
@@ -12,12 +12,8 @@ if(NOT EXISTS "${db}")
   fail("${db} is missing: configure with CMAKE_EXPORT_COMPILE_COMMANDS=ON")
 endif()
 file(READ "${db}" json)
-string(REPLACE "," ";" PENDING "${PENDING}")
-set(excluded)
-foreach(p IN LISTS PENDING)
-  list(APPEND excluded ":!:${p}")
-endforeach()
-tracked_files(tracked "${PART}/*.cpp" ${excluded})
+tracked_files(tracked "${PART}/*.cpp")
+drop_pending(tracked)
 if(NOT tracked)
   skip("the sources in ${PART}/ are left out for now (MIVOLANE_LINT_PENDING)")
 endif()
