@@ -15,6 +15,8 @@
 #include <link.h>
 #include <random>
 
+#include "support/bits.h"
+
 struct Lib {
     void (*ctor9)(void *, double, double, double, double, double, double, double, double, double);
     void (*ctorRows)(void *, double (*)[3]);
@@ -84,20 +86,13 @@ double val() {
     case 0:
         return special();
     case 1: {
-        uint64_t b = rng();
-        double d;
-        std::memcpy(&d, &b, 8);
-        return d;
+        return mvbits::DoubleOf(rng());
     }
     default:
         return std::ldexp(double(int64_t(rng() >> 11)) / 9007199254740992.0, int(rng() % 40) - 20);
     }
 }
-bool same(double a, double b) {
-    if (std::isnan(a) && std::isnan(b))
-        return true;
-    return std::memcmp(&a, &b, 8) == 0;
-}
+bool same(double a, double b) { return mvbits::SameResult(mvbits::BitsOf(a), mvbits::BitsOf(b)); }
 bool bits(double a, double b) { return std::memcmp(&a, &b, 8) == 0; }
 long fails = 0, checks = 0;
 void cmp(const char *what, const double *a, const double *b, int n, bool exact = false) {

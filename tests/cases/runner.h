@@ -6,34 +6,24 @@
 
 #include <mivolane/TransMatrix3.h>
 
+#include "support/bits.h"
 #include "tables.h"
 
 namespace mvcases {
 
-typedef unsigned long long Bits;
-
-inline Bits BitsOf(double d) {
-    Bits u;
-    __builtin_memcpy(&u, &d, sizeof u);
-    return u;
-}
+using mvbits::Bits;
+using mvbits::BitsOf;
 
 inline bool IsNaN(double d) { return d != d; }
 
 // The comparison for computed results: bit for bit, except that any NaN
 // matches any NaN (their sign and payload are not part of the results).
-inline bool SameResult(double got, double want) { return IsNaN(got) ? IsNaN(want) : BitsOf(got) == BitsOf(want); }
+inline bool SameResult(double got, double want) { return mvbits::SameResult(BitsOf(got), BitsOf(want)); }
 
 inline double Entry(const CTransMatrix3 &t, int k) { return t.m[k / 3][k % 3]; }
 
-// The bits of an entry, read from memory: on 32-bit x86 a double returned
-// from a call that is not inlined passes through the x87 stack, which would
-// quiet a signalling NaN before the comparison sees it.
-inline Bits EntryBits(const CTransMatrix3 &t, int k) {
-    Bits u;
-    __builtin_memcpy(&u, &t.m[k / 3][k % 3], sizeof u);
-    return u;
-}
+// The bits of an entry, read from memory (not through an x87 register).
+inline Bits EntryBits(const CTransMatrix3 &t, int k) { return mvbits::BitsAt(&t.m[k / 3][k % 3]); }
 
 inline CTransMatrix3 Make(const Matrix &a) {
     const double *e = a.e;

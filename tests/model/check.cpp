@@ -21,63 +21,31 @@ using mvmodel::Real;
 // ---------------------------------------------------------------------------
 // Members, modes and what each member reads.
 
-const char *const kMemberNames[kMemberCount] = {"CopyConstructor",
-                                                "NineValueConstructor",
-                                                "ArrayConstructor",
-                                                "DefaultConstructor",
-                                                "Assignment",
-                                                "Identity",
-                                                "Translate",
-                                                "Scale",
-                                                "Rotate",
-                                                "XShear",
-                                                "YShear",
-                                                "Affine",
-                                                "Mult",
-                                                "MultSelf",
-                                                "Determinant",
-                                                "Invert",
-                                                "TransformPoint",
-                                                "IsDiagnoal",
-                                                "IsIdentity",
-                                                "IsSample"};
-
-struct Inputs {
+struct MemberInfo {
+    const char *name;
     bool a, b; // which matrices the member reads (or overwrites)
     int args;
+    int keptRows; // rows left as they were: 1, 2, 4 for rows 0, 1, 2
 };
 
-const Inputs kInputs[kMemberCount] = {{true, true, 0},  {true, true, 0},  {true, true, 0},  {false, true, 0},
-                                      {true, true, 1},  {true, false, 0}, {true, false, 2}, {true, false, 2},
-                                      {true, false, 1}, {true, false, 1}, {true, false, 1}, {true, false, 6},
-                                      {true, true, 0},  {true, false, 0}, {true, false, 0}, {true, false, 0},
-                                      {true, false, 2}, {true, false, 0}, {true, false, 0}, {true, false, 0}};
+const MemberInfo kMembers[kMemberCount] = {
+#define MIVOLANE_MEMBER_INFO(name, readsA, readsB, args, keptRows) {#name, readsA, readsB, args, keptRows},
+    MIVOLANE_MEMBERS(MIVOLANE_MEMBER_INFO)
+#undef MIVOLANE_MEMBER_INFO
+};
 
 const int kFeModes[kModeCount] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 const mpfr_rnd_t kMpfrModes[kModeCount] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
 const char *const kModeNames[kModeCount] = {"to-nearest", "upward", "downward", "toward-zero"};
 
-const Bits kSign = Bits(1) << 63;
-const Bits kExponentMask = 0x7ff0000000000000u;
+using mvbits::kExponentMask;
+using mvbits::kSign;
+using mvbits::SameResult;
 const Bits kOne = 0x3ff0000000000000u;
 const Bits kIdentityBits[9] = {kOne, 0, 0, 0, kOne, 0, 0, 0, kOne};
 
-double D(Bits b) {
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
-
-Bits B(double d) {
-    Bits b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-
-bool IsNaNBits(Bits b) { return (b & kExponentMask) == kExponentMask && (b & ~(kSign | kExponentMask)) != 0; }
-
-// Computed results: bit for bit, except that any NaN matches any NaN.
-bool SameResult(Bits got, Bits want) { return IsNaNBits(got) ? IsNaNBits(want) : got == want; }
+double D(Bits b) { return mvbits::DoubleOf(b); }
+Bits B(double d) { return mvbits::BitsOf(d); }
 
 void AppendHex(std::string &out, Bits b) {
     char buf[40];
@@ -342,28 +310,8 @@ Outcome RunModel(const Case &c) {
     }
     // The elementary members leave the rows they do not change as they were.
     SetComputed(out, m);
-    const bool rowsKept[kMemberCount][3] = {{},
-                                            {},
-                                            {},
-                                            {},
-                                            {},
-                                            {},
-                                            {false, false, true},
-                                            {false, false, true},
-                                            {false, false, true},
-                                            {false, true, true},
-                                            {true, false, true},
-                                            {},
-                                            {},
-                                            {},
-                                            {},
-                                            {},
-                                            {},
-                                            {},
-                                            {},
-                                            {}};
     for (int k = 0; k < 9; ++k)
-        if (rowsKept[c.member][k / 3]) {
+        if (kMembers[c.member].keptRows & (1 << (k / 3))) {
             out.m[k] = c.a[k];
             out.moved[k] = true;
         }
@@ -372,11 +320,11 @@ Outcome RunModel(const Case &c) {
 
 } // namespace
 
-const char *MemberName(int member) { return member >= 0 && member < kMemberCount ? kMemberNames[member] : "?"; }
+const char *MemberName(int member) { return member >= 0 && member < kMemberCount ? kMembers[member].name : "?"; }
 
 int MemberFromName(const std::string &name) {
     for (int i = 0; i < kMemberCount; ++i)
-        if (name == kMemberNames[i])
+        if (name == kMembers[i].name)
             return i;
     return -1;
 }
@@ -389,7 +337,7 @@ void Describe(const Case &c, std::string &out) {
     out += ", rounding ";
     out += ModeName(c.mode);
     out += "\n";
-    const Inputs &in = kInputs[c.member];
+    const MemberInfo &in = kMembers[c.member];
     if (in.a)
         AppendList(out, c.member == kMult || c.member > kAssignment ? "  receiver" : "  source  ", c.a, 9);
     if (in.b)

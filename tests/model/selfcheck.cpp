@@ -17,14 +17,8 @@ namespace {
 
 using mvmodel::Real;
 
-Bits B(double d) {
-    Bits b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-
-bool IsNaNBits(Bits b) { return (b & 0x7ff0000000000000u) == 0x7ff0000000000000u && (b << 12) != 0; }
-bool Same(Bits got, Bits want) { return IsNaNBits(got) ? IsNaNBits(want) : got == want; }
+Bits B(double d) { return mvbits::BitsOf(d); }
+bool Same(Bits got, Bits want) { return mvbits::SameResult(got, want); }
 
 const mpfr_rnd_t kModes[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
 
