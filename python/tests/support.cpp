@@ -134,11 +134,8 @@ PYBIND11_MODULE(mivolane_testsupport, mod) {
     });
     mod.def("get_rounding", [] { return NameOf(std::fegetround()); });
     mod.def("reference", &Reference, py::arg("member"), py::arg("entries"), py::arg("args"), py::arg("mode"));
-    // 1.0 / 3.0 in the current mode, computed here: shows the mode is in force.
-    mod.def("one_third", [] {
-        volatile double one = 1.0, three = 3.0;
-        return one / three;
-    });
+    // One division in the current mode: shows which mode is in force.
+    mod.def("divide", [](double a, double b) { return a / b; });
 
     py::list copy, victims, points, matrices, determinants, predicates;
     for (const Matrix &m : kCopySources)
