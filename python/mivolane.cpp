@@ -3,6 +3,7 @@
 // batch kernel, which gives the bits of TransformPoint); the module itself
 // only moves doubles, so nothing here may round, convert or reorder a value.
 #include <mivolane/TransMatrix3.h>
+#include <mivolane/mivolane.h>
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -16,12 +17,6 @@ namespace py = pybind11;
 namespace {
 
 using Matrix = CTransMatrix3;
-
-// n interleaved (x, y) pairs; out may equal xy.
-void MapPoints(const Matrix &t, const double *xy, double *out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        t.TransformPoint(xy[2 * i], xy[2 * i + 1], &out[2 * i], &out[2 * i + 1]);
-}
 
 std::string ShapeText(const py::array &a) {
     std::string s = "(";
@@ -43,8 +38,8 @@ bool IsPlainFloat64(const py::array &a) {
 // "safe" casting rule allows it (no complex, no long double, no strings).
 py::array AsFloat64(py::handle obj, const char *what, py::ssize_t rows, py::ssize_t cols) {
     const py::module_ np = py::module_::import("numpy");
-    const std::string shape = rows < 0 ? "(N, " + std::to_string(cols) + ")"
-                                       : "(" + std::to_string(rows) + ", " + std::to_string(cols) + ")";
+    const std::string shape =
+        rows < 0 ? "(N, " + std::to_string(cols) + ")" : "(" + std::to_string(rows) + ", " + std::to_string(cols) + ")";
     py::array a;
     try {
         a = np.attr("asarray")(obj);
@@ -63,7 +58,7 @@ py::array AsFloat64(py::handle obj, const char *what, py::ssize_t rows, py::ssiz
     return a;
 }
 
-Matrix FromArray(py::handle obj) {
+Matrix FromArray(const py::object &obj) {
     const py::array a = AsFloat64(obj, "the matrix", 3, 3);
     // The array constructor only reads its nine doubles.
     return Matrix(reinterpret_cast<double(*)[3]>(const_cast<void *>(a.data())));
@@ -80,8 +75,10 @@ py::array CheckOut(py::handle obj, py::ssize_t n) {
     if (out.ndim() != 2 || out.shape(0) != n || out.shape(1) != 2)
         throw py::value_error("out must have the shape of points, (" + std::to_string(n) + ", 2), not " +
                               ShapeText(out));
-    if (!out.writeable()) throw py::value_error("out is read-only");
-    if (!IsPlainFloat64(out)) throw py::value_error("out must be C-contiguous and aligned");
+    if (!out.writeable())
+        throw py::value_error("out is read-only");
+    if (!IsPlainFloat64(out))
+        throw py::value_error("out must be C-contiguous and aligned");
     return out;
 }
 
@@ -96,11 +93,14 @@ py::array MapPointsPy(const Matrix &self, py::handle points, py::handle outArg) 
         in = in.attr("copy")();
         src = static_cast<const double *>(in.data());
     }
-    // A private copy of the matrix: other threads may change it meanwhile.
-    const Matrix t(self);
+    // A private copy of the matrix, moved bit by bit: other Python threads
+    // may change it while the GIL is released.
+    mivolane_matrix t;
+    std::memcpy(t.m, self.m, sizeof t.m);
     {
         py::gil_scoped_release unlocked;
-        MapPoints(t, src, dst, static_cast<std::size_t>(n));
+        // The C library's batch kernel: TransformPoint's bits for every point.
+        mivolane_map_points(&t, src, dst, static_cast<std::size_t>(n));
     }
     return out;
 }
@@ -111,9 +111,9 @@ py::array_t<double> EntriesCopy(const Matrix &t) {
     return a;
 }
 
-// The receiver of a composing method, which hands back the same Python
-// object so that calls chain.
-Matrix &Receiver(const py::object &self) { return self.cast<Matrix &>(); }
+// Composing methods hand back the receiver: the same Python object (pybind11
+// finds the registered instance), so that calls chain.
+constexpr auto kSelf = py::return_value_policy::reference;
 
 } // namespace
 
@@ -130,45 +130,120 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
 
     cls.def(py::init<>(), "CTransMatrix3(): the identity.")
         .def(py::init<Matrix const &>(), py::arg("other"), "CTransMatrix3(other): a bit-exact copy.")
-        .def(py::init<double, double, double, double, double, double, double, double, double>(), py::arg("m00"),
-             py::arg("m01"), py::arg("m02"), py::arg("m10"), py::arg("m11"), py::arg("m12"), py::arg("m20"),
-             py::arg("m21"), py::arg("m22"), "CTransMatrix3(m00, ..., m22): the nine entries in row order.")
-        .def(py::init(&FromArray), py::arg("rows"),
+        .def(py::init<double, double, double, double, double, double, double, double, double>(),
+             py::arg("m00"),
+             py::arg("m01"),
+             py::arg("m02"),
+             py::arg("m10"),
+             py::arg("m11"),
+             py::arg("m12"),
+             py::arg("m20"),
+             py::arg("m21"),
+             py::arg("m22"),
+             "CTransMatrix3(m00, ..., m22): the nine entries in row order.")
+        .def(py::init(&FromArray),
+             py::arg("rows"),
              "CTransMatrix3(rows): the entries of a 3 x 3 array_like, m[r][c] = rows[r][c].");
 
-    cls.def("copy", [](const Matrix &t) { return Matrix(t); }, "CTransMatrix3(other): a bit-exact copy.")
+    cls.def(
+           "copy", [](const Matrix &t) { return Matrix(t); }, "CTransMatrix3(other): a bit-exact copy.")
         .def("__copy__", [](const Matrix &t) { return Matrix(t); })
-        .def("__deepcopy__", [](const Matrix &t, py::handle) { return Matrix(t); }, py::arg("memo"));
+        .def(
+            "__deepcopy__", [](const Matrix &t, const py::object &) { return Matrix(t); }, py::arg("memo"));
 
-    cls.def("identity", [](py::object self) { Receiver(self).Identity(); return self; },
-            "Identity(): +1.0 on the diagonal, +0.0 elsewhere. Returns self.")
-        .def("translate", [](py::object self, double tx, double ty) { Receiver(self).Translate(tx, ty); return self; }, py::arg("tx"),
-             py::arg("ty"), "Translate(tx, ty): m[0][k] += tx*m[2][k]; m[1][k] += ty*m[2][k]. Returns self.")
-        .def("scale", [](py::object self, double sx, double sy) { Receiver(self).Scale(sx, sy); return self; }, py::arg("sx"),
-             py::arg("sy"), "Scale(sx, sy): m[0][k] = sx*m[0][k]; m[1][k] = sy*m[1][k]. Returns self.")
-        .def("rotate", [](py::object self, double radians) { Receiver(self).Rotate(radians); return self; }, py::arg("radians"),
-             "Rotate(radians): m[0][k] = C*m[0][k] - S*m[1][k]; m[1][k] = C*m[1][k] + S*m[0][k] "
-             "(old values; S = sin, C = cos; x turns toward y). Returns self.")
-        .def("xshear", [](py::object self, double h) { Receiver(self).XShear(h); return self; }, py::arg("h"),
-             "XShear(h): m[0][k] += h*m[1][k], then (x, y) -> (x + h*y, y). Returns self.")
-        .def("yshear", [](py::object self, double h) { Receiver(self).YShear(h); return self; }, py::arg("h"),
-             "YShear(h): m[1][k] += h*m[0][k], then (x, y) -> (x, y + h*x). Returns self.")
-        .def("affine",
-             [](py::object self, double a, double b, double c, double d, double e, double f) {
-                 Receiver(self).Affine(a, b, c, d, e, f);
-                 return self;
-             },
-             py::arg("a"), py::arg("b"), py::arg("c"), py::arg("d"), py::arg("e"), py::arg("f"),
-             "Affine(a, b, c, d, e, f): M = T*M, T rows (a, c, e), (b, d, f), (0, 0, 1), "
-             "then (x, y) -> (a*x + c*y + e, b*x + d*y + f). Returns self.")
-        .def("mult", [](py::object self, const Matrix &b) { Receiver(self).Mult(b); return self; }, py::arg("b"),
-             "Mult(b): m[r][k] = (m[r][0]*b[0][k] + m[r][1]*b[1][k]) + m[r][2]*b[2][k]; b acts first, "
-             "t.mult(t) squares. Returns self.")
-        .def("determinant", [](Matrix &t) { return t.Determinant(); },
-             "Determinant(): (m00*M00 - m10*M10) + m20*M20, minors M(i, j) along column 0.")
-        .def("invert", [](py::object self) { Receiver(self).Invert(); return self; },
-             "Invert(): entry (r, c) = +-(minor M(c, r) * K), K = 1.0 / det; unchanged when det is +-0 or NaN. "
-             "Returns self.")
+    cls.def(
+           "identity",
+           [](Matrix &t) -> Matrix & {
+               t.Identity();
+               return t;
+           },
+           kSelf,
+           "Identity(): +1.0 on the diagonal, +0.0 elsewhere. Returns self.")
+        .def(
+            "translate",
+            [](Matrix &t, double tx, double ty) -> Matrix & {
+                t.Translate(tx, ty);
+                return t;
+            },
+            kSelf,
+            py::arg("tx"),
+            py::arg("ty"),
+            "Translate(tx, ty): m[0][k] += tx*m[2][k]; m[1][k] += ty*m[2][k]. Returns self.")
+        .def(
+            "scale",
+            [](Matrix &t, double sx, double sy) -> Matrix & {
+                t.Scale(sx, sy);
+                return t;
+            },
+            kSelf,
+            py::arg("sx"),
+            py::arg("sy"),
+            "Scale(sx, sy): m[0][k] = sx*m[0][k]; m[1][k] = sy*m[1][k]. Returns self.")
+        .def(
+            "rotate",
+            [](Matrix &t, double radians) -> Matrix & {
+                t.Rotate(radians);
+                return t;
+            },
+            kSelf,
+            py::arg("radians"),
+            "Rotate(radians): m[0][k] = C*m[0][k] - S*m[1][k]; m[1][k] = C*m[1][k] + S*m[0][k] "
+            "(old values; S = sin, C = cos; x turns toward y). Returns self.")
+        .def(
+            "xshear",
+            [](Matrix &t, double h) -> Matrix & {
+                t.XShear(h);
+                return t;
+            },
+            kSelf,
+            py::arg("h"),
+            "XShear(h): m[0][k] += h*m[1][k], then (x, y) -> (x + h*y, y). Returns self.")
+        .def(
+            "yshear",
+            [](Matrix &t, double h) -> Matrix & {
+                t.YShear(h);
+                return t;
+            },
+            kSelf,
+            py::arg("h"),
+            "YShear(h): m[1][k] += h*m[0][k], then (x, y) -> (x, y + h*x). Returns self.")
+        .def(
+            "affine",
+            [](Matrix &t, double a, double b, double c, double d, double e, double f) -> Matrix & {
+                t.Affine(a, b, c, d, e, f);
+                return t;
+            },
+            py::arg("a"),
+            py::arg("b"),
+            py::arg("c"),
+            py::arg("d"),
+            py::arg("e"),
+            py::arg("f"),
+            "Affine(a, b, c, d, e, f): M = T*M, T rows (a, c, e), (b, d, f), (0, 0, 1), "
+            "then (x, y) -> (a*x + c*y + e, b*x + d*y + f). Returns self.")
+        .def(
+            "mult",
+            [](Matrix &t, const Matrix &b) -> Matrix & {
+                t.Mult(b);
+                return t;
+            },
+            kSelf,
+            py::arg("b"),
+            "Mult(b): m[r][k] = (m[r][0]*b[0][k] + m[r][1]*b[1][k]) + m[r][2]*b[2][k]; b acts first, "
+            "t.mult(t) squares. Returns self.")
+        .def(
+            "determinant",
+            [](Matrix &t) { return t.Determinant(); },
+            "Determinant(): (m00*M00 - m10*M10) + m20*M20, minors M(i, j) along column 0.")
+        .def(
+            "invert",
+            [](Matrix &t) -> Matrix & {
+                t.Invert();
+                return t;
+            },
+            kSelf,
+            "Invert(): entry (r, c) = +-(minor M(c, r) * K), K = 1.0 / det; unchanged when det is +-0 or NaN. "
+            "Returns self.")
         .def(
             "transform_point",
             [](const Matrix &t, double x, double y) {
@@ -176,17 +251,27 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
                 t.TransformPoint(x, y, &X, &Y);
                 return py::make_tuple(X, Y);
             },
-            py::arg("x"), py::arg("y"),
+            py::arg("x"),
+            py::arg("y"),
             "TransformPoint(x, y): w = (x*m20 + y*m21) + m22; q = 1.0 / w, or 1 if w is +-0 or NaN; "
             "returns (((x*m00 + y*m01) + m02)*q, ((x*m10 + y*m11) + m12)*q).")
-        .def("is_diagonal", [](Matrix &t) { return t.IsDiagnoal() != 0; },
-             "IsDiagnoal(): each off-diagonal entry v passes unless |v| > 1e-6 (a NaN passes).")
-        .def("is_identity", [](Matrix &t) { return t.IsIdentity() != 0; },
-             "IsIdentity(): each diagonal entry passes unless |v - 1.0| > 1e-6, each other unless |v| > 1e-6.")
-        .def("is_unit_linear", [](Matrix &t) { return t.IsSample() != 0; },
-             "IsSample(): each of m00, m01, m10, m11 passes unless |v| > 1e-6 and ||v| - 1.0| > 1e-6.");
+        .def(
+            "is_diagonal",
+            [](Matrix &t) { return t.IsDiagnoal() != 0; },
+            "IsDiagnoal(): each off-diagonal entry v passes unless |v| > 1e-6 (a NaN passes).")
+        .def(
+            "is_identity",
+            [](Matrix &t) { return t.IsIdentity() != 0; },
+            "IsIdentity(): each diagonal entry passes unless |v - 1.0| > 1e-6, each other unless |v| > 1e-6.")
+        .def(
+            "is_unit_linear",
+            [](Matrix &t) { return t.IsSample() != 0; },
+            "IsSample(): each of m00, m01, m10, m11 passes unless |v| > 1e-6 and ||v| - 1.0| > 1e-6.");
 
-    cls.def("map_points", &MapPointsPy, py::arg("points"), py::arg("out") = py::none(),
+    cls.def("map_points",
+            &MapPointsPy,
+            py::arg("points"),
+            py::arg("out") = py::none(),
             R"(Map an (N, 2) array of points, each exactly as transform_point would.
 
 points is any array_like of shape (N, 2) whose numbers convert safely to
@@ -202,17 +287,21 @@ Returns the array written.)");
             Matrix &t = self.cast<Matrix &>();
             // A view of the object's own nine doubles; it keeps the object alive.
             return py::array_t<double>({py::ssize_t(3), py::ssize_t(3)},
-                                       {py::ssize_t(sizeof t.m[0]), py::ssize_t(sizeof t.m[0][0])}, &t.m[0][0],
+                                       {py::ssize_t(sizeof t.m[0]), py::ssize_t(sizeof t.m[0][0])},
+                                       &t.m[0][0],
                                        self);
         },
-        [](Matrix &t, py::handle rows) { t = FromArray(rows); },
+        [](Matrix &t, const py::object &rows) { t = FromArray(rows); },
         "The nine entries as a writable (3, 3) float64 view of the matrix's own storage.");
 
     cls.def(
-           "__eq__", [](const Matrix &a, const Matrix &b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; },
-           py::is_operator(), "Equal when all nine entries have the same bits (so -0.0 != 0.0, NaN == same NaN).")
+           "__eq__",
+           [](const Matrix &a, const Matrix &b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; },
+           py::is_operator(),
+           "Equal when all nine entries have the same bits (so -0.0 != 0.0, NaN == same NaN).")
         .def(
-            "__ne__", [](const Matrix &a, const Matrix &b) { return std::memcmp(a.m, b.m, sizeof a.m) != 0; },
+            "__ne__",
+            [](const Matrix &a, const Matrix &b) { return std::memcmp(a.m, b.m, sizeof a.m) != 0; },
             py::is_operator());
     // Equality by bits of a mutable value: no hash.
     cls.attr("__hash__") = py::none();
@@ -231,18 +320,19 @@ Returns the array written.)");
             py::array a = EntriesCopy(t);
             return dtype.is_none() ? a : py::array(a.attr("astype")(dtype));
         },
-        py::arg("dtype") = py::none(), py::arg("copy") = py::none(),
+        py::arg("dtype") = py::none(),
+        py::arg("copy") = py::none(),
         "A new (3, 3) array of the entries (use .m for a view).");
 
     // The state is the 72 bytes of the entries, row by row, as stored.
-    cls.def(py::pickle(
-        [](const Matrix &t) { return py::bytes(reinterpret_cast<const char *>(t.m), sizeof t.m); },
-        [](const py::bytes &state) {
-            const std::string s = state;
-            if (s.size() != sizeof(double[3][3]))
-                throw py::value_error("a pickled TransMatrix3 holds 72 bytes, not " + std::to_string(s.size()));
-            double rows[3][3];
-            std::memcpy(rows, s.data(), sizeof rows);
-            return Matrix(rows);
-        }));
+    cls.def(py::pickle([](const Matrix &t) { return py::bytes(reinterpret_cast<const char *>(t.m), sizeof t.m); },
+                       [](const py::bytes &state) {
+                           const std::string s = state;
+                           if (s.size() != sizeof(double[3][3]))
+                               throw py::value_error("a pickled TransMatrix3 holds 72 bytes, not " +
+                                                     std::to_string(s.size()));
+                           double rows[3][3];
+                           std::memcpy(rows, s.data(), sizeof rows);
+                           return Matrix(rows);
+                       }));
 }
