@@ -12,6 +12,12 @@ namespace {
 
 const Kernel *const kKernels[] = {
     &kScalar,
+#if defined(MIVOLANE_C_X86)
+    &kSse2,
+    &kAvx2,
+#elif defined(MIVOLANE_C_NEON)
+    &kNeon,
+#endif
 };
 
 const Kernel *gActive = 0;
