@@ -120,6 +120,9 @@ constexpr auto kSelf = py::return_value_policy::reference;
 PYBIND11_MODULE(mivolane, mod) {
     mod.doc() = "Bit-exact 3 x 3 homogeneous transforms of the plane (Mivolane), with NumPy batch mapping.";
     mod.attr("__version__") = MIVOLANE_PYTHON_VERSION;
+    mod.def("batch_kernel", [] { return std::string(mivolane_kernel()); },
+            "The name of the C library's batch kernel that map_points uses: chosen once, at load, from what the "
+            "processor runs (MIVOLANE_KERNEL set before the import forces one); every kernel gives the same bits.");
 
     py::class_<Matrix> cls(mod, "TransMatrix3", R"(A 3 x 3 matrix of doubles, a transform of the plane.
 

@@ -1,6 +1,7 @@
 """map_points: the bits of transform_point for every point, whatever array
 comes in; clear errors for what cannot; one matrix shared by threads."""
 import math
+import os
 import sys
 import threading
 import tracemalloc
@@ -10,6 +11,10 @@ import pytest
 
 import mivolane
 from helpers import MODES, SPECIALS, from_bits, generator, rounding, same, show, values
+
+FORCED = os.environ.get("MIVOLANE_KERNEL")
+if FORCED and mivolane.batch_kernel() != FORCED:
+    pytest.skip("this processor cannot run the %s kernel" % FORCED, allow_module_level=True)
 
 MATRICES = {
     "affine": mivolane.TransMatrix3().translate(3, -4).rotate(0.3).scale(1.5, -2).xshear(0.25),
