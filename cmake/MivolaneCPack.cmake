@@ -58,4 +58,8 @@ if(NOT _mivolane_libdir)
 endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${_mivolane_libdir}")
 
+if(MIVOLANE_PYTHON_BUILT)
+  include("${PROJECT_SOURCE_DIR}/python/MivolanePythonCPack.cmake")
+endif()
+
 include(CPack)
