@@ -70,7 +70,13 @@ step_install() {
     $lib/cmake/Mivolane/MivolaneConfig.cmake
     $lib/cmake/Mivolane/MivolaneConfigVersion.cmake
     $lib/cmake/Mivolane/MivolaneTargets.cmake
-    $lib/pkgconfig/mivolane.pc)
+    $lib/pkgconfig/mivolane.pc
+    include/mivolane/mivolane.h
+    $lib/libMivolaneC.so.1.0.0 $lib/libMivolaneC.so.1 $lib/libMivolaneC.so
+    $lib/cmake/MivolaneC/MivolaneCConfig.cmake
+    $lib/cmake/MivolaneC/MivolaneCConfigVersion.cmake
+    $lib/cmake/MivolaneC/MivolaneCTargets.cmake
+    $lib/pkgconfig/mivolane-c.pc)
   for f in "${want[@]}"; do [ -e "$stage/$f" ] || fail "not installed: $f"; done
   [ "$(readlink "$stage/$lib/libMivolane.so.2")" = libMivolane.so.2.0.0.1 ] || fail "soname link"
   [ "$(readlink "$stage/$lib/libMivolane.so")" = libMivolane.so.2 ] || fail "linker name link"
@@ -78,6 +84,13 @@ step_install() {
     || fail "soname is not libMivolane.so.2"
   ! readelf -d "$stage/$lib/libMivolane.so.2.0.0.1" | grep -Eq 'R(UN)?PATH' || fail "library has an RPATH"
   grep -q '^Version: 2.0.0.1$' "$stage/$lib/pkgconfig/mivolane.pc" || fail "mivolane.pc version"
+  readelf -d "$stage/$lib/libMivolaneC.so.1.0.0" | grep -q 'Library soname: \[libMivolaneC.so.1\]' \
+    || fail "soname is not libMivolaneC.so.1"
+  grep -q '^Version: 1.0.0$' "$stage/$lib/pkgconfig/mivolane-c.pc" || fail "mivolane-c.pc version"
+  # Exactly the C functions leave MivolaneC, all under its 1.0 version node.
+  local cexports
+  cexports=$(nm -D --defined-only "$stage/$lib/libMivolaneC.so.1.0.0" | awk '{ print $3 }' | sort | tr '\n' ' ')
+  [ "$cexports" = "$(tr '\n' ' ' < tests/c/exports.txt)" ] || fail "MivolaneC exports: $cexports"
   # Relocatable: no installed file, binaries included, names the trees it came from.
   local hits
   hits=$(grep -rlF -e "$root" -e "$(readlink -f $lib_build)" "$stage" || true)
@@ -88,6 +101,10 @@ step_install() {
   cmake --install $lib_build --prefix build/ship-runtime --component runtime >/dev/null
   [ "$(cd build/ship-runtime && find . \( -type f -o -type l \) | sort | tr '\n' ' ')" \
     = "./lib/libMivolane.so.2 ./lib/libMivolane.so.2.0.0.1 " ] || fail "runtime component contents"
+  rm -rf build/ship-runtime
+  cmake --install $lib_build --prefix build/ship-runtime --component c_runtime >/dev/null
+  [ "$(cd build/ship-runtime && find . \( -type f -o -type l \) | sort | tr '\n' ' ')" \
+    = "./lib/libMivolaneC.so.1 ./lib/libMivolaneC.so.1.0.0 " ] || fail "c_runtime component contents"
   # Moving the tree must not break it: the consumers use the moved copy.
   mv "$stage" "$moved"
 }
@@ -130,6 +147,40 @@ consume() {
     $flags "${rpath[@]}"
   $b/consumer-pc
   expect_loaded $b/consumer-pc "$libdir/libMivolane.so.2"
+  consume_c "$prefix" "$libdir" "$tag"
+}
+
+# The C client of MivolaneC, through its CMake package, then pkg-config.
+consume_c() {
+  local prefix=$1 libdir=$2 b=build/ship-consumer-c-$3
+  rm -rf $b
+  local args=(-G Ninja)
+  [ -z "$prefix" ] || args+=(-DCMAKE_PREFIX_PATH="$prefix")
+  echo "  find_package(MivolaneC 1 REQUIRED)"
+  cmake -S tests/consumer-c -B $b "${args[@]}" | grep 'Found MivolaneC' | sed 's/^/  /'
+  cmake --build $b >/dev/null
+  $b/consumer-c
+  ldd $b/consumer-c | grep -q "libMivolaneC.so.1 => $libdir/libMivolaneC.so.1" || fail "consumer-c loads another MivolaneC"
+  for v in 1 1.0 1.0.0; do
+    cmake -S tests/consumer-c -B $b-v "${args[@]}" -DMIVOLANE_C_WANTED=$v >/dev/null 2>&1 \
+      || fail "find_package(MivolaneC $v) refused"
+    rm -rf $b-v
+  done
+  for v in 2 1.0.1; do
+    if cmake -S tests/consumer-c -B $b-v "${args[@]}" -DMIVOLANE_C_WANTED=$v >/dev/null 2>&1; then
+      fail "find_package(MivolaneC $v) accepted version 1.0.0"
+    fi
+    rm -rf $b-v
+  done
+  echo "  versions 1, 1.0 and 1.0.0 accepted; 2 and 1.0.1 refused"
+  local pcpath=() flags rpath=()
+  [ -z "$prefix" ] || pcpath=(env PKG_CONFIG_PATH="$libdir/pkgconfig")
+  [ "$("${pcpath[@]}" pkg-config --modversion mivolane-c)" = 1.0.0 ] || fail "pkg-config mivolane-c version"
+  flags=$("${pcpath[@]}" pkg-config --cflags --libs mivolane-c)
+  [ -z "$prefix" ] || rpath=(-Wl,-rpath,"$("${pcpath[@]}" pkg-config --variable=libdir mivolane-c)")
+  echo "  cc -std=c89 consumer.c $flags"
+  cc -std=c89 -Wall -Wextra -Wpedantic -Werror tests/consumer-c/consumer.c -o $b/consumer-c-pc $flags "${rpath[@]}"
+  $b/consumer-c-pc
 }
 
 step_consumer() {

@@ -6,7 +6,7 @@
 
 #if defined(MIVOLANE_C_NEON)
 
-#include <arm_neon.h>
+#  include <arm_neon.h>
 
 namespace mivolane_c {
 
@@ -23,8 +23,7 @@ M2 Broadcast2(const double *m) {
     return k;
 }
 
-template <bool kAffine>
-inline void Map2(const M2 &k, float64x2_t x, float64x2_t y, float64x2_t &X, float64x2_t &Y) {
+template <bool kAffine> inline void Map2(const M2 &k, float64x2_t x, float64x2_t y, float64x2_t &X, float64x2_t &Y) {
     const float64x2_t nx = vaddq_f64(vaddq_f64(vmulq_f64(x, k.e[0]), vmulq_f64(y, k.e[1])), k.e[2]);
     const float64x2_t ny = vaddq_f64(vaddq_f64(vmulq_f64(x, k.e[3]), vmulq_f64(y, k.e[4])), k.e[5]);
     if (kAffine) {
@@ -41,8 +40,7 @@ inline void Map2(const M2 &k, float64x2_t x, float64x2_t y, float64x2_t &X, floa
     Y = vmulq_f64(ny, q);
 }
 
-template <bool kAffine>
-void InterleavedLoop(const double *m, const double *xy, double *out, size_t n) {
+template <bool kAffine> void InterleavedLoop(const double *m, const double *xy, double *out, size_t n) {
     const M2 k = Broadcast2(m);
     size_t i = 0;
     for (; i + 2 <= n; i += 2) {

@@ -7,19 +7,19 @@
 
 #if defined(MIVOLANE_C_X86)
 
-#include <immintrin.h>
-#if defined(_MSC_VER) && !defined(__AVX__)
+#  include <immintrin.h>
+#  if defined(_MSC_VER) && !defined(__AVX__)
 // clang in Microsoft mode declares the AVX intrinsics only when the whole
 // file is compiled for AVX; the functions below enable it themselves.
-#  include <avxintrin.h>
-#endif
-#if defined(__GNUC__)
-#  include <cpuid.h>
-#endif
+#    include <avxintrin.h>
+#  endif
+#  if defined(__GNUC__)
+#    include <cpuid.h>
+#  endif
 
-#include <stdint.h>
+#  include <stdint.h>
 
-#define MIVOLANE_C_AVX2 __attribute__((target("avx2,no-fma")))
+#  define MIVOLANE_C_AVX2 __attribute__((target("avx2,no-fma")))
 
 namespace mivolane_c {
 
@@ -46,8 +46,7 @@ M2 Broadcast2(const double *m) {
 }
 
 // x and y hold two points; X and Y receive their images.
-template <bool kAffine>
-inline void Map2(const M2 &k, __m128d x, __m128d y, __m128d &X, __m128d &Y) {
+template <bool kAffine> inline void Map2(const M2 &k, __m128d x, __m128d y, __m128d &X, __m128d &Y) {
     const __m128d nx = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, k.e[0]), _mm_mul_pd(y, k.e[1])), k.e[2]);
     const __m128d ny = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, k.e[3]), _mm_mul_pd(y, k.e[4])), k.e[5]);
     if (kAffine) {
@@ -64,8 +63,7 @@ inline void Map2(const M2 &k, __m128d x, __m128d y, __m128d &X, __m128d &Y) {
     Y = _mm_mul_pd(ny, q);
 }
 
-template <bool kStream>
-inline void Store2(double *p, __m128d v) {
+template <bool kStream> inline void Store2(double *p, __m128d v) {
     if (kStream)
         _mm_stream_pd(p, v);
     else
@@ -137,8 +135,7 @@ MIVOLANE_C_AVX2 M4 Broadcast4(const double *m) {
     return k;
 }
 
-template <bool kAffine>
-MIVOLANE_C_AVX2 inline void Map4(const M4 &k, __m256d x, __m256d y, __m256d &X, __m256d &Y) {
+template <bool kAffine> MIVOLANE_C_AVX2 inline void Map4(const M4 &k, __m256d x, __m256d y, __m256d &X, __m256d &Y) {
     const __m256d nx = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, k.e[0]), _mm256_mul_pd(y, k.e[1])), k.e[2]);
     const __m256d ny = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, k.e[3]), _mm256_mul_pd(y, k.e[4])), k.e[5]);
     if (kAffine) {
@@ -155,8 +152,7 @@ MIVOLANE_C_AVX2 inline void Map4(const M4 &k, __m256d x, __m256d y, __m256d &X, 
     Y = _mm256_mul_pd(ny, q);
 }
 
-template <bool kStream>
-MIVOLANE_C_AVX2 inline void Store4(double *p, __m256d v) {
+template <bool kStream> MIVOLANE_C_AVX2 inline void Store4(double *p, __m256d v) {
     if (kStream)
         _mm256_stream_pd(p, v);
     else
@@ -186,8 +182,8 @@ MIVOLANE_C_AVX2 void Avx2InterleavedLoop(const double *m, const double *xy, doub
 }
 
 template <bool kAffine, bool kStream>
-MIVOLANE_C_AVX2 void Avx2PlanarLoop(const double *m, const double *x, const double *y, double *ox, double *oy,
-                                    size_t n) {
+MIVOLANE_C_AVX2 void
+Avx2PlanarLoop(const double *m, const double *x, const double *y, double *ox, double *oy, size_t n) {
     const M4 k = Broadcast4(m);
     size_t i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -216,8 +212,7 @@ MIVOLANE_C_AVX2 void Avx2Interleaved(const double *m, const double *xy, double *
         (stream ? Avx2InterleavedLoop<false, true> : Avx2InterleavedLoop<false, false>)(m, xy, out, n);
 }
 
-MIVOLANE_C_AVX2 void Avx2Planar(const double *m, const double *x, const double *y, double *ox, double *oy,
-                                size_t n) {
+MIVOLANE_C_AVX2 void Avx2Planar(const double *m, const double *x, const double *y, double *ox, double *oy, size_t n) {
     // Both outputs reach a 32-byte boundary after the same number of points.
     size_t head = 0;
     bool stream = n >= kStreamBytes / 16;
@@ -239,7 +234,7 @@ MIVOLANE_C_AVX2 void Avx2Planar(const double *m, const double *x, const double *
 // system's: it must save the 256-bit registers on a context switch, which
 // it says by setting OSXSAVE and the SSE and AVX bits of XCR0.
 bool Avx2Supported() {
-#if defined(__GNUC__)
+#  if defined(__GNUC__)
     unsigned a, b, c, d;
     if (!__get_cpuid(1, &a, &b, &c, &d))
         return false;
@@ -254,9 +249,9 @@ bool Avx2Supported() {
     if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
         return false;
     return (b & (1u << 5)) != 0;
-#else
+#  else
     return false;
-#endif
+#  endif
 }
 
 } // namespace
