@@ -27,13 +27,9 @@ else()
 endif()
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${_mivolane_python_depends}")
 
-# The very same libraries: libMivolane's runtime package, and the C library's
-# (whichever component carries it).
+# The very same libraries: libMivolane's runtime package and the C library's.
 set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
 get_cmake_property(_mivolane_components COMPONENTS)
-foreach(_mivolane_component IN LISTS _mivolane_components)
-  string(TOUPPER "${_mivolane_component}" _mivolane_upper)
-  if(CPACK_DEBIAN_${_mivolane_upper}_PACKAGE_NAME MATCHES "^libmivolanec[0-9]+$")
-    list(APPEND CPACK_COMPONENT_PYTHON_DEPENDS ${_mivolane_component})
-  endif()
-endforeach()
+if("c_runtime" IN_LIST _mivolane_components AND CPACK_DEBIAN_C_RUNTIME_PACKAGE_NAME)
+  list(APPEND CPACK_COMPONENT_PYTHON_DEPENDS c_runtime)
+endif()
