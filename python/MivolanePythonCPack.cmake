@@ -30,6 +30,11 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${_mivolane_python_depends}")
 # The very same libraries: libMivolane's runtime package and the C library's.
 set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
 get_cmake_property(_mivolane_components COMPONENTS)
-if("c_runtime" IN_LIST _mivolane_components AND CPACK_DEBIAN_C_RUNTIME_PACKAGE_NAME)
+if("c_runtime" IN_LIST _mivolane_components)
+  # Debian's name for it, unless the C library's own settings give one.
+  if(NOT CPACK_DEBIAN_C_RUNTIME_PACKAGE_NAME)
+    string(REGEX MATCH "^[0-9]+" _mivolane_c_major "${MIVOLANE_C_VERSION}")
+    set(CPACK_DEBIAN_C_RUNTIME_PACKAGE_NAME "libmivolanec${_mivolane_c_major}")
+  endif()
   list(APPEND CPACK_COMPONENT_PYTHON_DEPENDS c_runtime)
 endif()
