@@ -4,6 +4,7 @@ import math
 import os
 import sys
 import threading
+import time
 import tracemalloc
 
 import numpy as np
@@ -204,24 +205,26 @@ def test_threads_share_one_matrix():
 
 
 def test_gil_is_released_while_mapping():
-    # Another thread runs Python code while a long call maps; with the GIL
-    # held, it could not count at all until the call returned.
+    # With forced switching off (a switch interval of 10 s), a thread that
+    # holds the GIL keeps it until it releases it itself. The counter hands
+    # the GIL over at each sleep(0), so it can count during the call only if
+    # map_points lets go of the GIL while it maps.
     t = MATRICES["affine"]
     a = np.zeros((1 << 23, 2))
-    counted, busy = [0], threading.Event()
-    stop = threading.Event()
+    counted, stop = [0], threading.Event()
 
     def count():
-        busy.set()
         while not stop.is_set():
             counted[0] += 1
+            time.sleep(0)
 
     old = sys.getswitchinterval()
-    sys.setswitchinterval(1e-4)
+    sys.setswitchinterval(10.0)
     try:
         th = threading.Thread(target=count)
         th.start()
-        busy.wait()
+        while counted[0] < 10:
+            time.sleep(0)
         before = counted[0]
         t.map_points(a)
         during = counted[0] - before
@@ -229,4 +232,4 @@ def test_gil_is_released_while_mapping():
         th.join()
     finally:
         sys.setswitchinterval(old)
-    assert during > 1000, during
+    assert during > 100, during
