@@ -160,7 +160,10 @@ consume_c() {
   cmake -S tests/consumer-c -B $b "${args[@]}" | grep 'Found MivolaneC' | sed 's/^/  /'
   cmake --build $b >/dev/null
   $b/consumer-c
-  ldd $b/consumer-c | grep -q "libMivolaneC.so.1 => $libdir/libMivolaneC.so.1" || fail "consumer-c loads another MivolaneC"
+  local got
+  got=$(ldd $b/consumer-c | awk '$1 == "libMivolaneC.so.1" { print $3 }' | xargs -r readlink -f)
+  [ "$got" = "$(readlink -f "$libdir/libMivolaneC.so.1")" ] || fail "consumer-c loads '${got:-nothing}'"
+  echo "  $b/consumer-c loads $got"
   for v in 1 1.0 1.0.0; do
     cmake -S tests/consumer-c -B $b-v "${args[@]}" -DMIVOLANE_C_WANTED=$v >/dev/null 2>&1 \
       || fail "find_package(MivolaneC $v) refused"
@@ -201,7 +204,10 @@ step_deb() {
   local v=2.0.0.1-1 arch
   arch=$(dpkg --print-architecture)
   local run=$b/packages/libmivolane2_${v}_$arch.deb dev=$b/packages/libmivolane-dev_${v}_$arch.deb
-  local debs=("$run" "$dev")
+  local cv=1.0.0-1
+  local crun=$b/packages/libmivolanec1_${cv}_$arch.deb cdev=$b/packages/libmivolanec-dev_${cv}_$arch.deb
+  # The two libraries' packages first; the tools (checked by --help below) after them.
+  local debs=("$run" "$dev" "$crun" "$cdev")
   [ ! -f $b/packages/mivolane-tools_${v}_$arch.deb ] || debs+=($b/packages/mivolane-tools_${v}_$arch.deb)
   for d in "${debs[@]}"; do
     [ -f "$d" ] || fail "not built: $d"
@@ -212,11 +218,20 @@ step_deb() {
   local libdir=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
   [ "$(dpkg-deb -f "$dev" Depends)" = "libmivolane2 (= $v)" ] || fail "libmivolane-dev must depend on libmivolane2 (= $v)"
   dpkg-deb -f "$run" Depends | grep -q 'libc6' || fail "libmivolane2 lacks the shlibs dependencies"
+  [ "$(dpkg-deb -f "$cdev" Depends)" = "libmivolanec1 (= $cv), libmivolane-dev (>= 2.0.0.1)" ] \
+    || fail "libmivolanec-dev: Depends $(dpkg-deb -f "$cdev" Depends)"
+  dpkg-deb -f "$crun" Depends | grep -q "libmivolane2 (>= $v)" || fail "libmivolanec1 must depend on libmivolane2"
+  dpkg-deb -c "$crun" | grep -q "\./${libdir#/}/libMivolaneC.so.1 -> libMivolaneC.so.1.0.0" || fail "libmivolanec1 contents"
+  dpkg-deb -c "$cdev" | grep -q "\./${libdir#/}/libMivolaneC.so -> libMivolaneC.so.1" || fail "libmivolanec-dev contents"
   local tmp
   tmp=$(mktemp -d)
   dpkg-deb -e "$run" "$tmp"
   echo "  shlibs: $(cat "$tmp/shlibs")"
   grep -qx "libMivolane 2 libmivolane2 (>= $v)" "$tmp/shlibs" || fail "shlibs of libmivolane2"
+  rm -rf "$tmp" && mkdir "$tmp"
+  dpkg-deb -e "$crun" "$tmp"
+  echo "  shlibs: $(cat "$tmp/shlibs")"
+  grep -qx "libMivolaneC 1 libmivolanec1 (>= $cv)" "$tmp/shlibs" || fail "shlibs of libmivolanec1"
   rm -rf "$tmp"
   dpkg-deb -c "$run" | grep -q "\./${libdir#/}/libMivolane.so.2 -> libMivolane.so.2.0.0.1" || fail "runtime contents"
   ! dpkg-deb -c "$run" | grep -q 'libMivolane.so ' || fail "the linker name link belongs to -dev"
@@ -230,7 +245,7 @@ step_deb() {
   dpkg_locked -i "${debs[@]}" >/dev/null
   echo "  installed: ${names[*]}"
   consume "" "$libdir" system
-  for d in "${debs[@]:2}"; do # tools: each program answers --help
+  for d in "${debs[@]:4}"; do # tools: each program answers --help
     for p in $(dpkg -L "$(dpkg-deb -f "$d" Package)" | grep '^/usr/bin/'); do
       "$p" --help >/dev/null || fail "$p --help"
       echo "  $p --help: ok"
@@ -243,7 +258,8 @@ step_deb() {
   for n in "${names[@]}"; do
     ! dpkg -s "$n" >/dev/null 2>&1 || fail "$n still installed"
   done
-  [ ! -e /usr/include/mivolane ] && [ ! -e "$libdir/libMivolane.so.2" ] || fail "files left behind"
+  [ ! -e /usr/include/mivolane ] && [ ! -e "$libdir/libMivolane.so.2" ] && [ ! -e "$libdir/libMivolaneC.so.1" ] \
+    || fail "files left behind"
   echo "  removed again; nothing left behind"
 }
 
