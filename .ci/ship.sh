@@ -274,6 +274,7 @@ dpkg_locked() {
 }
 
 baseline=abi/libMivolane.so.2.abi
+c_baseline=abi/libMivolaneC.so.1.abi
 abi_dump() { # library file, output
   abidw --no-corpus-path --no-comp-dir-path --no-show-locs --out-file "$2" "$1"
   grep -q "<class-decl name='CTransMatrix3'" "$2" || fail "$1 has no debug information: the ABI check needs -g"
@@ -287,8 +288,10 @@ build_abi() {
     env -u CXXFLAGS cmake -S . -B $b -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DMIVOLANE_BUILD_TESTS=OFF -DMIVOLANE_BUILD_EXAMPLES=OFF >/dev/null
   fi
-  cmake --build $b --target Mivolane >/dev/null
+  cmake --build $b --target Mivolane MivolaneC >/dev/null
   abi_dump $b/libMivolane.so.2.0.0.1 $b/libMivolane.so.2.abi
+  abidw --no-corpus-path --no-comp-dir-path --no-show-locs --out-file $b/libMivolaneC.so.1.abi $b/libMivolaneC.so.1.0.0
+  grep -q "<class-decl name='mivolane_matrix'" $b/libMivolaneC.so.1.abi || fail "libMivolaneC has no debug information"
 }
 
 step_abi() {
@@ -300,6 +303,10 @@ step_abi() {
   abidiff "$baseline" build/ship-abi/libMivolane.so.2.abi || status=$?
   [ $status -eq 0 ] || fail "the binary interface differs from $baseline (abidiff status $status)"
   echo "  build/ship-abi: no change"
+  status=0
+  abidiff "$c_baseline" build/ship-abi/libMivolaneC.so.1.abi || status=$?
+  [ $status -eq 0 ] || fail "MivolaneC's binary interface differs from $c_baseline (abidiff status $status)"
+  echo "  build/ship-abi: libMivolaneC.so.1, no change"
   # The libraries of the other CI builds (user flags included) must not differ either.
   for b in build/default build/werror build/native; do
     [ -f $b/libMivolane.so.2.0.0.1 ] || continue
@@ -315,7 +322,8 @@ step_abi_update() {
   section "rewriting $baseline"
   build_abi
   cp build/ship-abi/libMivolane.so.2.abi "$baseline"
-  git diff --stat -- "$baseline" || true
+  cp build/ship-abi/libMivolaneC.so.1.abi "$c_baseline"
+  git diff --stat -- "$baseline" "$c_baseline" || true
 }
 
 step_format() {
