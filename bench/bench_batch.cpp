@@ -160,13 +160,15 @@ void Cached() {
             std::vector<double> in = Points(kCached), out(2 * kCached);
             Eigen::Map<const Eigen::Matrix2Xd> p(in.data(), 2, Eigen::Index(kCached));
             Eigen::Map<Eigen::Matrix2Xd> o(out.data(), 2, Eigen::Index(kCached));
+            Eigen::Matrix3Xd h(3, Eigen::Index(kCached));
             for (auto _ : st) {
                 // Homogeneous product, then the divide (Eigen divides; no rule for w = 0).
-                const Eigen::Matrix3Xd h = m.leftCols<2>() * p + m.col(2).replicate(1, Eigen::Index(kCached));
+                h.noalias() = m.leftCols<2>() * p;
+                h.colwise() += m.col(2);
                 o = h.topRows<2>().array().rowwise() / h.row(2).array();
                 benchmark::ClobberMemory();
             }
-            st.SetLabel("allocates a 3 x n temporary");
+            st.SetLabel("divides by w");
             Done(st, kCached);
         });
 #endif
