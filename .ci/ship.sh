@@ -170,7 +170,10 @@ consume_c() {
   cmake -S tests/consumer-c -B $b "${args[@]}" | grep 'Found MivolaneC' | sed 's/^/  /'
   cmake --build $b >/dev/null
   $b/consumer-c
-  ldd $b/consumer-c | grep -q "libMivolaneC.so.1 => $libdir/libMivolaneC.so.1" || fail "consumer-c loads another MivolaneC"
+  local got
+  got=$(ldd $b/consumer-c | awk '$1 == "libMivolaneC.so.1" { print $3 }' | xargs -r readlink -f)
+  [ "$got" = "$(readlink -f "$libdir/libMivolaneC.so.1")" ] || fail "consumer-c loads '${got:-nothing}'"
+  echo "  $b/consumer-c loads $got"
   for v in 1 1.0 1.0.0; do
     cmake -S tests/consumer-c -B $b-v "${args[@]}" -DMIVOLANE_C_WANTED=$v >/dev/null 2>&1 \
       || fail "find_package(MivolaneC $v) refused"
@@ -235,14 +238,13 @@ step_deb() {
   local v=2.0.0.1-1 arch
   arch=$(dpkg --print-architecture)
   local run=$b/packages/libmivolane2_${v}_$arch.deb dev=$b/packages/libmivolane-dev_${v}_$arch.deb
-  local debs=("$run" "$dev")
+  local cv=1.0.0-1
+  local crun=$b/packages/libmivolanec1_${cv}_$arch.deb cdev=$b/packages/libmivolanec-dev_${cv}_$arch.deb
+  # The two libraries' packages first; the tools (checked by --help below) after them.
+  local debs=("$run" "$dev" "$crun" "$cdev")
   [ ! -f $b/packages/mivolane-tools_${v}_$arch.deb ] || debs+=($b/packages/mivolane-tools_${v}_$arch.deb)
-  # The Python module's package, with the C library's that it loads.
-  local pydeb=$b/packages/python3-mivolane_${v}_$arch.deb cdeb
-  for cdeb in $b/packages/*_${v}_$arch.deb; do
-    dpkg-deb -c "$cdeb" | grep -q '/libMivolaneC\.so\.1 ' && break
-  done
-  [[ " ${debs[*]} " == *" $cdeb "* ]] || debs+=("$cdeb")
+  # The Python module's package, at the module's own version.
+  local pydeb=$b/packages/python3-mivolane_1.0.0-1_$arch.deb
   debs+=("$pydeb")
   for d in "${debs[@]}"; do
     [ -f "$d" ] || fail "not built: $d"
@@ -253,11 +255,20 @@ step_deb() {
   local libdir=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
   [ "$(dpkg-deb -f "$dev" Depends)" = "libmivolane2 (= $v)" ] || fail "libmivolane-dev must depend on libmivolane2 (= $v)"
   dpkg-deb -f "$run" Depends | grep -q 'libc6' || fail "libmivolane2 lacks the shlibs dependencies"
+  [ "$(dpkg-deb -f "$cdev" Depends)" = "libmivolanec1 (= $cv), libmivolane-dev (>= 2.0.0.1)" ] \
+    || fail "libmivolanec-dev: Depends $(dpkg-deb -f "$cdev" Depends)"
+  dpkg-deb -f "$crun" Depends | grep -q "libmivolane2 (>= $v)" || fail "libmivolanec1 must depend on libmivolane2"
+  dpkg-deb -c "$crun" | grep -q "\./${libdir#/}/libMivolaneC.so.1 -> libMivolaneC.so.1.0.0" || fail "libmivolanec1 contents"
+  dpkg-deb -c "$cdev" | grep -q "\./${libdir#/}/libMivolaneC.so -> libMivolaneC.so.1" || fail "libmivolanec-dev contents"
   local tmp
   tmp=$(mktemp -d)
   dpkg-deb -e "$run" "$tmp"
   echo "  shlibs: $(cat "$tmp/shlibs")"
   grep -qx "libMivolane 2 libmivolane2 (>= $v)" "$tmp/shlibs" || fail "shlibs of libmivolane2"
+  rm -rf "$tmp" && mkdir "$tmp"
+  dpkg-deb -e "$crun" "$tmp"
+  echo "  shlibs: $(cat "$tmp/shlibs")"
+  grep -qx "libMivolaneC 1 libmivolanec1 (>= $cv)" "$tmp/shlibs" || fail "shlibs of libmivolanec1"
   rm -rf "$tmp"
   dpkg-deb -c "$run" | grep -q "\./${libdir#/}/libMivolane.so.2 -> libMivolane.so.2.0.0.1" || fail "runtime contents"
   ! dpkg-deb -c "$run" | grep -q 'libMivolane.so ' || fail "the linker name link belongs to -dev"
@@ -265,7 +276,7 @@ step_deb() {
   local pydeps pyver
   pydeps=$(dpkg-deb -f "$pydeb" Depends)
   pyver=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')
-  for want in "libmivolane2 (= $v)" "$(dpkg-deb -f "$cdeb" Package) (= $v)" "python3 (>= $pyver~)" \
+  for want in "libmivolane2 (>= $v)" "libmivolanec1 (>= $cv)" "python3 (>= $pyver~)" \
     "python3 (<< ${pyver%.*}.$((${pyver#*.} + 1)))" "python3-numpy (>= " "python3-numpy-abi"; do
     [[ "$pydeps" == *"$want"* ]] || fail "python3-mivolane does not depend on '$want': $pydeps"
   done
@@ -281,7 +292,7 @@ step_deb() {
   echo "  installed: ${names[*]}"
   python_import /usr/lib/python3/dist-packages "$libdir"
   consume "" "$libdir" system
-  for d in "${debs[@]:2}"; do # tools: each program answers --help
+  for d in "${debs[@]:4}"; do # tools: each program answers --help
     for p in $(dpkg -L "$(dpkg-deb -f "$d" Package)" | grep '^/usr/bin/'); do
       "$p" --help >/dev/null || fail "$p --help"
       echo "  $p --help: ok"
@@ -294,7 +305,7 @@ step_deb() {
   for n in "${names[@]}"; do
     ! dpkg -s "$n" >/dev/null 2>&1 || fail "$n still installed"
   done
-  [ ! -e /usr/include/mivolane ] && [ ! -e "$libdir/libMivolane.so.2" ] \
+  [ ! -e /usr/include/mivolane ] && [ ! -e "$libdir/libMivolane.so.2" ] && [ ! -e "$libdir/libMivolaneC.so.1" ] \
     && ! ls /usr/lib/python3/dist-packages/mivolane.* >/dev/null 2>&1 || fail "files left behind"
   echo "  removed again; nothing left behind"
 }
@@ -310,6 +321,7 @@ dpkg_locked() {
 }
 
 baseline=abi/libMivolane.so.2.abi
+c_baseline=abi/libMivolaneC.so.1.abi
 abi_dump() { # library file, output
   abidw --no-corpus-path --no-comp-dir-path --no-show-locs --out-file "$2" "$1"
   grep -q "<class-decl name='CTransMatrix3'" "$2" || fail "$1 has no debug information: the ABI check needs -g"
@@ -323,8 +335,10 @@ build_abi() {
     env -u CXXFLAGS cmake -S . -B $b -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DMIVOLANE_BUILD_TESTS=OFF -DMIVOLANE_BUILD_EXAMPLES=OFF >/dev/null
   fi
-  cmake --build $b --target Mivolane >/dev/null
+  cmake --build $b --target Mivolane MivolaneC >/dev/null
   abi_dump $b/libMivolane.so.2.0.0.1 $b/libMivolane.so.2.abi
+  abidw --no-corpus-path --no-comp-dir-path --no-show-locs --out-file $b/libMivolaneC.so.1.abi $b/libMivolaneC.so.1.0.0
+  grep -q "<class-decl name='mivolane_matrix'" $b/libMivolaneC.so.1.abi || fail "libMivolaneC has no debug information"
 }
 
 step_abi() {
@@ -336,6 +350,10 @@ step_abi() {
   abidiff "$baseline" build/ship-abi/libMivolane.so.2.abi || status=$?
   [ $status -eq 0 ] || fail "the binary interface differs from $baseline (abidiff status $status)"
   echo "  build/ship-abi: no change"
+  status=0
+  abidiff "$c_baseline" build/ship-abi/libMivolaneC.so.1.abi || status=$?
+  [ $status -eq 0 ] || fail "MivolaneC's binary interface differs from $c_baseline (abidiff status $status)"
+  echo "  build/ship-abi: libMivolaneC.so.1, no change"
   # The libraries of the other CI builds (user flags included) must not differ either.
   for b in build/default build/werror build/native; do
     [ -f $b/libMivolane.so.2.0.0.1 ] || continue
@@ -351,7 +369,8 @@ step_abi_update() {
   section "rewriting $baseline"
   build_abi
   cp build/ship-abi/libMivolane.so.2.abi "$baseline"
-  git diff --stat -- "$baseline" || true
+  cp build/ship-abi/libMivolaneC.so.1.abi "$c_baseline"
+  git diff --stat -- "$baseline" "$c_baseline" || true
 }
 
 step_format() {

@@ -27,14 +27,10 @@ else()
 endif()
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${_mivolane_python_depends}")
 
-# The very same libraries: libMivolane's runtime package and the C library's.
-set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
-get_cmake_property(_mivolane_components COMPONENTS)
-if("c_runtime" IN_LIST _mivolane_components)
-  # Debian's name for it, unless the C library's own settings give one.
-  if(NOT CPACK_DEBIAN_C_RUNTIME_PACKAGE_NAME)
-    string(REGEX MATCH "^[0-9]+" _mivolane_c_major "${MIVOLANE_C_VERSION}")
-    set(CPACK_DEBIAN_C_RUNTIME_PACKAGE_NAME "libmivolanec${_mivolane_c_major}")
-  endif()
-  list(APPEND CPACK_COMPONENT_PYTHON_DEPENDS c_runtime)
-endif()
+# The libraries it links, as their shlibs files state them (a component
+# dependency would carry the module's own version). The package has the
+# module's version (cmake/MivolaneCPackProject.cmake).
+string(APPEND CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+  ", ${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME} (>= ${PROJECT_VERSION}-${MIVOLANE_DEBIAN_RELEASE})"
+  ", ${CPACK_DEBIAN_C_RUNTIME_PACKAGE_NAME} (>= ${MIVOLANE_C_VERSION}-${MIVOLANE_DEBIAN_RELEASE})")
+set(CPACK_MIVOLANE_PYTHON_VERSION "${MIVOLANE_PYTHON_VERSION}")

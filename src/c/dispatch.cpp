@@ -20,7 +20,7 @@ const Kernel *const kKernels[] = {
 #endif
 };
 
-const Kernel *gActive = 0;
+const Kernel *gActive = nullptr;
 
 bool SameName(const char *a, const char *b) {
     while (*a && *a == *b) {

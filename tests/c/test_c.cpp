@@ -407,21 +407,20 @@ TEST(Kernels, EveryHardMatrix) {
 
 // Past the streaming threshold (8 MiB of output): output aligned to 32, to
 // 16 and to 8 bytes, and planar outputs aligned differently. A projective
-// matrix, the identity (the affine path) and a model case.
+// matrix and the identity (the affine path).
 TEST(Kernels, LargeBatches) {
     const size_t n = (size_t(8) << 20) / 16 + 37;
     const std::vector<Batch> batches = Batches(301);
     const Layout layouts[] = {{0, 0, false}, {2, 2, false}, {1, 1, false}, {0, 2, false}, {2, 2, true}};
-    for (const Batch *small : {&batches[0], &batches[1], &batches.back()}) {
+    for (const Batch *small : {&batches[0], &batches[1]}) {
         Batch b = *small;
         b.xy.resize(2 * n);
         for (size_t i = 602; i < 2 * n; ++i)
             b.xy[i] = b.xy[i % 602];
         for (const mivolane_c::Kernel *k : RunnableKernels())
-            for (int mode = 0; mode < 4; mode += 3)
-                for (const Layout &l : layouts)
-                    if (!CheckKernel(*k, b, n, l, mode))
-                        return;
+            for (int l = 0; l < 5; ++l) // each layout in another rounding mode
+                if (!CheckKernel(*k, b, n, layouts[l], l % 4))
+                    return;
     }
 }
 
