@@ -120,9 +120,11 @@ constexpr auto kSelf = py::return_value_policy::reference;
 PYBIND11_MODULE(mivolane, mod) {
     mod.doc() = "Bit-exact 3 x 3 homogeneous transforms of the plane (Mivolane), with NumPy batch mapping.";
     mod.attr("__version__") = MIVOLANE_PYTHON_VERSION;
-    mod.def("batch_kernel", [] { return std::string(mivolane_kernel()); },
-            "The name of the C library's batch kernel that map_points uses: chosen once, at load, from what the "
-            "processor runs (MIVOLANE_KERNEL set before the import forces one); every kernel gives the same bits.");
+    mod.def(
+        "batch_kernel",
+        [] { return std::string(mivolane_kernel()); },
+        "The name of the C library's batch kernel that map_points uses: chosen once, at load, from what the "
+        "processor runs (MIVOLANE_KERNEL set before the import forces one); every kernel gives the same bits.");
 
     py::class_<Matrix> cls(mod, "TransMatrix3", R"(A 3 x 3 matrix of doubles, a transform of the plane.
 
@@ -319,13 +321,19 @@ Returns the array written.)");
 
     cls.def(
         "__array__",
-        [](const Matrix &t, py::object dtype, py::object /*copy*/) {
-            py::array a = EntriesCopy(t);
-            return dtype.is_none() ? a : py::array(a.attr("astype")(dtype));
+        [](py::object self, const py::object &dtype, const py::object &copy) -> py::object {
+            // NumPy 2 passes copy: False asks for no copy, which the view is.
+            if (copy.is(py::bool_(false))) {
+                if (!dtype.is_none() && !py::dtype::from_args(dtype).is(py::dtype::of<double>()))
+                    throw py::value_error("the entries are float64: a view of another dtype needs a copy");
+                return self.attr("m");
+            }
+            py::array a = EntriesCopy(self.cast<const Matrix &>());
+            return dtype.is_none() ? a : a.attr("astype")(dtype);
         },
         py::arg("dtype") = py::none(),
         py::arg("copy") = py::none(),
-        "A new (3, 3) array of the entries (use .m for a view).");
+        "A new (3, 3) array of the entries; with copy=False, the view m.");
 
     // The state is the 72 bytes of the entries, row by row, as stored.
     cls.def(py::pickle([](const Matrix &t) { return py::bytes(reinterpret_cast<const char *>(t.m), sizeof t.m); },

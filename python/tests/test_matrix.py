@@ -235,6 +235,10 @@ def test_array_protocol():
     a[0, 0] = 9  # a copy, not the storage
     assert t.m[0, 0] == 1
     assert np.asarray(t, dtype=np.float32).dtype == np.float32
+    view = t.__array__(copy=False)  # NumPy 2's asarray(t, copy=False)
+    assert np.shares_memory(view, t.m) and np.shares_memory(t.__array__("float64", copy=False), t.m)
+    with pytest.raises(ValueError, match="needs a copy"):
+        t.__array__(np.float32, copy=False)
 
 
 @pytest.mark.parametrize("rows, error, text", [
