@@ -89,7 +89,9 @@ py::array MapPointsPy(const Matrix &self, py::handle points, py::handle outArg) 
     const auto *src = static_cast<const double *>(in.data());
     auto *dst = static_cast<double *>(out.mutable_data());
     // In place is fine; any other overlap would read points already written.
-    if (n > 0 && src != dst && src < dst + 2 * n && dst < src + 2 * n) {
+    const auto from = reinterpret_cast<std::uintptr_t>(src), to = reinterpret_cast<std::uintptr_t>(dst);
+    const auto bytes = static_cast<std::uintptr_t>(n) * 2 * sizeof(double);
+    if (n > 0 && from != to && from < to + bytes && to < from + bytes) {
         in = in.attr("copy")();
         src = static_cast<const double *>(in.data());
     }
