@@ -108,10 +108,10 @@ def main():
     print("BLAS in use: %s" % blas_in_use())
     print("%d points (%.0f MB in, %.0f MB out), best of %d" % (n, a.nbytes / 1e6, a.nbytes / 1e6, repeat))
     print()
-    print("| %-40s | %10s | %8s | %9s | %15s |" % ("", "ms", "ns/point", "x a.copy", "differ from map"))
-    print("|%s|%s|%s|%s|%s|" % ("-" * 42, "-" * 12, "-" * 10, "-" * 11, "-" * 17))
+    print("| %-46s | %10s | %8s | %9s | %15s |" % ("", "ms", "ns/point", "x a.copy", "differ from map"))
+    print("|%s|%s|%s|%s|%s|" % ("-" * 48, "-" * 12, "-" * 10, "-" * 11, "-" * 17))
     for name, s, diff in rows:
-        print("| %-40s | %10.2f | %8.3f | %9.2f | %15s |" % (
+        print("| %-46s | %10.2f | %8.3f | %9.2f | %15s |" % (
             name, s * 1e3, s * 1e9 / n, s / copy_s, "-" if diff is None else "%d" % diff))
     ratio = rows[1][1] / copy_s
     print()
