@@ -22,9 +22,29 @@ void SetRounding(unsigned mode) {
 bool Same(double got, double want) { return got != got ? want != want : client::SameBits(got, want); }
 
 const int kMax = 67;
-const double kValues[] = {0.0,  -0.0, 1.0,          -1.0,         MV_INF, -MV_INF, MV_NAN, 0.5,
-                          3.0,  -7.0, 1e300,        -1e-300,      49.0,   0x1p-53, 2.0,    -4.0,
-                          1e-6, 0.1,  mvcases::kDenormMin, mvcases::kMaxFinite, 6.0, -0.75, 1e10};
+const double kValues[] = {0.0,
+                          -0.0,
+                          1.0,
+                          -1.0,
+                          MV_INF,
+                          -MV_INF,
+                          MV_NAN,
+                          0.5,
+                          3.0,
+                          -7.0,
+                          1e300,
+                          -1e-300,
+                          49.0,
+                          0x1p-53,
+                          2.0,
+                          -4.0,
+                          1e-6,
+                          0.1,
+                          mvcases::kDenormMin,
+                          mvcases::kMaxFinite,
+                          6.0,
+                          -0.75,
+                          1e10};
 const int kValueCount = sizeof kValues / sizeof kValues[0];
 
 double gIn[2 * kMax + 1], gOut[2 * kMax + 1], gX[kMax + 1], gY[kMax + 1], gOx[kMax + 1], gOy[kMax + 1];
