@@ -25,7 +25,7 @@ if [ "${CI:-}" = true ] || [ "$(id -u)" = 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
       cmake ninja-build g++ dpkg-dev file binutils abigail-tools pkg-config \
-      clang-format-14 clang-tidy-14 >/dev/null
+      clang-format-14 clang-tidy-14 python3-dev pybind11-dev python3-numpy >/dev/null
   fi
 fi
 clang_format=$(command -v clang-format-14 || command -v clang-format)
