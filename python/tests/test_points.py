@@ -220,16 +220,16 @@ def test_gil_is_released_while_mapping():
 
     old = sys.getswitchinterval()
     sys.setswitchinterval(10.0)
+    th = threading.Thread(target=count, daemon=True)
     try:
-        th = threading.Thread(target=count)
         th.start()
         while counted[0] < 10:
             time.sleep(0)
         before = counted[0]
         t.map_points(a)
         during = counted[0] - before
+    finally:
         stop.set()
         th.join()
-    finally:
         sys.setswitchinterval(old)
     assert during > 100, during
