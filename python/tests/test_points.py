@@ -204,6 +204,37 @@ def test_threads_share_one_matrix():
     assert failures == []
 
 
+def test_a_matrix_changed_meanwhile_maps_each_call_with_one_value():
+    # Another thread rewrites the matrix while the GIL is released: each call
+    # still maps all its points with the value the matrix had when it began.
+    # (The vector kernels load the matrix once; the scalar one, forced in
+    # python-points-scalar, reads it at every point and would show a tear.)
+    a = special_points(200000, seed=9)
+    values = [MATRICES["affine"].copy(), MATRICES["projective"].copy()]
+    wants = [v.map_points(a) for v in values]
+    t = values[0].copy()
+    stop, torn, calls = threading.Event(), [], [0]
+
+    def write():
+        k = 0
+        while not stop.is_set():
+            k ^= 1
+            t.m[...] = values[k].m
+
+    th = threading.Thread(target=write, daemon=True)
+    th.start()
+    try:
+        for _ in range(40):
+            got = t.map_points(a)
+            calls[0] += 1
+            if mismatches(got, wants[0]) and mismatches(got, wants[1]):
+                torn.append(calls[0])
+    finally:
+        stop.set()
+        th.join()
+    assert torn == []
+
+
 def test_gil_is_released_while_mapping():
     # With forced switching off (a switch interval of 10 s), a thread that
     # holds the GIL keeps it until it releases it itself. The counter hands
