@@ -6,9 +6,14 @@
 # MIVOLANE_FREESTANDING is set by the cross toolchain files
 # (cmake/toolchains/*-windows-msvc-clang.cmake): there the DLL links no
 # runtime library at all. Its only imports are those of MIVOLANE_DLL_IMPORTS,
-# through an import library the build makes, and src/windows/crt.cpp defines
+# through import libraries the build makes, and src/windows/crt.cpp defines
 # what the compiler expects a runtime to provide. A native Microsoft build
 # links its usual C runtime instead.
+
+# Everything the freestanding DLL imports, as dll:function, and all that the
+# DLL file check (tests/windows/check_dll.cmake) accepts: Rotate's sine and
+# cosine from the system's C runtime.
+set(MIVOLANE_DLL_IMPORTS msvcrt.dll:cos msvcrt.dll:sin)
 
 # x86 or x64: picks the module-definition file and the import-library machine.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -57,8 +62,24 @@ function(mivolane_windows_dll target)
   target_link_options(${target} PRIVATE LINKER:/ENTRY:MivolaneStartup)
   if(MIVOLANE_FREESTANDING)
     target_sources(${target} PRIVATE ${dir}/crt.cpp)
-    mivolane_import_library(mivolane-msvcrt ${dir}/msvcrt.def)
-    target_link_libraries(${target} PRIVATE mivolane-msvcrt)
+    # One module-definition file, and from it one import library, per DLL.
+    set(dlls ${MIVOLANE_DLL_IMPORTS})
+    list(TRANSFORM dlls REPLACE ":.*" "")
+    list(REMOVE_DUPLICATES dlls)
+    foreach(dll IN LISTS dlls)
+      set(text "; Generated from MIVOLANE_DLL_IMPORTS (cmake/MivolaneWindows.cmake).\nLIBRARY ${dll}\nEXPORTS\n")
+      foreach(entry IN LISTS MIVOLANE_DLL_IMPORTS)
+        if(entry MATCHES "^${dll}:(.*)$")
+          string(APPEND text "    ${CMAKE_MATCH_1}\n")
+        endif()
+      endforeach()
+      string(REGEX REPLACE "\\.dll$" "" stem ${dll})
+      set(def ${CMAKE_CURRENT_BINARY_DIR}/imports-${stem}.def)
+      file(WRITE ${def}.in "${text}")
+      configure_file(${def}.in ${def} COPYONLY)
+      mivolane_import_library(mivolane-${stem} ${def})
+      target_link_libraries(${target} PRIVATE mivolane-${stem})
+    endforeach()
     # /Brepro: a time stamp derived from the contents, so builds reproduce.
     target_link_options(${target} PRIVATE LINKER:/NODEFAULTLIB LINKER:/Brepro)
   endif()

@@ -1,8 +1,9 @@
 # Reads the built Mivolane.dll with the LLVM object tools and checks its
-# binary face: exactly the nineteen decorated exports with ordinals 1 to 19,
-# the same names the compiler gave the class's members in the library's
-# object file, imports of sin and cos from msvcrt.dll only, and no x87
-# arithmetic. Run with cmake -DDLL=... -DOBJECT=... -DREADOBJ=... -DNM=...
+# binary face: exactly the nineteen decorated exports of its module-definition
+# file with ordinals 1 to 19, the same names the compiler gave the class's
+# members in the library's object file, exactly the imports IMPORTS
+# (dll:function entries), and no x87 arithmetic. Run with cmake -DDLL=...
+# -DOBJECT=... -DDEF=... -DIMPORTS=... -DARCH=x86|x64 -DREADOBJ=... -DNM=...
 # -DOBJDUMP=... -P check_dll.cmake.
 
 set(failures 0)
@@ -20,27 +21,28 @@ function(run out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Ordinal k is the k-th name of this list: clients bind to both.
-set(expected
-  "??0CTransMatrix3@@QAE@ABV0@@Z"
-  "??0CTransMatrix3@@QAE@NNNNNNNNN@Z"
-  "??0CTransMatrix3@@QAE@QAY02N@Z"
-  "??0CTransMatrix3@@QAE@XZ"
-  "??4CTransMatrix3@@QAEAAV0@ABV0@@Z"
-  "?Affine@CTransMatrix3@@QAEXNNNNNN@Z"
-  "?Determinant@CTransMatrix3@@QAENXZ"
-  "?Identity@CTransMatrix3@@QAEXXZ"
-  "?Invert@CTransMatrix3@@QAEXXZ"
-  "?IsDiagnoal@CTransMatrix3@@QAEHXZ"
-  "?IsIdentity@CTransMatrix3@@QAEHXZ"
-  "?IsSample@CTransMatrix3@@QAEHXZ"
-  "?Mult@CTransMatrix3@@QAEXABV1@@Z"
-  "?Rotate@CTransMatrix3@@QAEXN@Z"
-  "?Scale@CTransMatrix3@@QAEXNN@Z"
-  "?TransformPoint@CTransMatrix3@@QBEXNNPAN0@Z"
-  "?Translate@CTransMatrix3@@QAEXNN@Z"
-  "?XShear@CTransMatrix3@@QAEXN@Z"
-  "?YShear@CTransMatrix3@@QAEXN@Z")
+# The export list as the module-definition file gives it: ordinal k is the
+# k-th name. Clients bind to both.
+file(STRINGS ${DEF} lines REGEX "^[ \t]+[?][^ \t]+[ \t]+@[0-9]+")
+set(expected "")
+set(want "")
+foreach(line IN LISTS lines)
+  string(REGEX MATCH "^[ \t]+([^ \t]+)[ \t]+@([0-9]+)" _ "${line}")
+  list(APPEND expected "${CMAKE_MATCH_1}")
+  list(APPEND want "${CMAKE_MATCH_2} ${CMAKE_MATCH_1}")
+endforeach()
+list(LENGTH expected count)
+if(NOT count EQUAL 19)
+  fail("${DEF} lists ${count} exports, not the nineteen members")
+endif()
+set(ordinal 1)
+foreach(name IN LISTS expected)
+  list(APPEND numbered "${ordinal} ${name}")
+  math(EXPR ordinal "${ordinal} + 1")
+endforeach()
+if(NOT numbered STREQUAL want)
+  fail("${DEF}: the ordinals are not 1 to 19 in the order of the names")
+endif()
 
 # --- Export table, as written in the file.
 run(text ${READOBJ} --coff-exports ${DLL})
@@ -52,12 +54,6 @@ foreach(entry IN LISTS entries)
   set(name "${CMAKE_MATCH_2}")
   set(rva ${CMAKE_MATCH_3})
   list(APPEND found "${ordinal} ${name}")
-endforeach()
-set(want "")
-set(ordinal 1)
-foreach(name IN LISTS expected)
-  list(APPEND want "${ordinal} ${name}")
-  math(EXPR ordinal "${ordinal} + 1")
 endforeach()
 if(NOT found STREQUAL want)
   string(REPLACE ";" "\n  " f "${found}")
@@ -86,25 +82,45 @@ if(NOT members STREQUAL sorted)
   fail("the object file's member names differ from the export list:\n  ${m}")
 endif()
 
-# --- Imports: sin and cos of the system's C runtime, nothing else.
+# --- Imports: exactly IMPORTS (dll:function), nothing else.
 run(text ${READOBJ} --coff-imports ${DLL})
-string(REGEX MATCHALL "Name: [^\n]*|Symbol: [^ \n]*" imports "${text}")
-if(NOT imports STREQUAL "Name: msvcrt.dll;Symbol: cos;Symbol: sin")
-  fail("imports are not just msvcrt.dll's sin and cos: ${imports}")
+string(REGEX MATCHALL "Name: [^\n]*|Symbol: [^ \n]*" lines "${text}")
+set(imports "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^Name: (.*)$")
+    string(TOLOWER "${CMAKE_MATCH_1}" dll)
+  elseif(line MATCHES "^Symbol: (.*)$")
+    list(APPEND imports "${dll}:${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(SORT imports)
+string(REPLACE "," ";" allowed "${IMPORTS}")
+list(SORT allowed)
+if(NOT imports STREQUAL allowed)
+  fail("imports are '${imports}', not '${allowed}'")
 endif()
-message(STATUS "imports: ${imports}")
+if(imports)
+  message(STATUS "imports: ${imports}")
+else()
+  message(STATUS "imports: none")
+endif()
 
-# --- SSE2 arithmetic. The Microsoft ABI returns a double in st(0), so the
-# only x87 instructions allowed are 64-bit loads and stores (fldl, fstpl) at
-# calls and returns, which move a binary64 value without rounding it, and the
-# start-up's control-word access (fnstcw, fldcw, fnclex): no arithmetic.
+# --- SSE2 arithmetic. The 32-bit Microsoft ABI returns a double in st(0), so
+# there the only x87 instructions allowed are 64-bit loads and stores (fldl,
+# fstpl) at calls and returns, which move a binary64 value without rounding
+# it, and the start-up's control-word access (fnstcw, fldcw, fnclex): no
+# arithmetic. The x64 ABI keeps doubles in SSE registers and its start-up
+# leaves the x87 alone: no x87 instruction at all.
 run(text ${OBJDUMP} -d --no-show-raw-insn ${DLL})
 string(REGEX MATCHALL "\n[ \t]*[0-9a-f]+:[ \t]+f[a-z0-9]*[^\n]*" x87 "${text}")
 set(moves 0)
 foreach(line IN LISTS x87)
   string(REGEX MATCH ":[ \t]+([a-z0-9]+)" _ "${line}")
   set(op ${CMAKE_MATCH_1})
-  if(op STREQUAL "fldl" OR op STREQUAL "fstpl")
+  if(ARCH STREQUAL "x64")
+    string(STRIP "${line}" line)
+    fail("x87 instruction in the x64 DLL: ${line}")
+  elseif(op STREQUAL "fldl" OR op STREQUAL "fstpl")
     math(EXPR moves "${moves} + 1")
   elseif(op MATCHES "^(fnstcw|fldcw|fnclex)$")
     list(APPEND control ${op})
@@ -113,7 +129,11 @@ foreach(line IN LISTS x87)
     fail("x87 instruction in the DLL: ${line}")
   endif()
 endforeach()
-message(STATUS "x87: ${moves} binary64 loads/stores at calls and returns, start-up ${control}, no arithmetic")
+if(ARCH STREQUAL "x64")
+  message(STATUS "x87: not used")
+else()
+  message(STATUS "x87: ${moves} binary64 loads/stores at calls and returns, start-up ${control}, no arithmetic")
+endif()
 
 if(failures)
   message(FATAL_ERROR "${failures} check(s) failed")

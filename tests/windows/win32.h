@@ -33,7 +33,15 @@ __declspec(dllimport) BOOL __stdcall VerQueryValueA(const void *block, const cha
 // GetProcAddress takes an ordinal in place of a name as a pointer value
 // below 0x10000.
 inline const char *ByOrdinal(unsigned ordinal) {
-    return reinterpret_cast<const char *>(static_cast<unsigned long>(ordinal));
+    return reinterpret_cast<const char *>(static_cast<__UINTPTR_TYPE__>(ordinal));
 }
+
+// Member functions' calling convention: __thiscall on x86; x64 has one
+// convention for everything, `this` first.
+#if defined(_M_IX86)
+#  define CLIENT_THISCALL __thiscall
+#else
+#  define CLIENT_THISCALL
+#endif
 
 #endif
