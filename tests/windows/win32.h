@@ -11,6 +11,8 @@ typedef unsigned long DWORD;
 typedef int(__stdcall *FARPROC)();
 
 const DWORD kStdOutputHandle = static_cast<DWORD>(-11);
+const DWORD kGenericRead = 0x80000000, kFileShareRead = 1, kOpenExisting = 3;
+const HANDLE kInvalidHandle = reinterpret_cast<HANDLE>(static_cast<__INTPTR_TYPE__>(-1));
 const DWORD kStdErrorHandle = static_cast<DWORD>(-12);
 
 extern "C" {
@@ -23,6 +25,10 @@ __declspec(dllimport) BOOL __stdcall FreeLibrary(HMODULE module);
 __declspec(dllimport) FARPROC __stdcall GetProcAddress(HMODULE module, const char *nameOrOrdinal);
 __declspec(dllimport) HMODULE __stdcall GetModuleHandleA(const char *name);
 __declspec(dllimport) DWORD __stdcall GetModuleFileNameA(HMODULE module, char *path, DWORD size);
+__declspec(dllimport) HANDLE __stdcall CreateFileA(const char *path, DWORD access, DWORD share, void *security,
+                                                   DWORD disposition, DWORD flags, HANDLE model);
+__declspec(dllimport) BOOL __stdcall ReadFile(HANDLE file, void *data, DWORD size, DWORD *read, void *overlapped);
+__declspec(dllimport) BOOL __stdcall CloseHandle(HANDLE handle);
 
 __declspec(dllimport) DWORD __stdcall GetFileVersionInfoSizeA(const char *path, DWORD *zero);
 __declspec(dllimport) BOOL __stdcall GetFileVersionInfoA(const char *path, DWORD ignored, DWORD size, void *data);
