@@ -3,8 +3,8 @@
 # file with ordinals 1 to 19, the same names the compiler gave the class's
 # members in the library's object file, exactly the imports IMPORTS
 # (dll:function entries), and no x87 arithmetic. Run with cmake -DDLL=...
-# -DOBJECT=... -DDEF=... -DIMPORTS=... -DARCH=x86|x64 -DREADOBJ=... -DNM=...
-# -DOBJDUMP=... -P check_dll.cmake.
+# -DOBJECT=... -DDEF=... -DPEER_DEF=... -DIMPORTS=... -DARCH=x86|x64
+# -DREADOBJ=... -DNM=... -DOBJDUMP=... -DUNDNAME=... -P check_dll.cmake.
 
 set(failures 0)
 macro(fail)
@@ -42,6 +42,32 @@ foreach(name IN LISTS expected)
 endforeach()
 if(NOT numbered STREQUAL want)
   fail("${DEF}: the ordinals are not 1 to 19 in the order of the names")
+endif()
+
+# The other architecture's DLL numbers the same members the same way: ordinal
+# k demangles to the same declaration, calling convention aside.
+if(PEER_DEF)
+  foreach(def IN ITEMS ${DEF} ${PEER_DEF})
+    file(STRINGS ${def} lines REGEX "^[ \t]+[?][^ \t]+[ \t]+@[0-9]+")
+    list(TRANSFORM lines REPLACE "^[ \t]+([^ \t]+).*$" "\\1")
+    run(text ${UNDNAME} ${lines})
+    string(REGEX MATCHALL "public: [^\n]*" decls "${text}")
+    list(TRANSFORM decls REPLACE "__thiscall |__cdecl " "")
+    list(APPEND sides "${decls}")
+    list(LENGTH decls n)
+    if(NOT n EQUAL 19)
+      fail("${def}: ${n} names demangle, not 19")
+    endif()
+  endforeach()
+  list(SUBLIST sides 0 19 mine)
+  list(SUBLIST sides 19 19 peer)
+  if(NOT mine STREQUAL peer)
+    string(REPLACE ";" "\n  " m "${mine}")
+    string(REPLACE ";" "\n  " p "${peer}")
+    fail("ordinals differ from ${PEER_DEF}'s:\n  ${m}\nthere:\n  ${p}")
+  else()
+    message(STATUS "ordinals: the same members as in ${PEER_DEF}")
+  endif()
 endif()
 
 # --- Export table, as written in the file.
