@@ -55,13 +55,48 @@ function(mivolane_import_library name def)
   target_link_libraries(${name} INTERFACE ${out})
 endfunction()
 
+# The version record of <name>.dll, from the library's one version
+# (project() for Mivolane, MIVOLANE_C_VERSION for MivolaneC), padded to four
+# numbers: FILEVERSION 2,0,0,1 and the text "2, 0, 0, 1".
+function(mivolane_version_fields version numbers_var text_var)
+  string(REPLACE "." ";" parts "${version}")
+  list(LENGTH parts n)
+  while(n LESS 4)
+    list(APPEND parts 0)
+    math(EXPR n "${n} + 1")
+  endwhile()
+  string(JOIN "," numbers ${parts})
+  string(JOIN ", " text ${parts})
+  set(${numbers_var} ${numbers} PARENT_SCOPE)
+  set(${text_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(mivolane_version_record target name version)
+  mivolane_version_fields(${version} numbers text)
+  set(rc ${PROJECT_BINARY_DIR}/${name}.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/src/windows/version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
+
+# What every freestanding DLL of the project links instead of a runtime:
+# the entry point `entry`, the compiler's runtime symbols (crt.cpp), no
+# default libraries, and a time stamp derived from the contents (/Brepro) so
+# that builds reproduce.
+function(mivolane_windows_runtime target entry)
+  target_link_options(${target} PRIVATE LINKER:/ENTRY:${entry})
+  if(MIVOLANE_FREESTANDING)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/windows/crt.cpp)
+    target_link_options(${target} PRIVATE LINKER:/NODEFAULTLIB LINKER:/Brepro)
+  endif()
+endfunction()
+
 function(mivolane_windows_dll target)
   set(dir ${PROJECT_SOURCE_DIR}/src/windows)
-  target_sources(${target} PRIVATE ${MIVOLANE_WINDOWS_DEF} ${dir}/Mivolane.rc ${dir}/startup.cpp)
+  target_sources(${target} PRIVATE ${MIVOLANE_WINDOWS_DEF} ${dir}/startup.cpp)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${MIVOLANE_WINDOWS_DEF})
-  target_link_options(${target} PRIVATE LINKER:/ENTRY:MivolaneStartup)
+  mivolane_version_record(${target} Mivolane ${PROJECT_VERSION})
+  mivolane_windows_runtime(${target} MivolaneStartup)
   if(MIVOLANE_FREESTANDING)
-    target_sources(${target} PRIVATE ${dir}/crt.cpp)
     # One module-definition file, and from it one import library, per DLL.
     set(dlls ${MIVOLANE_DLL_IMPORTS})
     list(TRANSFORM dlls REPLACE ":.*" "")
@@ -80,7 +115,14 @@ function(mivolane_windows_dll target)
       mivolane_import_library(mivolane-${stem} ${def})
       target_link_libraries(${target} PRIVATE mivolane-${stem})
     endforeach()
-    # /Brepro: a time stamp derived from the contents, so builds reproduce.
-    target_link_options(${target} PRIVATE LINKER:/NODEFAULTLIB LINKER:/Brepro)
   endif()
+endfunction()
+
+# MivolaneC.dll: exports its C functions through their dllexport marking
+# (undecorated C names, no ordinals promised), imports Mivolane.dll's members
+# and nothing else, and chooses its batch kernel in its entry point.
+function(mivolane_windows_c_dll target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/windows/c/startup.cpp)
+  mivolane_version_record(${target} MivolaneC ${MIVOLANE_C_VERSION})
+  mivolane_windows_runtime(${target} MivolaneCStartup)
 endfunction()

@@ -4,6 +4,8 @@
 // compares the bits: copies exactly, computed results exactly except that
 // any NaN matches any NaN. Built with COMPARE_PLATFORM_SINE_COSINE (the DLL
 // imports sin and cos), Rotate's differences are counted but not failures.
+// Built with COMPARE_C_API, the client does the same through MivolaneC.dll's
+// C functions, and checks its batch mapping as well.
 #include "client.h"
 #include "compare.h"
 
@@ -47,6 +49,71 @@ HANDLE OpenCases() {
     return CreateFileA(path, kGenericRead, kFileShareRead, nullptr, kOpenExisting, 0, nullptr);
 }
 
+#if defined(COMPARE_C_API)
+// The batch functions against the single-point one, in the same DLL and
+// rounding direction (and that one against Linux through the records): each
+// TransformPoint record's matrix maps the points of every TransformPoint
+// record of its direction, interleaved and planar, with the kernel the DLL
+// chose at load.
+const int kMaxPoints = 256;
+struct Batch {
+    mivolane_matrix matrices[8];
+    double xy[2 * kMaxPoints], x[kMaxPoints], y[kMaxPoints];
+    int n = 0;
+};
+Batch gBatches[compare::kRoundings];
+
+void AddPoint(const compare::Record &r) {
+    Batch &b = gBatches[r.rounding];
+    if (b.n < 8)
+        __builtin_memcpy(b.matrices[b.n].m, r.receiver, sizeof b.matrices[b.n].m);
+    if (b.n >= kMaxPoints)
+        return;
+    b.xy[2 * b.n] = b.x[b.n] = r.args[0];
+    b.xy[2 * b.n + 1] = b.y[b.n] = r.args[1];
+    ++b.n;
+}
+
+void CheckBatches() {
+    static double out[2 * kMaxPoints], ox[kMaxPoints], oy[kMaxPoints];
+    long points = 0, differ = 0;
+    for (unsigned rounding = 0; rounding < compare::kRoundings; ++rounding) {
+        const Batch &b = gBatches[rounding];
+        const int matrices = b.n < 8 ? b.n : 8;
+        for (int k = 0; k < matrices; ++k) {
+            SetRounding(rounding);
+            mivolane_map_points(&b.matrices[k], b.xy, out, static_cast<size_t>(b.n));
+            mivolane_map_points_xy(&b.matrices[k], b.x, b.y, ox, oy, static_cast<size_t>(b.n));
+            for (int i = 0; i < b.n; ++i) {
+                double px, py;
+                mivolane_transform_point(&b.matrices[k], b.x[i], b.y[i], &px, &py);
+                ++points;
+                if (Same(out[2 * i], px, false) && Same(out[2 * i + 1], py, false) && Same(ox[i], px, false) &&
+                    Same(oy[i], py, false))
+                    continue;
+                if (++differ <= 3) {
+                    client::Fail("batch mapping differs from mivolane_transform_point");
+                    client::Print("  rounding ");
+                    client::Print(kRoundingNames[rounding]);
+                    client::Print(", point ");
+                    client::PrintInt(i);
+                    client::Print("\n");
+                }
+            }
+            SetRounding(compare::kNearest);
+        }
+    }
+    client::Print("batch kernel ");
+    client::Print(mivolane_kernel());
+    client::Print(": ");
+    client::PrintInt(points);
+    client::Print(" points, ");
+    client::PrintInt(differ);
+    client::Print(" differ\n");
+    client::Check(points >= 4 * 8 * 64, "too few batch points");
+}
+#endif
+
 bool Enforced(unsigned member) {
 #if defined(COMPARE_PLATFORM_SINE_COSINE)
     return member != compare::kRotate;
@@ -78,7 +145,13 @@ void TestMain() {
         for (double &v : got.out)
             v = 0;
         SetRounding(want.rounding);
+#if defined(COMPARE_C_API)
+        compare::RunC(got);
+        if (want.member == compare::kTransformPoint)
+            AddPoint(want);
+#else
         compare::Run(got);
+#endif
         SetRounding(compare::kNearest);
         ++records[want.member];
         const bool copy = compare::IsCopy(want.member);
@@ -118,4 +191,7 @@ void TestMain() {
     client::Print("compared ");
     client::PrintInt(total);
     client::Print(" cases with the Linux library's results\n");
+#if defined(COMPARE_C_API)
+    CheckBatches();
+#endif
 }

@@ -2,11 +2,15 @@
 // that runs a record's member. The native generator (reference/generate.cpp)
 // runs it against the Linux library and writes the records with its results;
 // the Windows client (compare.cpp) runs the same function against the DLL
-// and compares bits. No runtime headers: both sides include it unchanged.
+// and compares bits; built with COMPARE_C_API, RunC does the same through
+// MivolaneC.dll. No runtime headers: both sides include it unchanged.
 #ifndef MIVOLANE_TESTS_WINDOWS_COMPARE_H
 #define MIVOLANE_TESTS_WINDOWS_COMPARE_H
 
 #include <mivolane/TransMatrix3.h>
+#if defined(COMPARE_C_API)
+#  include <mivolane/mivolane.h>
+#endif
 
 namespace compare {
 
@@ -92,6 +96,42 @@ inline void Run(Record &r) {
     }
     Store(r.out, t);
 }
+
+#if defined(COMPARE_C_API)
+// The same through MivolaneC's C functions, each of which wraps one member.
+inline void RunC(Record &r) {
+    const double *a = r.args;
+    mivolane_matrix t, other, made;
+    __builtin_memcpy(t.m, r.receiver, sizeof t.m);
+    __builtin_memcpy(other.m, r.other, sizeof other.m);
+    double rows[3][3];
+    __builtin_memcpy(rows, r.other, sizeof rows);
+    switch (r.member) {
+    case kCopyConstruct: mivolane_copy(&made, &other); break;
+    case kNineConstruct: mivolane_set(&made, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]); break;
+    case kArrayConstruct: mivolane_set_rows(&made, rows); break;
+    case kDefaultConstruct: mivolane_identity(&made); break;
+    case kAssign: mivolane_copy(&t, &other); break;
+    case kAffine: mivolane_affine(&t, a[0], a[1], a[2], a[3], a[4], a[5]); break;
+    case kDeterminant: r.out[9] = mivolane_determinant(&t); break;
+    case kIdentity: mivolane_identity(&t); break;
+    case kInvert: mivolane_invert(&t); break;
+    case kIsDiagnoal: r.out[9] = mivolane_is_diagonal(&t); break;
+    case kIsIdentity: r.out[9] = mivolane_is_identity(&t); break;
+    case kIsSample: r.out[9] = mivolane_is_unit_linear(&t); break;
+    case kMult: mivolane_mult(&t, &other); break;
+    case kRotate: mivolane_rotate(&t, a[0]); break;
+    case kScale: mivolane_scale(&t, a[0], a[1]); break;
+    case kTransformPoint: mivolane_transform_point(&t, a[0], a[1], &r.out[9], &r.out[10]); break;
+    case kTranslate: mivolane_translate(&t, a[0], a[1]); break;
+    case kXShear: mivolane_xshear(&t, a[0]); break;
+    case kYShear: mivolane_yshear(&t, a[0]); break;
+    }
+    const bool constructs = r.member == kCopyConstruct || r.member == kNineConstruct ||
+                            r.member == kArrayConstruct || r.member == kDefaultConstruct;
+    __builtin_memcpy(r.out, constructs ? made.m : t.m, sizeof t.m);
+}
+#endif
 
 } // namespace compare
 
