@@ -37,8 +37,11 @@ function(mivolane_windows_dll target)
   target_link_options(${target} PRIVATE LINKER:/ENTRY:MivolaneStartup)
   if(MIVOLANE_WIN32_NO_CRT)
     target_sources(${target} PRIVATE ${dir}/crt.cpp)
-    mivolane_import_library(mivolane-msvcrt ${dir}/msvcrt.def)
-    target_link_libraries(${target} PRIVATE mivolane-msvcrt)
+    # Only Rotate's platform variant calls the runtime (sin and cos).
+    if(MIVOLANE_PLATFORM_SINCOS)
+      mivolane_import_library(mivolane-msvcrt ${dir}/msvcrt.def)
+      target_link_libraries(${target} PRIVATE mivolane-msvcrt)
+    endif()
     # /Brepro: a time stamp derived from the contents, so builds reproduce.
     target_link_options(${target} PRIVATE LINKER:/NODEFAULTLIB LINKER:/Brepro)
   endif()

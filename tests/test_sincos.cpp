@@ -12,7 +12,7 @@
 
 namespace {
 
-using Bits = std::uint64_t;
+using Bits = mivolane_internal::u64;
 using mivolane_internal::sincos;
 
 const int kModes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};

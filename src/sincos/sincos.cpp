@@ -18,8 +18,6 @@ namespace mivolane_internal {
 
 namespace {
 
-typedef std::uint64_t u64;
-
 #include "tables.inc"
 
 inline void Halves(u64 a, u64 b, u64 &hi, u64 &lo) {

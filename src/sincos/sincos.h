@@ -4,9 +4,11 @@
 #ifndef MIVOLANE_SINCOS_H
 #define MIVOLANE_SINCOS_H
 
-#include <cstdint>
-
 namespace mivolane_internal {
+
+// 64-bit limbs; no <cstdint>, which the freestanding DLL build lacks.
+typedef unsigned long long u64;
+static_assert(sizeof(u64) == 8, "64-bit limbs");
 
 // *s = sin x and *c = cos x, each correctly rounded in the current mode.
 void sincos(double x, double *s, double *c);
@@ -21,8 +23,8 @@ void sincos_accurate(double x, double *s, double *c);
 
 // The 64 x 64 -> 128-bit product: the form this build uses, and the form on
 // 32-bit halves that targets without a 128-bit type use (tested together).
-void mul64(std::uint64_t a, std::uint64_t b, std::uint64_t *hi, std::uint64_t *lo);
-void mul64_halves(std::uint64_t a, std::uint64_t b, std::uint64_t *hi, std::uint64_t *lo);
+void mul64(u64 a, u64 b, u64 *hi, u64 *lo);
+void mul64_halves(u64 a, u64 b, u64 *hi, u64 *lo);
 
 } // namespace mivolane_internal
 

@@ -1,7 +1,8 @@
 # Reads the built Mivolane.dll with the LLVM object tools and checks its
 # binary face: exactly the nineteen decorated exports with ordinals 1 to 19,
 # the same names the compiler gave the class's members in the library's
-# object file, imports of sin and cos from msvcrt.dll only, and no x87
+# object file, no imports (sin and cos from msvcrt.dll only where Rotate is
+# built on them), and no x87
 # arithmetic. Run with cmake -DDLL=... -DOBJECT=... -DREADOBJ=... -DNM=...
 # -DOBJDUMP=... -P check_dll.cmake.
 
@@ -86,11 +87,16 @@ if(NOT members STREQUAL sorted)
   fail("the object file's member names differ from the export list:\n  ${m}")
 endif()
 
-# --- Imports: sin and cos of the system's C runtime, nothing else.
+# --- Imports: none at all; with the platform's sine and cosine
+# (-DPLATFORM_SINCOS=ON), sin and cos of the system's C runtime, nothing else.
 run(text ${READOBJ} --coff-imports ${DLL})
 string(REGEX MATCHALL "Name: [^\n]*|Symbol: [^ \n]*" imports "${text}")
-if(NOT imports STREQUAL "Name: msvcrt.dll;Symbol: cos;Symbol: sin")
-  fail("imports are not just msvcrt.dll's sin and cos: ${imports}")
+if(PLATFORM_SINCOS)
+  if(NOT imports STREQUAL "Name: msvcrt.dll;Symbol: cos;Symbol: sin")
+    fail("imports are not just msvcrt.dll's sin and cos: ${imports}")
+  endif()
+elseif(NOT imports STREQUAL "")
+  fail("the DLL imports something: ${imports}")
 endif()
 message(STATUS "imports: ${imports}")
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
+typedef unsigned long long u64;
+
 namespace {
 
 const mpfr_prec_t kPrec = 2000;
@@ -39,10 +41,10 @@ void Limbs(mpfr_t v, int n, bool round) {
         mpfr_init2(h, kPrec);
         mpfr_div_2ui(h, w, 32, MPFR_RNDN);
         mpfr_floor(h, h);
-        const std::uint64_t up = mpfr_get_ui(h, MPFR_RNDN);
+        const u64 up = mpfr_get_ui(h, MPFR_RNDN);
         mpfr_mul_2ui(h, h, 32, MPFR_RNDN);
         mpfr_sub(h, w, h, MPFR_RNDN);
-        const std::uint64_t low = mpfr_get_ui(h, MPFR_RNDN);
+        const u64 low = mpfr_get_ui(h, MPFR_RNDN);
         std::printf("%s0x%016llxu", i ? ", " : "", (unsigned long long)((up << 32) | low));
         mpfr_clears(w, h, (mpfr_ptr)0);
     }
@@ -61,18 +63,18 @@ int main() {
     std::printf("// Limbs hold 64 bits each after the binary point, most significant first.\n\n");
 
     std::printf("// Bits 1 .. %d of 2/pi (truncated).\n", 64 * kPiLimbs);
-    std::printf("const std::uint64_t kTwoOverPi[%d] = ", kPiLimbs);
+    std::printf("const u64 kTwoOverPi[%d] = ", kPiLimbs);
     mpfr_ui_div(v, 2, pi, MPFR_RNDN);
     Limbs(v, kPiLimbs, false);
     std::printf(";\n\n");
 
-    std::printf("// pi/4, rounded.\nconst std::uint64_t kPiOver4[%d] = ", kLimbs);
+    std::printf("// pi/4, rounded.\nconst u64 kPiOver4[%d] = ", kLimbs);
     mpfr_div_ui(v, pi, 4, MPFR_RNDN);
     Limbs(v, kLimbs, true);
     std::printf(";\n\n");
 
     std::printf("// 1/k! for k = 0 .. %d (k = 0, 1 unused), rounded.\n", kLastFactorial);
-    std::printf("const std::uint64_t kInvFactorial[%d][%d] = {\n", kLastFactorial + 1, kLimbs);
+    std::printf("const u64 kInvFactorial[%d][%d] = {\n", kLastFactorial + 1, kLimbs);
     mpfr_set_ui(a, 1, MPFR_RNDN);
     for (int k = 0; k <= kLastFactorial; ++k) {
         if (k > 0)
@@ -87,7 +89,7 @@ int main() {
     std::printf("};\n\n");
 
     std::printf("// sin(i pi/256) and 1 - cos(i pi/256) for i = 0 .. %d, rounded.\n", kNodes - 1);
-    std::printf("const std::uint64_t kSinNode[%d][%d] = {\n", kNodes, kLimbs);
+    std::printf("const u64 kSinNode[%d][%d] = {\n", kNodes, kLimbs);
     for (int i = 0; i < kNodes; ++i) {
         mpfr_mul_ui(a, pi, i, MPFR_RNDN);
         mpfr_div_ui(a, a, 256, MPFR_RNDN);
@@ -97,7 +99,7 @@ int main() {
         std::printf(",\n");
     }
     std::printf("};\n");
-    std::printf("const std::uint64_t kVersineNode[%d][%d] = {\n", kNodes, kLimbs);
+    std::printf("const u64 kVersineNode[%d][%d] = {\n", kNodes, kLimbs);
     for (int i = 0; i < kNodes; ++i) {
         mpfr_mul_ui(a, pi, i, MPFR_RNDN);
         mpfr_div_ui(a, a, 256, MPFR_RNDN);
