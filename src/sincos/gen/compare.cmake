@@ -7,4 +7,4 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT} ${REF} RESULT_V
 if(NOT diff EQUAL 0)
   message(FATAL_ERROR "${REF} is not what the generator writes (see ${OUT}); regenerate it")
 endif()
-message(STATUS "tables.inc matches its generator")
+message(STATUS "${REF} matches its generator")
