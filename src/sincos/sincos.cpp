@@ -98,32 +98,73 @@ template <int L> Fx<L> Sub(const Fx<L> &a, const Fx<L> &b) {
 
 template <int L> Fx<L> Neg(const Fx<L> &a) { return Sub(Fx<L>{}, a); }
 
-// Adds v to limb k of r and carries upward (the sum stays below 1).
-template <int N> void AddAt(u64 (&r)[N], int k, u64 v) {
-    r[k] += v;
-    u64 carry = u64(r[k] < v);
-    while (carry && k > 0) {
-        --k;
-        r[k] += 1;
-        carry = u64(r[k] == 0);
+// A 192-bit column accumulator: adds without branches, then moves on to the
+// next column by shifting out its low word.
+struct Column {
+    u64 w0 = 0, w1 = 0, w2 = 0;
+    void Add(u64 v) {
+        w0 += v;
+        const u64 c = u64(w0 < v);
+        w1 += c;
+        w2 += u64(w1 < c);
     }
-}
+    u64 Shift() {
+        const u64 out = w0;
+        w0 = w1;
+        w1 = w2;
+        w2 = 0;
+        return out;
+    }
+};
 
 // a b truncated to L limbs: the partial products below limb L - 1 are left
-// out, so the result is at most 2L - 1 units below the exact product.
+// out (those with i + j >= L, and the low halves of those with i + j = L - 1),
+// so the result is at most 2L - 1 units below the exact product.
 template <int L> Fx<L> Mul(const Fx<L> &a, const Fx<L> &b) {
-    u64 r[L + 1] = {};
-    for (int i = 0; i < L; ++i) {
-        for (int j = 0; i + j < L; ++j) {
-            u64 hi, lo;
-            Mul64(a.w[i], b.w[j], hi, lo);
-            AddAt(r, i + j + 1, lo); // the guard limb when i + j = L - 1
-            AddAt(r, i + j, hi);
-        }
-    }
-    Fx<L> out;
+    u64 hi[L][L], lo[L][L];
     for (int i = 0; i < L; ++i)
-        out.w[i] = r[i];
+        for (int j = 0; i + j < L; ++j)
+            Mul64(a.w[i], b.w[j], hi[i][j], lo[i][j]);
+    Fx<L> out;
+    Column acc;
+    for (int k = L; k >= 0; --k) { // limb k: low halves of i + j = k - 1, high halves of i + j = k
+        for (int i = 0; i < k && i < L; ++i)
+            if (k - 1 - i < L)
+                acc.Add(lo[i][k - 1 - i]);
+        for (int i = 0; i <= k && k < L; ++i)
+            acc.Add(hi[i][k - i]);
+        const u64 limb = acc.Shift();
+        if (k < L)
+            out.w[k] = limb;
+    }
+    return out;
+}
+
+// The fast path's width written out: the same products as above (the low
+// half of a1 b1 and below left out), in registers.
+template <> Fx<2> Mul<2>(const Fx<2> &a, const Fx<2> &b) {
+    u64 h00, l00, h01, l01, h10, l10;
+    Mul64(a.w[0], b.w[0], h00, l00);
+    Mul64(a.w[0], b.w[1], h01, l01);
+    Mul64(a.w[1], b.w[0], h10, l10);
+    (void)l01;
+    (void)l10;
+    u64 w1 = l00 + h01;
+    u64 carry = u64(w1 < h01);
+    w1 += h10;
+    carry += u64(w1 < h10);
+    Fx<2> out = {{h00 + carry, w1}};
+    return out;
+}
+
+template <> Fx<2> Add<2>(const Fx<2> &a, const Fx<2> &b) {
+    const u64 w1 = a.w[1] + b.w[1];
+    Fx<2> out = {{a.w[0] + b.w[0] + u64(w1 < b.w[1]), w1}};
+    return out;
+}
+
+template <> Fx<2> Sub<2>(const Fx<2> &a, const Fx<2> &b) {
+    Fx<2> out = {{a.w[0] - b.w[0] - u64(a.w[1] < b.w[1]), a.w[1] - b.w[1]}};
     return out;
 }
 
