@@ -11,9 +11,14 @@
 # links its usual C runtime instead.
 
 # Everything the freestanding DLL imports, as dll:function, and all that the
-# DLL file check (tests/windows/check_dll.cmake) accepts: Rotate's sine and
-# cosine from the system's C runtime.
-set(MIVOLANE_DLL_IMPORTS msvcrt.dll:cos msvcrt.dll:sin)
+# DLL file check (tests/windows/check_dll.cmake) accepts: nothing, since
+# Rotate has the library's own sine and cosine; built on the platform's
+# instead (MIVOLANE_PLATFORM_SINCOS), sin and cos from the system's C runtime.
+if(MIVOLANE_PLATFORM_SINCOS)
+  set(MIVOLANE_DLL_IMPORTS msvcrt.dll:cos msvcrt.dll:sin)
+else()
+  set(MIVOLANE_DLL_IMPORTS "")
+endif()
 
 # x86 or x64: picks the module-definition file and the import-library machine.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
