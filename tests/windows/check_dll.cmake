@@ -29,8 +29,8 @@ if(HEADER)
   # names, undecorated; no ordinals are promised), importing only members of
   # Mivolane.dll, as its module-definition file DEF names them.
   file(READ ${HEADER} text)
-  string(REGEX MATCHALL "MIVOLANE_C_API[^(;]*[ *](mivolane_[a-z0-9_]+)\\(" decls "${text}")
-  list(TRANSFORM decls REPLACE ".*[ *](mivolane_[a-z0-9_]+)\\($" "\\1")
+  string(REGEX MATCHALL "MIVOLANE_C_API[^(;]*[ \t\n*](mivolane_[a-z0-9_]+)\\(" decls "${text}")
+  list(TRANSFORM decls REPLACE ".*[ \t\n*](mivolane_[a-z0-9_]+)\\($" "\\1")
   list(SORT decls)
   run(text ${READOBJ} --coff-exports ${DLL})
   string(REGEX MATCHALL "Name: [^\n]*" names "${text}")
