@@ -13,7 +13,7 @@
 // file is compiled for AVX; the functions below enable it themselves.
 #    include <avxintrin.h>
 #  endif
-#  if defined(__GNUC__)
+#  if defined(__GNUC__) || defined(__clang__)
 #    include <cpuid.h>
 #  endif
 
@@ -234,7 +234,7 @@ MIVOLANE_C_AVX2 void Avx2Planar(const double *m, const double *x, const double *
 // system's: it must save the 256-bit registers on a context switch, which
 // it says by setting OSXSAVE and the SSE and AVX bits of XCR0.
 bool Avx2Supported() {
-#  if defined(__GNUC__)
+#  if defined(__GNUC__) || defined(__clang__)
     unsigned a, b, c, d;
     if (!__get_cpuid(1, &a, &b, &c, &d))
         return false;
