@@ -6,15 +6,30 @@
 // imports sin and cos), Rotate's differences are counted but not failures.
 // Built with COMPARE_C_API, the client does the same through MivolaneC.dll's
 // C functions, and checks its batch mapping as well.
-#include "client.h"
 #include "compare.h"
+#include "client.h"
 
 namespace {
 
-const char *const kMemberNames[compare::kMembers] = {
-    "copy constructor", "nine-value constructor", "array constructor", "default constructor", "operator=",
-    "Affine", "Determinant", "Identity", "Invert", "IsDiagnoal", "IsIdentity", "IsSample", "Mult", "Rotate",
-    "Scale", "TransformPoint", "Translate", "XShear", "YShear"};
+const char *const kMemberNames[compare::kMembers] = {"copy constructor",
+                                                     "nine-value constructor",
+                                                     "array constructor",
+                                                     "default constructor",
+                                                     "operator=",
+                                                     "Affine",
+                                                     "Determinant",
+                                                     "Identity",
+                                                     "Invert",
+                                                     "IsDiagnoal",
+                                                     "IsIdentity",
+                                                     "IsSample",
+                                                     "Mult",
+                                                     "Rotate",
+                                                     "Scale",
+                                                     "TransformPoint",
+                                                     "Translate",
+                                                     "XShear",
+                                                     "YShear"};
 const char *const kRoundingNames[compare::kRoundings] = {"nearest", "down", "up", "toward zero"};
 
 // Sets the rounding direction of the SSE unit, which does the DLL's
@@ -183,7 +198,8 @@ void TestMain() {
         client::PrintInt(records[m]);
         client::Print(" cases, ");
         client::PrintInt(mismatches[m]);
-        client::Print(Enforced(m) ? " differ\n" : " differ (the platform's sine and cosine: not held to Linux's bits)\n");
+        client::Print(Enforced(m) ? " differ\n"
+                                  : " differ (the platform's sine and cosine: not held to Linux's bits)\n");
         // Every member in all four directions: an empty share means a
         // truncated or foreign file.
         client::Check(records[m] >= 4 * 64, "too few cases for a member");

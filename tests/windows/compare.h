@@ -16,9 +16,26 @@ namespace compare {
 
 // The members in the DLL's ordinal order: member k has ordinal k + 1.
 enum Member {
-    kCopyConstruct, kNineConstruct, kArrayConstruct, kDefaultConstruct, kAssign, kAffine, kDeterminant,
-    kIdentity, kInvert, kIsDiagnoal, kIsIdentity, kIsSample, kMult, kRotate, kScale, kTransformPoint,
-    kTranslate, kXShear, kYShear, kMembers
+    kCopyConstruct,
+    kNineConstruct,
+    kArrayConstruct,
+    kDefaultConstruct,
+    kAssign,
+    kAffine,
+    kDeterminant,
+    kIdentity,
+    kInvert,
+    kIsDiagnoal,
+    kIsIdentity,
+    kIsSample,
+    kMult,
+    kRotate,
+    kScale,
+    kTransformPoint,
+    kTranslate,
+    kXShear,
+    kYShear,
+    kMembers
 };
 
 // Rounding directions, in the encoding of the SSE control register's
@@ -30,10 +47,10 @@ struct Record {
     unsigned member;
     unsigned rounding;
     double receiver[9]; // the matrix the member is called on
-    double other[9];    // the argument matrix (copies, Mult) or the rows
-    double args[9];     // the scalar arguments, in order
-    double out[11];     // the receiver afterwards (or the new matrix), then
-                        // the returned value or the mapped x and y
+    double other[9]; // the argument matrix (copies, Mult) or the rows
+    double args[9]; // the scalar arguments, in order
+    double out[11]; // the receiver afterwards (or the new matrix), then
+                    // the returned value or the mapped x and y
 };
 static_assert(sizeof(Record) == 8 + 38 * 8, "the file layout");
 
@@ -78,21 +95,51 @@ inline void Run(Record &r) {
         Store(r.out, made);
         return;
     }
-    case kAssign: t = other; break;
-    case kAffine: t.Affine(a[0], a[1], a[2], a[3], a[4], a[5]); break;
-    case kDeterminant: r.out[9] = t.Determinant(); break;
-    case kIdentity: t.Identity(); break;
-    case kInvert: t.Invert(); break;
-    case kIsDiagnoal: r.out[9] = t.IsDiagnoal(); break;
-    case kIsIdentity: r.out[9] = t.IsIdentity(); break;
-    case kIsSample: r.out[9] = t.IsSample(); break;
-    case kMult: t.Mult(other); break;
-    case kRotate: t.Rotate(a[0]); break;
-    case kScale: t.Scale(a[0], a[1]); break;
-    case kTransformPoint: t.TransformPoint(a[0], a[1], &r.out[9], &r.out[10]); break;
-    case kTranslate: t.Translate(a[0], a[1]); break;
-    case kXShear: t.XShear(a[0]); break;
-    case kYShear: t.YShear(a[0]); break;
+    case kAssign:
+        t = other;
+        break;
+    case kAffine:
+        t.Affine(a[0], a[1], a[2], a[3], a[4], a[5]);
+        break;
+    case kDeterminant:
+        r.out[9] = t.Determinant();
+        break;
+    case kIdentity:
+        t.Identity();
+        break;
+    case kInvert:
+        t.Invert();
+        break;
+    case kIsDiagnoal:
+        r.out[9] = t.IsDiagnoal();
+        break;
+    case kIsIdentity:
+        r.out[9] = t.IsIdentity();
+        break;
+    case kIsSample:
+        r.out[9] = t.IsSample();
+        break;
+    case kMult:
+        t.Mult(other);
+        break;
+    case kRotate:
+        t.Rotate(a[0]);
+        break;
+    case kScale:
+        t.Scale(a[0], a[1]);
+        break;
+    case kTransformPoint:
+        t.TransformPoint(a[0], a[1], &r.out[9], &r.out[10]);
+        break;
+    case kTranslate:
+        t.Translate(a[0], a[1]);
+        break;
+    case kXShear:
+        t.XShear(a[0]);
+        break;
+    case kYShear:
+        t.YShear(a[0]);
+        break;
     }
     Store(r.out, t);
 }
@@ -107,28 +154,66 @@ inline void RunC(Record &r) {
     double rows[3][3];
     __builtin_memcpy(rows, r.other, sizeof rows);
     switch (r.member) {
-    case kCopyConstruct: mivolane_copy(&made, &other); break;
-    case kNineConstruct: mivolane_set(&made, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]); break;
-    case kArrayConstruct: mivolane_set_rows(&made, rows); break;
-    case kDefaultConstruct: mivolane_identity(&made); break;
-    case kAssign: mivolane_copy(&t, &other); break;
-    case kAffine: mivolane_affine(&t, a[0], a[1], a[2], a[3], a[4], a[5]); break;
-    case kDeterminant: r.out[9] = mivolane_determinant(&t); break;
-    case kIdentity: mivolane_identity(&t); break;
-    case kInvert: mivolane_invert(&t); break;
-    case kIsDiagnoal: r.out[9] = mivolane_is_diagonal(&t); break;
-    case kIsIdentity: r.out[9] = mivolane_is_identity(&t); break;
-    case kIsSample: r.out[9] = mivolane_is_unit_linear(&t); break;
-    case kMult: mivolane_mult(&t, &other); break;
-    case kRotate: mivolane_rotate(&t, a[0]); break;
-    case kScale: mivolane_scale(&t, a[0], a[1]); break;
-    case kTransformPoint: mivolane_transform_point(&t, a[0], a[1], &r.out[9], &r.out[10]); break;
-    case kTranslate: mivolane_translate(&t, a[0], a[1]); break;
-    case kXShear: mivolane_xshear(&t, a[0]); break;
-    case kYShear: mivolane_yshear(&t, a[0]); break;
+    case kCopyConstruct:
+        mivolane_copy(&made, &other);
+        break;
+    case kNineConstruct:
+        mivolane_set(&made, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+        break;
+    case kArrayConstruct:
+        mivolane_set_rows(&made, rows);
+        break;
+    case kDefaultConstruct:
+        mivolane_identity(&made);
+        break;
+    case kAssign:
+        mivolane_copy(&t, &other);
+        break;
+    case kAffine:
+        mivolane_affine(&t, a[0], a[1], a[2], a[3], a[4], a[5]);
+        break;
+    case kDeterminant:
+        r.out[9] = mivolane_determinant(&t);
+        break;
+    case kIdentity:
+        mivolane_identity(&t);
+        break;
+    case kInvert:
+        mivolane_invert(&t);
+        break;
+    case kIsDiagnoal:
+        r.out[9] = mivolane_is_diagonal(&t);
+        break;
+    case kIsIdentity:
+        r.out[9] = mivolane_is_identity(&t);
+        break;
+    case kIsSample:
+        r.out[9] = mivolane_is_unit_linear(&t);
+        break;
+    case kMult:
+        mivolane_mult(&t, &other);
+        break;
+    case kRotate:
+        mivolane_rotate(&t, a[0]);
+        break;
+    case kScale:
+        mivolane_scale(&t, a[0], a[1]);
+        break;
+    case kTransformPoint:
+        mivolane_transform_point(&t, a[0], a[1], &r.out[9], &r.out[10]);
+        break;
+    case kTranslate:
+        mivolane_translate(&t, a[0], a[1]);
+        break;
+    case kXShear:
+        mivolane_xshear(&t, a[0]);
+        break;
+    case kYShear:
+        mivolane_yshear(&t, a[0]);
+        break;
     }
-    const bool constructs = r.member == kCopyConstruct || r.member == kNineConstruct ||
-                            r.member == kArrayConstruct || r.member == kDefaultConstruct;
+    const bool constructs = r.member == kCopyConstruct || r.member == kNineConstruct || r.member == kArrayConstruct ||
+                            r.member == kDefaultConstruct;
     __builtin_memcpy(r.out, constructs ? made.m : t.m, sizeof t.m);
 }
 #endif

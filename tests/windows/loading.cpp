@@ -23,8 +23,8 @@ struct Matrix {
 };
 struct Api {
     Matrix *(CLIENT_THISCALL *copyConstruct)(Matrix *, const Matrix &);
-    Matrix *(CLIENT_THISCALL *nineConstruct)(Matrix *, double, double, double, double, double, double, double, double,
-                                        double);
+    Matrix *(CLIENT_THISCALL *nineConstruct)(
+        Matrix *, double, double, double, double, double, double, double, double, double);
     Matrix *(CLIENT_THISCALL *arrayConstruct)(Matrix *, double (*)[3]);
     Matrix *(CLIENT_THISCALL *defaultConstruct)(Matrix *);
     Matrix *(CLIENT_THISCALL *assign)(Matrix *, const Matrix &);
@@ -172,7 +172,8 @@ struct FpState {
 
 FpState ReadFpState() {
     FpState s;
-    __asm__ volatile("fnstcw %0\n\tfnstsw %1\n\tstmxcsr %2" : "=m"(s.control), "=m"(s.status), "=m"(s.mxcsr)
+    __asm__ volatile("fnstcw %0\n\tfnstsw %1\n\tstmxcsr %2"
+                     : "=m"(s.control), "=m"(s.status), "=m"(s.mxcsr)
                      :
                      : "memory");
     return s;
@@ -204,7 +205,7 @@ const unsigned short kPrecisionMask = 0x0300, kDoublePrecision = 0x0200;
 // rounding toward minus infinity), and checks what the load changed.
 HMODULE LoadWithFpState(unsigned short precision, const char *what) {
     const unsigned short control = static_cast<unsigned short>(0x047f | precision); // all masked, round down
-    const unsigned mxcsr = 0x7f80 | 0x2000 | 0x0010;                                // masked, round down, UE set
+    const unsigned mxcsr = 0x7f80 | 0x2000 | 0x0010; // masked, round down, UE set
     SetFpState(control, mxcsr);
     const FpState before = ReadFpState();
     HMODULE dll = LoadLibraryA(kLibrary);
@@ -212,8 +213,7 @@ HMODULE LoadWithFpState(unsigned short precision, const char *what) {
     RestoreDefaultFpState();
     client::Check(before.control == control && (before.status & kInvalidFlag), "x87 state set up before loading");
 #if defined(_M_IX86)
-    client::Check(after.control == static_cast<unsigned short>((control & ~kPrecisionMask) | kDoublePrecision),
-                  what);
+    client::Check(after.control == static_cast<unsigned short>((control & ~kPrecisionMask) | kDoublePrecision), what);
     client::Check(!(after.status & kExceptionFlags), "loading left pending x87 exception flags");
 #else
     (void)what;
@@ -273,5 +273,4 @@ void TestMain() {
             client::Print("\n");
         }
     client::Check(FreeLibrary(dll) != 0, "FreeLibrary after the second load");
-
 }

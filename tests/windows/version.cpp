@@ -44,8 +44,8 @@ void CheckString(const char *key, const char *want) {
 
 // Checks the version record of `library` (name.dll): the fixed file and
 // product version `major`.`minor`.`patch`.`tweak` and the string fields.
-void CheckRecord(const char *name, const char *library, DWORD major, DWORD minor, DWORD patch, DWORD tweak,
-                 const char *text) {
+void CheckRecord(
+    const char *name, const char *library, DWORD major, DWORD minor, DWORD patch, DWORD tweak, const char *text) {
     HMODULE dll = LoadLibraryA(library);
     if (!dll) {
         client::Fail("LoadLibrary");

@@ -44,10 +44,18 @@ double Value() {
         return edges[(r >> 8) % 6];
     }
     case 2: { // specials
-        const std::uint64_t specials[] = {0, 0x8000000000000000u, 0x7ff0000000000000u, 0xfff0000000000000u,
-                                          0x7ff8000000000000u, 0xfff8000000000001u, 0x7ff0000000000001u,
-                                          0x7ff4000000012345u, 0x0000000000000001u, 0x000fffffffffffffu,
-                                          0x0010000000000000u, 0x7fefffffffffffffu};
+        const std::uint64_t specials[] = {0,
+                                          0x8000000000000000u,
+                                          0x7ff0000000000000u,
+                                          0xfff0000000000000u,
+                                          0x7ff8000000000000u,
+                                          0xfff8000000000001u,
+                                          0x7ff0000000000001u,
+                                          0x7ff4000000012345u,
+                                          0x0000000000000001u,
+                                          0x000fffffffffffffu,
+                                          0x0010000000000000u,
+                                          0x7fefffffffffffffu};
         return FromBits(specials[(r >> 8) % 12]);
     }
     case 3: // any finite or infinite bit pattern with a wide exponent
