@@ -171,7 +171,7 @@ endif()
 
 # --- SSE2 arithmetic. The 32-bit Microsoft ABI returns a double in st(0), so
 # there the only x87 instructions allowed are 64-bit loads and stores (fldl,
-# fstpl) at calls and returns, which move a binary64 value without rounding
+# fstpl, fstl) at calls and returns, which move a binary64 value without rounding
 # it, and the start-up's control-word access (fnstcw, fldcw, fnclex): no
 # arithmetic. The x64 ABI keeps doubles in SSE registers and its start-up
 # leaves the x87 alone: no x87 instruction at all.
@@ -184,7 +184,7 @@ foreach(line IN LISTS x87)
   if(ARCH STREQUAL "x64")
     string(STRIP "${line}" line)
     fail("x87 instruction in the x64 DLL: ${line}")
-  elseif(op STREQUAL "fldl" OR op STREQUAL "fstpl")
+  elseif(op MATCHES "^(fldl|fstpl|fstl)$")
     math(EXPR moves "${moves} + 1")
   elseif(op MATCHES "^(fnstcw|fldcw|fnclex)$")
     list(APPEND control ${op})
