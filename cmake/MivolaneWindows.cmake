@@ -1,6 +1,6 @@
 # Mivolane.dll: exports through src/windows/<arch>/Mivolane.def alone (a
 # dllexport on the class would override its ordinals), carries the version
-# record src/windows/Mivolane.rc, and has MivolaneStartup
+# record made from src/windows/version.rc.in, and has MivolaneStartup
 # (src/windows/startup.cpp), which calls MivolaneEntry, as its entry point.
 #
 # MIVOLANE_FREESTANDING is set by the cross toolchain files
