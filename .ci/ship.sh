@@ -315,6 +315,13 @@ step_abi() {
     abidiff "$baseline" build/ship-abi/other.abi || status=$?
     [ $status -eq 0 ] || fail "$b: the binary interface differs from $baseline (abidiff status $status)"
     echo "  $b: no change"
+    [ -f $b/libMivolaneC.so.1.0.0 ] || continue
+    abidw --no-corpus-path --no-comp-dir-path --no-show-locs --out-file build/ship-abi/other-c.abi \
+      $b/libMivolaneC.so.1.0.0
+    status=0
+    abidiff "$c_baseline" build/ship-abi/other-c.abi || status=$?
+    [ $status -eq 0 ] || fail "$b: MivolaneC's binary interface differs from $c_baseline (abidiff status $status)"
+    echo "  $b: libMivolaneC.so.1, no change"
   done
 }
 
