@@ -464,7 +464,9 @@ def svg_sane(path, what):
     except OSError as e:
         check(False, "%s: no picture (%s)" % (what, e))
         return None
-    check(len(data) < (4 << 20), "%s: picture of %d bytes" % (what, len(data)))
+    if len(data) > (4 << 20):
+        check(False, "%s: picture of %d bytes" % (what, len(data)))
+        return None
     check(re.search(rb'="[^"]*(nan|inf)', data, re.I) is None, "%s: a non-finite number in the picture" % what)
     try:
         root = ET.fromstring(data)
