@@ -79,9 +79,11 @@ bool DistinctFiles(const Options &o) {
     return true;
 }
 
+// One per processor, at most 8: beyond that the one reading and writing
+// thread is the limit, and more workers only contend.
 unsigned DefaultThreads() {
     const long n = sysconf(_SC_NPROCESSORS_ONLN);
-    return n < 1 ? 1 : n > 64 ? 64 : static_cast<unsigned>(n);
+    return n < 1 ? 1 : n > 8 ? 8 : static_cast<unsigned>(n);
 }
 
 int Run(Options &o) {

@@ -1,5 +1,7 @@
 #include "pointio.h"
 
+#include <mivolane/mivolane.h>
+
 #include "messages.h"
 #include "numtext.h"
 
@@ -36,9 +38,11 @@ void ToLittleEndian(double *v, std::size_t n) {
 #endif
 }
 
+// In place, through the C library's batch kernel: the bits of TransformPoint.
 void MapPoints(const CTransMatrix3 &t, double *xy, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        t.TransformPoint(xy[2 * i], xy[2 * i + 1], &xy[2 * i], &xy[2 * i + 1]);
+    mivolane_matrix m;
+    std::memcpy(m.m, t.m, sizeof m.m);
+    mivolane_map_points(&m, xy, xy, n);
 }
 
 // ---- text, in blocks --------------------------------------------------------
