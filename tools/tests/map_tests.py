@@ -587,7 +587,8 @@ def group_hostile():
         open(svg, "w").write("OLD")
         os.chmod(svg, 0o640)
         rc, out, err = limited(["--svg", svg], b"1 1\n1 x\n")
-        check(rc == 1 and open(svg).read() == "OLD", "failed run kept the old picture: %r" % open(svg).read())
+        kept = open(svg).read() if os.path.exists(svg) else None
+        check(rc == 1 and kept == "OLD", "failed run kept the old picture: %r" % kept)
         rc, out, err = limited(["--svg", svg], b"1 1\n")
         check(rc == 0 and open(svg).read().startswith("<?xml") and os.stat(svg).st_mode & 0o7777 == 0o640,
               "picture replaced with mode %o" % (os.stat(svg).st_mode & 0o7777))
