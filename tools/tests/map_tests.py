@@ -474,10 +474,13 @@ def svg_sane(path, what):
         check(False, "%s: picture does not parse: %s" % (what, e))
         return None
     if RSVG:
-        p = subprocess.run([RSVG, path, "-o", path + ".png"], capture_output=True, timeout=60)
+        try:
+            p = subprocess.run([RSVG, path, "-o", path + ".png"], capture_output=True, timeout=60)
+            check(p.returncode == 0 and p.stderr == b"", "%s: rsvg-convert rc %d %r" % (what, p.returncode, p.stderr))
+        except subprocess.TimeoutExpired:
+            check(False, "%s: rsvg-convert took over a minute" % what)
         if os.path.exists(path + ".png"):
             os.remove(path + ".png")
-        check(p.returncode == 0 and p.stderr == b"", "%s: rsvg-convert rc %d %r" % (what, p.returncode, p.stderr))
     return root
 
 
