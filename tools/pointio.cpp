@@ -6,6 +6,7 @@
 #include "numtext.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,9 @@
 #include <memory>
 #include <mutex>
 #include <pthread.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace mvmap {
@@ -22,6 +26,12 @@ namespace {
 const std::size_t kTextBlock = 64 << 10; // bytes of text per block
 const std::size_t kBinaryPoints = 1 << 16; // points per binary read
 const std::size_t kPointBytes = 16;
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr bool kLittleEndian = false;
+#else
+constexpr bool kLittleEndian = true;
+#endif
 
 // Binary points are little-endian binary64 on every host.
 void ToLittleEndian(double *v, std::size_t n) {
@@ -38,11 +48,11 @@ void ToLittleEndian(double *v, std::size_t n) {
 #endif
 }
 
-// In place, through the C library's batch kernel: the bits of TransformPoint.
-void MapPoints(const CTransMatrix3 &t, double *xy, std::size_t n) {
+// Through the C library's batch kernel: the bits of TransformPoint.
+void MapPoints(const CTransMatrix3 &t, const double *xy, double *out, std::size_t n) {
     mivolane_matrix m;
     std::memcpy(m.m, t.m, sizeof m.m);
-    mivolane_map_points(&m, xy, xy, n);
+    mivolane_map_points(&m, xy, out, n);
 }
 
 // ---- text, in blocks --------------------------------------------------------
@@ -356,47 +366,121 @@ std::size_t ReadFull(std::FILE *in, char *p, std::size_t n) {
     return got;
 }
 
+// The bytes of a binary input. A regular file is mapped window by window
+// and its points read in place, one copy fewer than reading them into a
+// buffer; other inputs (pipes, devices) are read into a buffer.
+class BinarySource {
+public:
+    BinarySource(std::FILE *in, std::uint64_t base) : in_(in), pos_(base) {
+        struct stat st;
+        mapped_ = kLittleEndian && base % alignof(double) == 0 && fstat(fileno(in), &st) == 0 &&
+                  S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) >= base;
+        if (mapped_)
+            size_ = static_cast<std::uint64_t>(st.st_size);
+        else
+            buf_.resize(2 * kBinaryPoints);
+    }
+    ~BinarySource() { Unmap(); }
+    BinarySource(const BinarySource &) = delete;
+    BinarySource &operator=(const BinarySource &) = delete;
+
+    // Up to want bytes (a multiple of 16) at *p; fewer only at the end of
+    // the input. False on a read error, with errno set.
+    bool Next(std::size_t want, const double **p, std::size_t *got) {
+        if (mapped_ && Window(want, p, got))
+            return true;
+        *got = ReadFull(in_, reinterpret_cast<char *>(buf_.data()), want);
+        ToLittleEndian(buf_.data(), *got / 8); // the same swap reads them
+        *p = buf_.data();
+        return !std::ferror(in_);
+    }
+    bool AtEnd() { return mapped_ ? pos_ >= size_ : std::fgetc(in_) == EOF; }
+
+private:
+    static constexpr std::uint64_t kWindow = 16 << 20; // a multiple of the page size and of 16
+
+    bool Window(std::size_t want, const double **p, std::size_t *got) {
+        if (pos_ >= size_) {
+            *got = 0;
+            return true;
+        }
+        if (!map_ || pos_ < mapStart_ || pos_ + kPointBytes > mapStart_ + mapLength_) {
+            Unmap();
+            const std::uint64_t page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+            mapStart_ = pos_ / page * page;
+            mapLength_ = static_cast<std::size_t>(std::min(kWindow, size_ - mapStart_));
+            void *m = mmap(nullptr, mapLength_, PROT_READ, MAP_PRIVATE, fileno(in_), static_cast<off_t>(mapStart_));
+            if (m == MAP_FAILED) { // read it instead, from where the mapping stopped
+                mapped_ = false;
+                buf_.resize(2 * kBinaryPoints);
+                fseeko(in_, static_cast<off_t>(pos_), SEEK_SET); // a regular file: it seeks
+                return false;
+            }
+            map_ = static_cast<const char *>(m);
+            madvise(m, mapLength_, MADV_SEQUENTIAL | MADV_WILLNEED);
+        }
+        std::uint64_t avail = mapStart_ + mapLength_ - pos_;
+        if (mapStart_ + mapLength_ < size_) // whole points only, but at the end
+            avail -= avail % kPointBytes;
+        *got = static_cast<std::size_t>(std::min<std::uint64_t>(want, avail));
+        *p = reinterpret_cast<const double *>(map_ + (pos_ - mapStart_));
+        pos_ += *got;
+        return true;
+    }
+    void Unmap() {
+        if (map_)
+            munmap(const_cast<char *>(map_), mapLength_);
+        map_ = nullptr;
+    }
+
+    std::FILE *in_;
+    std::uint64_t pos_, size_ = 0;
+    bool mapped_;
+    std::vector<double> buf_;
+    const char *map_ = nullptr;
+    std::uint64_t mapStart_ = 0;
+    std::size_t mapLength_ = 0;
+};
+
 // Reads points until the end of the input or, if count is not null, *count
 // points; the offset of the first point is base.
 bool MapBinary(std::FILE *in, const std::string &shown, const MapSettings &s, Output &out, std::uint64_t base,
                const std::uint64_t *count) {
-    std::vector<double> buf(2 * kBinaryPoints);
+    BinarySource source(in, base);
+    std::vector<double> mapped(2 * kBinaryPoints);
     std::vector<char> text(s.outputFormat == Format::Text ? kBinaryPoints * (2 * kNumberChars + 2) : 0);
     std::uint64_t done = 0;
     while (!count || done < *count) {
         std::size_t want = kBinaryPoints * kPointBytes;
         if (count && *count - done < kBinaryPoints)
             want = static_cast<std::size_t>(*count - done) * kPointBytes;
-        const std::size_t got = ReadFull(in, reinterpret_cast<char *>(buf.data()), want);
-        if (std::ferror(in)) {
+        const double *src = nullptr;
+        std::size_t got = 0;
+        if (!source.Next(want, &src, &got)) {
             Error({shown, ": read error: ", std::strerror(errno)});
             return false;
         }
         const std::size_t n = got / kPointBytes;
-        ToLittleEndian(buf.data(), 2 * n); // the same swap reads them
-        if (s.svg && !s.svg->Full()) {
-            std::vector<double> before(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(2 * n));
-            MapPoints(*s.transform, buf.data(), n);
-            for (std::size_t i = 0; i < n; ++i)
-                s.svg->Add(before[2 * i], before[2 * i + 1], buf[2 * i], buf[2 * i + 1]);
-        } else {
-            MapPoints(*s.transform, buf.data(), n);
-            if (s.svg)
-                s.svg->Skip(n);
+        MapPoints(*s.transform, src, mapped.data(), n);
+        if (s.svg) {
+            std::size_t k = 0;
+            for (; k < n && !s.svg->Full(); ++k)
+                s.svg->Add(src[2 * k], src[2 * k + 1], mapped[2 * k], mapped[2 * k + 1]);
+            s.svg->Skip(n - k);
         }
         bool written;
         if (s.outputFormat == Format::Text) {
             char *o = text.data();
             for (std::size_t i = 0; i < n; ++i) {
-                o = FormatNumber(o, buf[2 * i]);
+                o = FormatNumber(o, mapped[2 * i]);
                 *o++ = ' ';
-                o = FormatNumber(o, buf[2 * i + 1]);
+                o = FormatNumber(o, mapped[2 * i + 1]);
                 *o++ = '\n';
             }
             written = out.Write(text.data(), static_cast<std::size_t>(o - text.data()));
         } else {
-            ToLittleEndian(buf.data(), 2 * n);
-            written = out.Write(reinterpret_cast<const char *>(buf.data()), n * kPointBytes);
+            ToLittleEndian(mapped.data(), 2 * n);
+            written = out.Write(reinterpret_cast<const char *>(mapped.data()), n * kPointBytes);
         }
         if (!written)
             return false;
@@ -412,7 +496,7 @@ bool MapBinary(std::FILE *in, const std::string &shown, const MapSettings &s, Ou
             return got % kPointBytes == 0 && !count;
         }
     }
-    if (count && std::fgetc(in) != EOF) {
+    if (count && !source.AtEnd()) {
         Error({shown, ": byte offset ", std::to_string(base + done * kPointBytes), ": data after the ",
                std::to_string(*count), " points of the header"});
         return false;
