@@ -17,7 +17,7 @@ void Error(std::initializer_list<std::string_view> parts) {
 std::string ShownName(const std::string &name, bool output) {
     if (name == "-")
         return output ? "<stdout>" : "<stdin>";
-    bool plain = true;
+    bool plain = !name.empty();
     for (unsigned char c : name)
         plain = plain && c >= 0x20 && c != 0x7f && c != '\'' && c != '\\';
     if (plain)

@@ -16,7 +16,7 @@ extern const char kProgram[];
 void Error(std::initializer_list<std::string_view> parts);
 
 // A file name as shown in messages: "-" is "<stdin>" or "<stdout>"; a name
-// with control characters, a quote or a backslash is quoted, with each such
+// that is empty or has control characters, a quote or a backslash is quoted, with each such
 // character escaped ('a\nb', '\x1b[31m').
 std::string ShownName(const std::string &name, bool output);
 

@@ -615,6 +615,11 @@ def group_hostile():
         rc, out, err = limited(["--svg", fifo], b"1 1\n")
         got = cat.communicate(timeout=30)[0]
         check(rc == 0 and got.startswith(b"<?xml") and b"</svg>" in got, "picture into a FIFO: rc %s" % rc)
+        # A failed run leaves a FIFO or a device where it was (never removed).
+        cat = subprocess.Popen(["cat", fifo], stdout=subprocess.PIPE)
+        rc, out, err = limited(["--svg", fifo], b"1 x\n")
+        cat.communicate(timeout=30)
+        check(rc == 1 and os.path.exists(fifo), "a failed run removed the FIFO it drew into")
         leftovers = [f for f in os.listdir(tmp) if f.startswith(".")]
         check(leftovers == [], "temporary files left: %r" % leftovers)
         # --svg - is standard output, refused when points or reports go there.
