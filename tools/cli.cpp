@@ -51,8 +51,7 @@ public:
                 return Command::Help;
             if (a == "-V" || a == "--version")
                 return Command::Version;
-            *status = a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9') && a[1] != '.' ? Option(a)
-                                                                                                  : Step(a);
+            *status = a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9') && a[1] != '.' ? Option(a) : Step(a);
             if (*status != 0)
                 return Command::Exit;
         }
@@ -76,7 +75,12 @@ private:
         if (!v)
             return kUsageError;
         if (!ParseCount(v, max, n) || *n < min)
-            return Usage({a, ": expected a count from ", std::to_string(min), " to ", std::to_string(max), ", got ",
+            return Usage({a,
+                          ": expected a count from ",
+                          std::to_string(min),
+                          " to ",
+                          std::to_string(max),
+                          ", got ",
                           Quote(v, std::strlen(v))});
         return 0;
     }
@@ -113,7 +117,10 @@ private:
             if (!(v = Value(a, "FORMAT")))
                 return kUsageError;
             if (!ParseFormat(v, input, input ? &o_->inputFormat : &o_->outputFormat))
-                return Usage({a, ": expected ", input ? "text, binary or npy" : "text or binary", ", got ",
+                return Usage({a,
+                              ": expected ",
+                              input ? "text, binary or npy" : "text or binary",
+                              ", got ",
                               Quote(v, std::strlen(v))});
         } else if (a == "--svg-lines") {
             o_->svgShape = SvgShape::Polyline;
@@ -145,16 +152,20 @@ private:
             const char *s = argv_[++i_];
             NumberStatus st = ParseNumber(s, s + std::strlen(s), &v[got]);
             if (st != NumberStatus::Ok)
-                return Usage({a, ": ",
+                return Usage({a,
+                              ": ",
                               st == NumberStatus::OutOfRange ? "number out of range of a double " : "malformed number ",
-                              Quote(s, std::strlen(s)), " (expected ", op->args, ")"});
+                              Quote(s, std::strlen(s)),
+                              " (expected ",
+                              op->args,
+                              ")"});
         }
         if (got < op->arity)
-            return Usage({a, ": expected ", std::to_string(op->arity), " numbers (", op->args, "), got ",
-                          std::to_string(got)});
+            return Usage(
+                {a, ": expected ", std::to_string(op->arity), " numbers (", op->args, "), got ", std::to_string(got)});
         if (!op->apply(o_->transform, v)) {
-            Error({a, ": the transform so far is singular (determinant ", NumberText(o_->transform.Determinant()),
-                   ")"});
+            Error(
+                {a, ": the transform so far is singular (determinant ", NumberText(o_->transform.Determinant()), ")"});
             return kUsageError;
         }
         std::string step = std::string(" ") + op->name;

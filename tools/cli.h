@@ -19,8 +19,8 @@ enum class Format { Text, Binary, Npy };
 struct Options {
     CTransMatrix3 transform;
     std::vector<std::string> inputs; // "-" is standard input
-    std::string output = "-";        // "-" is standard output
-    std::string svg;                 // empty: no picture; "-" is standard output
+    std::string output = "-"; // "-" is standard output
+    std::string svg; // empty: no picture; "-" is standard output
     bool printMatrix = false, printDeterminant = false, printShape = false;
     SvgShape svgShape = SvgShape::Points;
     std::size_t svgLimit = 10000;

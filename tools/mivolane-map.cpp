@@ -93,7 +93,8 @@ int Run(Options &o) {
         o.inputs.push_back("-");
     const bool pointsToStdout = readPoints && o.output == "-";
     if (o.svg == "-" && (pointsToStdout || report)) {
-        Error({"--svg -: standard output already takes the ", pointsToStdout ? "points" : "reports",
+        Error({"--svg -: standard output already takes the ",
+               pointsToStdout ? "points" : "reports",
                " (try 'mivolane-map --help')"});
         return kUsageError;
     }
@@ -127,8 +128,8 @@ int Run(Options &o) {
             status = kInputError;
         }
     }
-    const MapSettings settings{&o.transform, o.inputFormat, o.outputFormat,
-                               o.threads ? o.threads : DefaultThreads(), svg.get()};
+    const MapSettings settings{
+        &o.transform, o.inputFormat, o.outputFormat, o.threads ? o.threads : DefaultThreads(), svg.get()};
     for (const std::string &name : o.inputs)
         if (status != 0 || out.Failed() || !MapInput(name, settings, out)) {
             status = kInputError;

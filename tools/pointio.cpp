@@ -5,8 +5,8 @@
 #include "messages.h"
 #include "numtext.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -64,8 +64,8 @@ struct Block {
     std::size_t size = 0; // bytes of in that belong to the block
     std::size_t start = 0, pos = 0; // the last call mapped in[start, pos)
     std::vector<char> out;
-    std::size_t used = 0;   // bytes of out written by the last call
-    long lines = 0;         // lines it mapped, up to a bad one
+    std::size_t used = 0; // bytes of out written by the last call
+    long lines = 0; // lines it mapped, up to a bad one
     std::size_t points = 0; // points it mapped
     bool bad = false;
     std::string message; // for a bad line: what follows "FILE:LINE: "
@@ -373,8 +373,8 @@ class BinarySource {
 public:
     BinarySource(std::FILE *in, std::uint64_t base) : in_(in), pos_(base) {
         struct stat st;
-        mapped_ = kLittleEndian && base % alignof(double) == 0 && fstat(fileno(in), &st) == 0 &&
-                  S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) >= base;
+        mapped_ = kLittleEndian && base % alignof(double) == 0 && fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) &&
+                  static_cast<std::uint64_t>(st.st_size) >= base;
         if (mapped_)
             size_ = static_cast<std::uint64_t>(st.st_size);
         else
@@ -444,7 +444,11 @@ private:
 
 // Reads points until the end of the input or, if count is not null, *count
 // points; the offset of the first point is base.
-bool MapBinary(std::FILE *in, const std::string &shown, const MapSettings &s, Output &out, std::uint64_t base,
+bool MapBinary(std::FILE *in,
+               const std::string &shown,
+               const MapSettings &s,
+               Output &out,
+               std::uint64_t base,
                const std::uint64_t *count) {
     BinarySource source(in, base);
     std::vector<double> mapped(2 * kBinaryPoints);
@@ -488,17 +492,31 @@ bool MapBinary(std::FILE *in, const std::string &shown, const MapSettings &s, Ou
         if (got != want) {
             const std::uint64_t offset = base + done * kPointBytes;
             if (got % kPointBytes)
-                Error({shown, ": byte offset ", std::to_string(offset), ": incomplete point (",
-                       std::to_string(got % kPointBytes), " of 16 bytes)"});
+                Error({shown,
+                       ": byte offset ",
+                       std::to_string(offset),
+                       ": incomplete point (",
+                       std::to_string(got % kPointBytes),
+                       " of 16 bytes)"});
             else if (count)
-                Error({shown, ": byte offset ", std::to_string(offset), ": file ends after ", std::to_string(done),
-                       " of ", std::to_string(*count), " points"});
+                Error({shown,
+                       ": byte offset ",
+                       std::to_string(offset),
+                       ": file ends after ",
+                       std::to_string(done),
+                       " of ",
+                       std::to_string(*count),
+                       " points"});
             return got % kPointBytes == 0 && !count;
         }
     }
     if (count && !source.AtEnd()) {
-        Error({shown, ": byte offset ", std::to_string(base + done * kPointBytes), ": data after the ",
-               std::to_string(*count), " points of the header"});
+        Error({shown,
+               ": byte offset ",
+               std::to_string(base + done * kPointBytes),
+               ": data after the ",
+               std::to_string(*count),
+               " points of the header"});
         return false;
     }
     return true;

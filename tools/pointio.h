@@ -39,7 +39,7 @@ struct MapSettings {
     const CTransMatrix3 *transform;
     Format inputFormat, outputFormat;
     unsigned threads; // 1: no worker threads
-    SvgPicture *svg;  // null: no picture
+    SvgPicture *svg; // null: no picture
 };
 
 // Maps one input ("-" is standard input) to out; false after reporting a

@@ -23,7 +23,7 @@ const char *const kAfterShape = "#d9480f";
 const double kPlot = 720; // pixels for the longer side of the plane's view
 const double kMargin = 24;
 const double kLegend = 70;
-const int kSegments = 32;  // samples per grid line, so projective images bend correctly
+const int kSegments = 32; // samples per grid line, so projective images bend correctly
 const double kMaxLines = 40; // grid lines and ticks per direction, whatever the rounding
 
 bool Finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
@@ -185,23 +185,38 @@ public:
     double Py(double y) const { return Clamp(kMargin + (v1_ - S(y)) * scale_); }
 
     void Polyline(const Path &p, const char *colour, double width, bool closed = false) const {
-        std::fprintf(f_, "<%s fill=\"none\" stroke=\"%s\" stroke-width=\"%g\" stroke-linejoin=\"round\" points=\"",
-                     closed ? "polygon" : "polyline", colour, width);
+        std::fprintf(f_,
+                     "<%s fill=\"none\" stroke=\"%s\" stroke-width=\"%g\" stroke-linejoin=\"round\" points=\"",
+                     closed ? "polygon" : "polyline",
+                     colour,
+                     width);
         for (const Point &q : p)
             std::fprintf(f_, "%.2f,%.2f ", Px(q.first), Py(q.second));
         std::fprintf(f_, "\"/>\n");
     }
     void Line(double px0, double py0, double px1, double py1, const char *colour, double width = 1) const {
-        std::fprintf(f_, "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"%s\" stroke-width=\"%g\"/>\n",
-                     px0, py0, px1, py1, colour, width);
+        std::fprintf(f_,
+                     "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"%s\" stroke-width=\"%g\"/>\n",
+                     px0,
+                     py0,
+                     px1,
+                     py1,
+                     colour,
+                     width);
     }
     void Dot(double x, double y, double r, const char *colour) const {
         std::fprintf(f_, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"%g\" fill=\"%s\"/>\n", Px(x), Py(y), r, colour);
     }
-    void Text(double px, double py, const std::string &s, const char *colour, int size,
-              const char *anchor = "start") const {
-        std::fprintf(f_, "<text x=\"%.2f\" y=\"%.2f\" fill=\"%s\" font-size=\"%d\" text-anchor=\"%s\">%s</text>\n", px,
-                     py, colour, size, anchor, Escape(s).c_str());
+    void
+    Text(double px, double py, const std::string &s, const char *colour, int size, const char *anchor = "start") const {
+        std::fprintf(f_,
+                     "<text x=\"%.2f\" y=\"%.2f\" fill=\"%s\" font-size=\"%d\" text-anchor=\"%s\">%s</text>\n",
+                     px,
+                     py,
+                     colour,
+                     size,
+                     anchor,
+                     Escape(s).c_str());
     }
 
 private:
@@ -320,8 +335,8 @@ void WriteLegend(const Canvas &c, const std::string &note) {
     c.Line(kMargin, ly + 6, kMargin + 24, ly + 6, kBeforeShape, 2);
     c.Text(kMargin + 32, ly + 10, "before: input points, reference grid (axes x, y in black)", kBeforeShape, 13);
     c.Line(kMargin, ly + 26, kMargin + 24, ly + 26, kAfterShape, 2);
-    c.Text(kMargin + 32, ly + 30, "after: mapped points, image of the grid (x', y': images of the axes)", kAfterShape,
-           13);
+    c.Text(
+        kMargin + 32, ly + 30, "after: mapped points, image of the grid (x', y': images of the axes)", kAfterShape, 13);
     c.Text(kMargin, ly + 52, note, "black", 12);
     std::fprintf(c.File(), "</g>\n");
 }
@@ -359,7 +374,10 @@ void SvgPicture::Write(std::FILE *f, const CTransMatrix3 &t) const {
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
                  "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\">\n",
-                 c.Width(), height, c.Width(), height);
+                 c.Width(),
+                 height,
+                 c.Width(),
+                 height);
     std::fprintf(f, "<title>%s</title>\n", Escape(caption_).c_str());
     std::fprintf(f, "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n");
     WriteGrids(c, grid);
