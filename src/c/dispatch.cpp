@@ -12,9 +12,15 @@ namespace {
 
 const Kernel *const kKernels[] = {
     &kScalar,
+#if defined(MIVOLANE_C_X86)
+    &kSse2,
+    &kAvx2,
+#elif defined(MIVOLANE_C_NEON)
+    &kNeon,
+#endif
 };
 
-const Kernel *gActive = 0;
+const Kernel *gActive = nullptr;
 
 bool SameName(const char *a, const char *b) {
     while (*a && *a == *b) {
