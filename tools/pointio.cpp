@@ -69,7 +69,7 @@ struct Block {
     std::size_t points = 0; // points it mapped
     bool bad = false;
     std::string message; // for a bad line: what follows "FILE:LINE: "
-    bool ready = false;
+    bool ready = true; // not with a worker
 };
 
 std::string LineMessage(const LineResult &r) {
@@ -232,7 +232,91 @@ public:
         carry_.resize(kMaxLine + kTextBlock + 1);
     }
 
-    bool Run() {
+    bool Run() { return pool_.Threads() ? RunThreaded() : RunInline(); }
+
+private:
+    // One thread: each block read, mapped and written in turn.
+    bool RunInline() {
+        Block &b = slots_[0];
+        bool ok = true, more = true, readError = false;
+        int err = 0;
+        while (ok && more) {
+            more = Fill(b, &readError, &err);
+            if (b.size && !readError) {
+                b.pos = 0;
+                b.bad = false;
+                pool_.Submit(&b);
+                ok = Write(b);
+            }
+        }
+        return Finish(ok, readError, err);
+    }
+
+    // This thread reads and hands blocks to the workers, a writer thread
+    // writes them in input order, so that reading and writing overlap.
+    bool RunThreaded() {
+        const std::size_t slots = slots_.size();
+        pthread_t writer;
+        if (pthread_create(&writer, nullptr, &TextMapper::WriterMain, this) != 0)
+            return RunInlineWithPool();
+        bool more = true, readError = false;
+        int err = 0;
+        std::size_t submitted = 0;
+        while (more) {
+            {
+                std::unique_lock<std::mutex> l(m_);
+                cv_.wait(l, [&] { return failed_ || submitted - written_ < slots; });
+                if (failed_)
+                    break;
+            }
+            Block &b = slots_[submitted % slots];
+            more = Fill(b, &readError, &err);
+            if (b.size && !readError) {
+                b.pos = 0;
+                b.bad = false;
+                pool_.Submit(&b);
+                std::lock_guard<std::mutex> l(m_);
+                submitted_ = ++submitted;
+                cv_.notify_all();
+            }
+        }
+        {
+            std::lock_guard<std::mutex> l(m_);
+            ended_ = true;
+            cv_.notify_all();
+        }
+        pthread_join(writer, nullptr);
+        for (Block &b : slots_) // after an error: let the workers finish
+            pool_.Wait(&b);
+        return Finish(!failed_, readError, err);
+    }
+
+    static void *WriterMain(void *self) {
+        static_cast<TextMapper *>(self)->WriterLoop();
+        return nullptr;
+    }
+    void WriterLoop() {
+        for (std::size_t k = 0;; ++k) {
+            {
+                std::unique_lock<std::mutex> l(m_);
+                cv_.wait(l, [&] { return k < submitted_ || ended_; });
+                if (k >= submitted_)
+                    return;
+            }
+            Block &b = slots_[k % slots_.size()];
+            pool_.Wait(&b);
+            const bool ok = Write(b);
+            std::lock_guard<std::mutex> l(m_);
+            ++written_;
+            failed_ = !ok;
+            cv_.notify_all();
+            if (!ok)
+                return;
+        }
+    }
+
+    // The threaded loop without a writer thread (one could not be started).
+    bool RunInlineWithPool() {
         std::size_t next = 0, inFlight = 0;
         bool ok = true, more = true, readError = false;
         int err = 0;
@@ -256,6 +340,10 @@ public:
         }
         for (; inFlight; --inFlight, next = (next + 1) % slots_.size())
             pool_.Wait(&slots_[next]); // after an error: let the workers finish
+        return Finish(ok, readError, err);
+    }
+
+    bool Finish(bool ok, bool readError, int err) {
         if (ok && readError) { // the points before it are written first
             Error({shown_, ": read error: ", std::strerror(err)});
             ok = false;
@@ -263,7 +351,6 @@ public:
         return ok;
     }
 
-private:
     // Moves the carried-over part line and newly read bytes into b, up to
     // its last newline; false at the end of the input or on a read error.
     bool Fill(Block &b, bool *readError, int *err) {
@@ -350,7 +437,12 @@ private:
     std::vector<Block> slots_;
     std::vector<char> carry_;
     std::size_t carried_ = 0;
-    long lines_ = 0;
+    long lines_ = 0; // lines written (the writer's)
+    // Between the reading and the writing thread:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::size_t submitted_ = 0, written_ = 0; // blocks
+    bool ended_ = false, failed_ = false;
 };
 
 // ---- binary -----------------------------------------------------------------
