@@ -14,6 +14,7 @@ namespace {
 // counts the rest; -m prints the whole transform.
 const std::size_t kCaptionChars = 160;
 const unsigned long long kMaxThreads = 256;
+const unsigned long long kMaxSvgPoints = 100000000; // 4 GB of kept points
 
 int Usage(std::initializer_list<std::string_view> parts) {
     std::string m;
@@ -103,7 +104,7 @@ private:
                 return Usage({a, ": empty FILE"});
             o_->svg = v;
         } else if (a == "--svg-limit") {
-            if (int s = Count(a, 0, static_cast<unsigned long long>(-1) / 64, &n))
+            if (int s = Count(a, 0, kMaxSvgPoints, &n))
                 return s;
             o_->svgLimit = static_cast<std::size_t>(n);
         } else if (a == "-j" || a == "--threads") {
