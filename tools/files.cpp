@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -11,6 +12,42 @@
 #include <unistd.h>
 
 namespace mvmap {
+
+namespace {
+
+// The temporary picture, removed if a signal ends the tool before the
+// rename; the handler touches nothing else and then dies of the signal.
+char gTemporary[PATH_MAX];
+const int kEndingSignals[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM};
+
+extern "C" void RemoveTemporary(int sig) {
+    if (gTemporary[0])
+        unlink(gTemporary);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void WatchTemporary(const std::string &path) {
+    if (path.size() >= sizeof gTemporary)
+        return;
+    std::memcpy(gTemporary, path.c_str(), path.size() + 1);
+    for (int sig : kEndingSignals) {
+        struct sigaction old;
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) // keep what the caller ignores
+            std::signal(sig, RemoveTemporary);
+    }
+}
+
+void ForgetTemporary() {
+    for (int sig : kEndingSignals) {
+        struct sigaction old;
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == RemoveTemporary)
+            std::signal(sig, SIG_DFL);
+    }
+    gTemporary[0] = '\0';
+}
+
+} // namespace
 
 void GuardStandardDescriptors() {
     for (int fd = 0; fd <= 2; ++fd)
@@ -75,11 +112,19 @@ bool PictureFile::Open(const std::string &name) {
     const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     std::string temp = dir + "." + base + ".XXXXXX";
     int fd = mkstemp(temp.data());
+    if (fd < 0 && exists && (errno == EACCES || errno == EROFS)) {
+        // A file the user may write in a directory they may not: in place.
+        f_ = std::fopen(name.c_str(), "w");
+        if (!f_)
+            Error({ShownName(name, true), ": cannot open: ", std::strerror(errno)});
+        return f_ != nullptr;
+    }
     if (fd < 0) {
         Error({ShownName(name, true), ": cannot create: ", std::strerror(errno)});
         return false;
     }
     temp_ = temp;
+    WatchTemporary(temp_);
     if (fchmod(fd, mode) != 0 || !(f_ = fdopen(fd, "w"))) {
         Error({ShownName(name, true), ": cannot create: ", std::strerror(errno)});
         close(fd);
@@ -111,6 +156,7 @@ bool PictureFile::Commit() {
         Discard();
         return false;
     }
+    ForgetTemporary();
     temp_.clear();
     return true;
 }
@@ -119,8 +165,10 @@ void PictureFile::Discard() {
     if (f_ && f_ != stdout)
         std::fclose(f_);
     f_ = nullptr;
-    if (!temp_.empty())
+    if (!temp_.empty()) {
         unlink(temp_.c_str());
+        ForgetTemporary();
+    }
     temp_.clear();
 }
 

@@ -31,7 +31,9 @@ FileId IdOf(const std::string &name, int fd);
 // temporary file in the same directory, which Commit renames onto the name:
 // an error or a crash never leaves a partial picture there. The new file gets
 // the mode the target has, or 0666 less the umask if it is new. A FIFO, a
-// device and standard output ("-") are written in place.
+// device and standard output ("-") are written in place, and so is a file
+// the user may write in a directory where they cannot create one. A signal
+// that ends the tool (HUP, INT, PIPE, TERM) removes the temporary file.
 class PictureFile {
 public:
     PictureFile() = default;

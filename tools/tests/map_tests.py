@@ -620,6 +620,22 @@ def group_hostile():
         rc, out, err = limited(["--svg", fifo], b"1 x\n")
         cat.communicate(timeout=30)
         check(rc == 1 and os.path.exists(fifo), "a failed run removed the FIFO it drew into")
+        # A signal that ends the run removes the temporary picture.
+        import signal
+        import time
+        p = subprocess.Popen([TOOL, "--svg", svg], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+        p.stdin.write(b"1 1\n")
+        p.stdin.flush()
+        time.sleep(0.5)
+        p.send_signal(signal.SIGTERM)
+        check(p.wait(timeout=30) == -signal.SIGTERM, "SIGTERM: rc %s" % p.returncode)
+        p.stdin.close()
+        r, wfd = os.pipe()
+        os.close(r)
+        p = subprocess.run([TOOL, "--svg", svg], input=b"1 1\n" * 200000, stdout=wfd, stderr=subprocess.PIPE,
+                           timeout=60, preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_DFL))
+        os.close(wfd)
+        check(p.returncode == -signal.SIGPIPE, "SIGPIPE: rc %s %r" % (p.returncode, p.stderr))
         leftovers = [f for f in os.listdir(tmp) if f.startswith(".")]
         check(leftovers == [], "temporary files left: %r" % leftovers)
         # --svg - is standard output, refused when points or reports go there.
