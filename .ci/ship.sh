@@ -25,7 +25,7 @@ if [ "${CI:-}" = true ] || [ "$(id -u)" = 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
       cmake ninja-build g++ dpkg-dev file binutils abigail-tools pkg-config \
-      clang-format-14 clang-tidy-14 >/dev/null
+      clang-format-14 clang-tidy-14 python3-dev pybind11-dev python3-numpy >/dev/null
   fi
 fi
 clang_format=$(command -v clang-format-14 || command -v clang-format)
@@ -38,7 +38,7 @@ configure_lib() {
   if [ ! -f $lib_build/build.ninja ]; then
     env -u CXXFLAGS cmake -S . -B $lib_build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DMIVOLANE_WERROR=ON -DMIVOLANE_BUILD_TESTS=OFF -DMIVOLANE_BUILD_EXAMPLES=OFF \
-      -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+      -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
   fi
   cmake --build $lib_build >/dev/null
 }
@@ -105,6 +105,16 @@ step_install() {
   cmake --install $lib_build --prefix build/ship-runtime --component c_runtime >/dev/null
   [ "$(cd build/ship-runtime && find . \( -type f -o -type l \) | sort | tr '\n' ' ')" \
     = "./lib/libMivolaneC.so.1 ./lib/libMivolaneC.so.1.0.0 " ] || fail "c_runtime component contents"
+  # The Python module, in the interpreter's own layout under the prefix, finds
+  # the libraries relative to itself.
+  local pymod
+  pymod=$(cd "$stage" && ls lib/python3.*/site-packages/mivolane.*.so 2>/dev/null || true)
+  if [ -n "$pymod" ]; then
+    readelf -d "$stage/$pymod" | grep -q 'R\(UN\)\?PATH.*\[\$ORIGIN/\.\./\.\.\]' || fail "$pymod: no relative RUNPATH"
+    echo "  Python module: $pymod, RUNPATH \$ORIGIN/../.."
+  elif [ "${CI:-}" = true ]; then
+    fail "the Python module was not built (needs pybind11-dev, python3-dev, python3-numpy)"
+  fi
   # Moving the tree must not break it: the consumers use the moved copy.
   mv "$stage" "$moved"
 }
@@ -186,10 +196,33 @@ consume_c() {
   $b/consumer-c-pc
 }
 
+# Debian's interpreter imports the module from $1 (elsewhere than the source
+# tree), which must load the libraries in $2, and maps a few points.
+python_import() {
+  (cd / && env PYTHONPATH="$1" /usr/bin/python3 - "$1" "$2" <<'PY'
+import os, sys
+import numpy as np
+import mivolane
+site, libdir = (os.path.realpath(p) for p in sys.argv[1:])
+assert os.path.dirname(os.path.realpath(mivolane.__file__)) == site, mivolane.__file__
+t = mivolane.TransMatrix3().translate(3, 4).scale(2, 2)
+assert t.map_points(np.array([[1.0, 1.0], [0.0, -1.0]])).tolist() == [[8, 10], [6, 6]]
+with open("/proc/self/maps") as maps:
+    libs = {os.path.realpath(l.split()[-1]) for l in maps if "libMivolane" in l}
+want = {os.path.realpath(os.path.join(libdir, n)) for n in ("libMivolane.so.2", "libMivolaneC.so.1")}
+assert libs == want, libs
+print("  import mivolane %s from %s: ok, loads %s" % (mivolane.__version__, site, " ".join(sorted(libs))))
+PY
+  ) || fail "the Python module in $1 does not work"
+}
+
 step_consumer() {
   section "consumers of the installed (and then moved) tree"
   [ -d "$moved" ] || step_install
   consume "$moved" "$moved/lib" stage
+  local site
+  site=$(ls -d "$moved"/lib/python3.*/site-packages 2>/dev/null || true)
+  [ -z "$site" ] || python_import "$site" "$moved/lib"
 }
 
 step_deb() {
@@ -198,7 +231,8 @@ step_deb() {
   local b=build/ship-deb
   rm -rf $b
   env -u CXXFLAGS cmake -S . -B $b -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-    -DMIVOLANE_WERROR=ON -DMIVOLANE_BUILD_TESTS=OFF -DMIVOLANE_BUILD_EXAMPLES=OFF >/dev/null
+    -DMIVOLANE_WERROR=ON -DMIVOLANE_BUILD_TESTS=OFF -DMIVOLANE_BUILD_EXAMPLES=OFF \
+    -DPython3_EXECUTABLE=/usr/bin/python3 -DMIVOLANE_REQUIRE_PYTHON=ON >/dev/null
   cmake --build $b >/dev/null
   (cd $b && cpack >/dev/null)
   local v=2.0.0.1-1 arch
@@ -209,6 +243,9 @@ step_deb() {
   # The two libraries' packages first; the tools (checked by --help below) after them.
   local debs=("$run" "$dev" "$crun" "$cdev")
   [ ! -f $b/packages/mivolane-tools_${v}_$arch.deb ] || debs+=($b/packages/mivolane-tools_${v}_$arch.deb)
+  # The Python module's package, at the module's own version.
+  local pydeb=$b/packages/python3-mivolane_1.0.0-1_$arch.deb
+  debs+=("$pydeb")
   for d in "${debs[@]}"; do
     [ -f "$d" ] || fail "not built: $d"
     echo "--- $(basename "$d")"
@@ -236,14 +273,24 @@ step_deb() {
   dpkg-deb -c "$run" | grep -q "\./${libdir#/}/libMivolane.so.2 -> libMivolane.so.2.0.0.1" || fail "runtime contents"
   ! dpkg-deb -c "$run" | grep -q 'libMivolane.so ' || fail "the linker name link belongs to -dev"
   dpkg-deb -c "$dev" | grep -q "\./${libdir#/}/libMivolane.so -> libMivolane.so.2" || fail "-dev contents"
+  local pydeps pyver
+  pydeps=$(dpkg-deb -f "$pydeb" Depends)
+  pyver=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')
+  for want in "libmivolane2 (>= $v)" "libmivolanec1 (>= $cv)" "python3 (>= $pyver~)" \
+    "python3 (<< ${pyver%.*}.$((${pyver#*.} + 1)))" "python3-numpy (>= " "python3-numpy-abi"; do
+    [[ "$pydeps" == *"$want"* ]] || fail "python3-mivolane does not depend on '$want': $pydeps"
+  done
+  dpkg-deb -c "$pydeb" | grep -q "\./usr/lib/python3/dist-packages/mivolane\.cpython-.*\.so$" || fail "python3-mivolane contents"
 
   # Install into this machine, build against /usr, and leave the machine as it was.
-  local names=()
+  # Not local: the EXIT trap runs after a failing step has unwound its locals.
+  names=()
   for d in "${debs[@]}"; do names+=("$(dpkg-deb -f "$d" Package)"); done
   remove_debs() { dpkg_locked -P "${names[@]}" >/dev/null 2>&1 || true; }
   trap remove_debs EXIT
   dpkg_locked -i "${debs[@]}" >/dev/null
   echo "  installed: ${names[*]}"
+  python_import /usr/lib/python3/dist-packages "$libdir"
   consume "" "$libdir" system
   for d in "${debs[@]:4}"; do # tools: each program answers --help
     for p in $(dpkg -L "$(dpkg-deb -f "$d" Package)" | grep '^/usr/bin/'); do
@@ -259,7 +306,7 @@ step_deb() {
     ! dpkg -s "$n" >/dev/null 2>&1 || fail "$n still installed"
   done
   [ ! -e /usr/include/mivolane ] && [ ! -e "$libdir/libMivolane.so.2" ] && [ ! -e "$libdir/libMivolaneC.so.1" ] \
-    || fail "files left behind"
+    && ! ls /usr/lib/python3/dist-packages/mivolane.* >/dev/null 2>&1 || fail "files left behind"
   echo "  removed again; nothing left behind"
 }
 
@@ -315,6 +362,13 @@ step_abi() {
     abidiff "$baseline" build/ship-abi/other.abi || status=$?
     [ $status -eq 0 ] || fail "$b: the binary interface differs from $baseline (abidiff status $status)"
     echo "  $b: no change"
+    [ -f $b/libMivolaneC.so.1.0.0 ] || continue
+    abidw --no-corpus-path --no-comp-dir-path --no-show-locs --out-file build/ship-abi/other-c.abi \
+      $b/libMivolaneC.so.1.0.0
+    status=0
+    abidiff "$c_baseline" build/ship-abi/other-c.abi || status=$?
+    [ $status -eq 0 ] || fail "$b: MivolaneC's binary interface differs from $c_baseline (abidiff status $status)"
+    echo "  $b: libMivolaneC.so.1, no change"
   done
 }
 

@@ -93,17 +93,16 @@ void Cached() {
                                              }
                                              Done(st, kCached);
                                          });
-            benchmark::RegisterBenchmark(("kernel-" + std::string(kernel->name) + "-planar" + tail).c_str(),
-                                         [f, kernel](benchmark::State &st) {
-                                             std::vector<double> x(kCached, 1.5), y(kCached, -2.5);
-                                             std::vector<double> ox(kCached), oy(kCached);
-                                             for (auto _ : st) {
-                                                 kernel->planar(f->e, x.data(), y.data(), ox.data(), oy.data(),
-                                                                kCached);
-                                                 benchmark::ClobberMemory();
-                                             }
-                                             Done(st, kCached);
-                                         });
+            benchmark::RegisterBenchmark(
+                ("kernel-" + std::string(kernel->name) + "-planar" + tail).c_str(), [f, kernel](benchmark::State &st) {
+                    std::vector<double> x(kCached, 1.5), y(kCached, -2.5);
+                    std::vector<double> ox(kCached), oy(kCached);
+                    for (auto _ : st) {
+                        kernel->planar(f->e, x.data(), y.data(), ox.data(), oy.data(), kCached);
+                        benchmark::ClobberMemory();
+                    }
+                    Done(st, kCached);
+                });
         }
 #ifdef MIVOLANE_BENCH_QT
         benchmark::RegisterBenchmark(("peer-QTransform::map-loop" + tail).c_str(), [f](benchmark::State &st) {
@@ -121,8 +120,8 @@ void Cached() {
 #ifdef MIVOLANE_BENCH_AGG
         benchmark::RegisterBenchmark(("peer-agg-transform-loop" + tail).c_str(), [f](benchmark::State &st) {
             const agg::trans_affine a(f->e[0], f->e[3], f->e[1], f->e[4], f->e[2], f->e[5]);
-            const agg::trans_perspective p(f->e[0], f->e[3], f->e[6], f->e[1], f->e[4], f->e[7], f->e[2], f->e[5],
-                                           f->e[8]);
+            const agg::trans_perspective p(
+                f->e[0], f->e[3], f->e[6], f->e[1], f->e[4], f->e[7], f->e[2], f->e[5], f->e[8]);
             const bool affine = f == &kAffine;
             std::vector<double> in = Points(kCached), out(2 * kCached);
             for (auto _ : st) {
@@ -137,21 +136,20 @@ void Cached() {
 #endif
 #ifdef MIVOLANE_BENCH_CAIRO
         if (f == &kAffine)
-            benchmark::RegisterBenchmark(("peer-cairo_matrix_transform_point-loop" + tail).c_str(),
-                                         [f](benchmark::State &st) {
-                                             cairo_matrix_t c;
-                                             cairo_matrix_init(&c, f->e[0], f->e[3], f->e[1], f->e[4], f->e[2],
-                                                               f->e[5]);
-                                             std::vector<double> in = Points(kCached), out(2 * kCached);
-                                             for (auto _ : st) {
-                                                 std::memcpy(out.data(), in.data(), out.size() * sizeof(double));
-                                                 for (size_t i = 0; i < kCached; ++i)
-                                                     cairo_matrix_transform_point(&c, &out[2 * i], &out[2 * i + 1]);
-                                                 benchmark::ClobberMemory();
-                                             }
-                                             st.SetLabel("affine only; includes a memcpy: cairo maps in place");
-                                             Done(st, kCached);
-                                         });
+            benchmark::RegisterBenchmark(
+                ("peer-cairo_matrix_transform_point-loop" + tail).c_str(), [f](benchmark::State &st) {
+                    cairo_matrix_t c;
+                    cairo_matrix_init(&c, f->e[0], f->e[3], f->e[1], f->e[4], f->e[2], f->e[5]);
+                    std::vector<double> in = Points(kCached), out(2 * kCached);
+                    for (auto _ : st) {
+                        std::memcpy(out.data(), in.data(), out.size() * sizeof(double));
+                        for (size_t i = 0; i < kCached; ++i)
+                            cairo_matrix_transform_point(&c, &out[2 * i], &out[2 * i + 1]);
+                        benchmark::ClobberMemory();
+                    }
+                    st.SetLabel("affine only; includes a memcpy: cairo maps in place");
+                    Done(st, kCached);
+                });
 #endif
 #ifdef MIVOLANE_BENCH_EIGEN
         benchmark::RegisterBenchmark(("peer-Eigen-batch" + tail).c_str(), [f](benchmark::State &st) {
@@ -178,14 +176,17 @@ void Cached() {
 const size_t kLarge = 100000000;
 
 void Large() {
-    benchmark::RegisterBenchmark("memcpy-16n-bytes/100M", [](benchmark::State &st) {
-        std::vector<double> in = Points(kLarge), out(2 * kLarge, 1.0);
-        for (auto _ : st) {
-            std::memcpy(out.data(), in.data(), out.size() * sizeof(double));
-            benchmark::ClobberMemory();
-        }
-        Done(st, kLarge);
-    })->Unit(benchmark::kMillisecond)->Iterations(5);
+    benchmark::RegisterBenchmark("memcpy-16n-bytes/100M",
+                                 [](benchmark::State &st) {
+                                     std::vector<double> in = Points(kLarge), out(2 * kLarge, 1.0);
+                                     for (auto _ : st) {
+                                         std::memcpy(out.data(), in.data(), out.size() * sizeof(double));
+                                         benchmark::ClobberMemory();
+                                     }
+                                     Done(st, kLarge);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
     for (const Fixture *f : {&kAffine, &kProjective})
         benchmark::RegisterBenchmark((std::string("mivolane_map_points/") + f->name + "/100M").c_str(),
                                      [f](benchmark::State &st) {

@@ -88,4 +88,8 @@ set(CPACK_DEBIAN_C_DEVELOPMENT_PACKAGE_DEPENDS
 set(CPACK_MIVOLANE_C_VERSION "${MIVOLANE_C_VERSION}")
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/MivolaneCPackProject.cmake")
 
+if(MIVOLANE_PYTHON_BUILT)
+  include("${PROJECT_SOURCE_DIR}/python/MivolanePythonCPack.cmake")
+endif()
+
 include(CPack)

@@ -1,5 +1,5 @@
 # Read by cpack (CPACK_PROJECT_CONFIG_FILE). CPackDeb takes one version for
-# every package; the MivolaneC components have their own. cpack names the
+# every package; the MivolaneC components and the Python module have their own. cpack names the
 # component it is about to package in CPACK_DEB_PACKAGE_COMPONENT, and this
 # watch sets the version that CPackDeb then reads for that package (and for
 # the dependencies between its components, which are both MivolaneC's).
@@ -10,6 +10,8 @@ macro(_mivolane_component_version variable access value)
   if("${access}" STREQUAL "MODIFIED_ACCESS")
     if("${value}" MATCHES "^c_")
       set(CPACK_DEBIAN_PACKAGE_VERSION "${CPACK_MIVOLANE_C_VERSION}")
+    elseif("${value}" STREQUAL "python")
+      set(CPACK_DEBIAN_PACKAGE_VERSION "${CPACK_MIVOLANE_PYTHON_VERSION}")
     else()
       set(CPACK_DEBIAN_PACKAGE_VERSION "${_mivolane_default_version}")
     endif()

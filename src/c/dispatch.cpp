@@ -49,8 +49,9 @@ void Choose(const char *forced) {
     gActive = chosen;
 }
 
-// Before the choice (a Windows DLL whose entry has not run it) the reference
-// loop serves, without becoming the choice.
+// Should a call come before the choice (code that runs in the loader ahead
+// of this library's constructor or entry), the reference loop serves it,
+// without becoming the choice.
 const Kernel *Active() { return gActive ? gActive : &kScalar; }
 
 } // namespace mivolane_c

@@ -7,7 +7,7 @@
 #if defined(MIVOLANE_C_X86)
 
 #  include <emmintrin.h>
-#  if defined(__GNUC__)
+#  if defined(__GNUC__) || defined(__clang__)
 #    include <cpuid.h>
 #  endif
 
@@ -109,7 +109,7 @@ bool Sse2Supported() { return true; }
 // system's: it must save the 256-bit registers on a context switch, which
 // it says by setting OSXSAVE and the SSE and AVX bits of XCR0.
 bool Avx2Supported() {
-#  if defined(__GNUC__)
+#  if defined(__GNUC__) || defined(__clang__)
     unsigned a, b, c, d;
     if (!__get_cpuid(1, &a, &b, &c, &d))
         return false;

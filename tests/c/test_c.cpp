@@ -431,15 +431,16 @@ TEST(Kernels, LargeBatches) {
 TEST(Load, ChosenKernel) {
     const std::vector<const mivolane_c::Kernel *> runnable = RunnableKernels();
     const char *forced = std::getenv("MIVOLANE_KERNEL");
+    // A name this build does not know is ignored: the widest kernel serves.
     std::string want = runnable.back()->name;
-    if (forced) {
-        bool found = false;
-        for (const mivolane_c::Kernel *k : runnable)
-            found = found || std::strcmp(k->name, forced) == 0;
-        if (!found)
-            GTEST_SKIP() << "kernel " << forced << " is not in this build or not supported here";
-        want = forced;
-    }
+    size_t count = 0;
+    const mivolane_c::Kernel *const *all = mivolane_c::Kernels(&count);
+    for (size_t i = 0; forced && i < count; ++i)
+        if (std::strcmp(all[i]->name, forced) == 0) {
+            if (!all[i]->supported())
+                GTEST_SKIP() << "kernel " << forced << " is not supported here";
+            want = forced;
+        }
     ASSERT_STREQ(want.c_str(), mivolane_kernel());
     // And the library's entry points give TransformPoint's bits through it.
     const std::vector<Batch> batches = Batches(1000);
