@@ -126,6 +126,7 @@ void RunRange(const Options &o, int member, std::uint64_t begin, std::uint64_t e
             Report(o, member, i, report, tally);
         }
     }
+    mvdiff::ReleaseCaches(false);
 }
 
 // The CPUs this process may run on (CI may pin it to fewer than the machine has).
@@ -195,5 +196,6 @@ int main(int argc, char **argv) {
         passed += o.cases - bad;
     }
     std::printf("%" PRIu64 " passed, %" PRIu64 " failed\n", passed, failed);
+    mvdiff::ReleaseCaches(true);
     return failed == 0 ? 0 : 1;
 }
