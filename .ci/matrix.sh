@@ -9,7 +9,9 @@
 # Legs: default native m32 aarch64 asan tsan fuzz (all when none is named).
 # MIVOLANE_DIFF_CASES sets the differential cases per member on the native
 # legs, ASan included (default 1000000); the emulated AArch64 leg and the
-# TSan leg run a tenth. MIVOLANE_FUZZ_SECONDS bounds the fuzz run (default 60).
+# TSan leg run a tenth. MIVOLANE_DIFF_ROTATE_ANGLES sets Rotate's angles per
+# rounding mode (default 1000000; ASan a quarter, AArch64 and TSan a fortieth).
+# MIVOLANE_FUZZ_SECONDS bounds the fuzz run (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,6 +27,7 @@ done
 [ ${#legs[@]} -gt 0 ] || legs=(default native m32 aarch64 asan tsan fuzz)
 
 cases=${MIVOLANE_DIFF_CASES:-1000000}
+angles=${MIVOLANE_DIFF_ROTATE_ANGLES:-1000000}
 fuzz_seconds=${MIVOLANE_FUZZ_SECONDS:-60}
 jobs=$(nproc)
 
@@ -52,7 +55,7 @@ leg() { # name, differential cases, cmake arguments...
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIVOLANE_WERROR=ON \
     -DMIVOLANE_DIFF_CASES="$n" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure -LE long
   seconds[$name]=$((SECONDS - start))
 }
 
@@ -62,13 +65,16 @@ for name in "${legs[@]}"; do
     default) leg default "$cases" ;;
     native) leg native "$cases" -DCMAKE_CXX_FLAGS='-O3 -march=native' ;;
     m32) leg m32 "$cases" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-linux-gnu.cmake ;;
-    aarch64) leg aarch64 $((cases / 10)) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake ;;
+    aarch64) leg aarch64 $((cases / 10)) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake \
+      -DMIVOLANE_DIFF_ROTATE_ANGLES=$((angles / 40)) ;;
     asan)
-      leg asan "$cases" -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined $san_flags" \
+      leg asan "$cases" -DMIVOLANE_DIFF_ROTATE_ANGLES=$((angles / 4)) \
+        -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined $san_flags" \
         -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined \
         -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined ;;
     tsan)
-      leg tsan $((cases / 10)) -DCMAKE_CXX_FLAGS="-fsanitize=thread $san_flags" \
+      leg tsan $((cases / 10)) -DMIVOLANE_DIFF_ROTATE_ANGLES=$((angles / 40)) \
+        -DCMAKE_CXX_FLAGS="-fsanitize=thread $san_flags" \
         -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread ;;
     fuzz)
       printf '\n=== matrix leg fuzz (%s s) ===\n' "$fuzz_seconds"

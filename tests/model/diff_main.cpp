@@ -121,6 +121,9 @@ void RunRange(const Options &o, int member, std::uint64_t begin, std::uint64_t e
             Report(o, member, i, report, tally);
         }
     }
+    // MPFR keeps per-thread caches (pi, the sine's and cosine's); free them
+    // before the thread ends, or the leak checker counts them.
+    mpfr_free_cache();
 }
 
 // The CPUs this process may run on (CI may pin it to fewer than the machine has).
