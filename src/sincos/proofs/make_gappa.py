@@ -1,8 +1,16 @@
 #!/usr/bin/env python3
 """Writes fast.g and accurate.g, the Gappa scripts of the evaluation of
 sin z and 1 - cos z in the fast (2 limbs) and accurate (5 limbs) paths.
-Run from this directory; the scripts are checked in as written."""
+
+  make_gappa.py [OUTDIR FAST_BOUND ACCURATE_BOUND FAST_LAST ACCURATE_LAST]
+
+The bounds are in units of the path's last limb, the last terms are the
+highest odd power of the sine series. Without arguments it writes the
+checked-in scripts beside itself, for the values in sincos.cpp; the proof
+test writes them from sincos.cpp's own constants into the build tree."""
 import math
+import os
+import sys
 
 def script(prec, last, name, drop, bound):
     u = f"1b-{prec}"
@@ -69,5 +77,9 @@ def script(prec, last, name, drop, bound):
     L += hints
     return "\n".join(L) + "\n"
 
-open("fast.g", "w").write(script(128, 13, "fast", 2, 64))
-open("accurate.g", "w").write(script(320, 29, "accurate", 5, 256))
+args = sys.argv[1:] or [os.path.dirname(os.path.abspath(__file__)), "248", "1016", "13", "29"]
+out, fast_bound, accurate_bound, fast_last, accurate_last = args
+with open(os.path.join(out, "fast.g"), "w") as f:
+    f.write(script(128, int(fast_last), "fast", 2, int(fast_bound)))
+with open(os.path.join(out, "accurate.g"), "w") as f:
+    f.write(script(320, int(accurate_last), "accurate", 5, int(accurate_bound)))
