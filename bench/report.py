@@ -118,8 +118,8 @@ def run_callgrind(exe):
 
 
 def own_counts(ir):
-    """The member's own instructions: its loop less the call floor's, and for
-    Rotate less the C library's sincos as well."""
+    """The member's own instructions: its loop less the call floor's. Rotate's
+    include its sine and cosine, which are the library's own."""
     own = {}
     for work, _ in MEMBERS:
         for fx in FIXTURES:
@@ -127,10 +127,7 @@ def own_counts(ir):
             f = ir.get(f"{work}/callfloor/{fx}")
             if g is None or f is None:
                 continue
-            v = g - f
-            if work == "Rotate":
-                v -= ir.get("sincos/libm/any", 0.0) - f
-            own[f"{work}/{fx}"] = v
+            own[f"{work}/{fx}"] = g - f
     return own
 
 
@@ -178,7 +175,7 @@ def write_outputs(ns, ir, context, outdir, args):
       "as when a transform is rebuilt per frame; the peers run their own six equivalents. Per "
       "rebuild, not per call; the call floor is six empty calls.")
     w("- **Ir/call**: callgrind instructions per call of the loop step through the library; "
-      "**own Ir**: the same less the call floor's (for `Rotate` also less `sincos` itself), "
+      "**own Ir**: the same less the call floor's (`Rotate`'s include its own sine and cosine), "
       "which is what CI compares with `bench/callgrind-baseline.txt`.")
     w("")
     w("| Member | Matrix | Mivolane | Call floor | Arith. limit | × (floor + limit) | × floor | Best peer | × best peer | Ir/call | own Ir |")
@@ -376,7 +373,7 @@ def main():
             die("no instruction counts to write")
         with open(args.write_baseline, "w") as f:
             f.write("# Own instructions per call of each member (callgrind), the call floor's\n"
-                    "# and, for Rotate, sincos's taken off; written by bench/report.py --write-baseline.\n")
+                    "# taken off (Rotate's include its sine and cosine); written by bench/report.py --write-baseline.\n")
             for key in sorted(own):
                 f.write(f"{key} {own[key]:.1f}\n")
         print(f"wrote {args.write_baseline}")
