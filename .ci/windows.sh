@@ -12,3 +12,5 @@ apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
   cmake ninja-build clang lld-16 llvm wine wine32:i386 >/dev/null
 
 cmake --workflow --preset windows
+# The DLL with Rotate on msvcrt's sin and cos: it imports them again.
+cmake --workflow --preset windows-platform-sincos
