@@ -25,7 +25,7 @@ if [ "${CI:-}" = true ] || [ "$(id -u)" = 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
       cmake ninja-build g++ dpkg-dev file binutils abigail-tools pkg-config \
-      clang-format-14 clang-tidy-14 >/dev/null
+      clang-format-14 clang-tidy-14 python3-dev pybind11-dev python3-numpy >/dev/null
   fi
 fi
 clang_format=$(command -v clang-format-14 || command -v clang-format)
@@ -38,7 +38,7 @@ configure_lib() {
   if [ ! -f $lib_build/build.ninja ]; then
     env -u CXXFLAGS cmake -S . -B $lib_build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DMIVOLANE_WERROR=ON -DMIVOLANE_BUILD_TESTS=OFF -DMIVOLANE_BUILD_EXAMPLES=OFF \
-      -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+      -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
   fi
   cmake --build $lib_build >/dev/null
 }
@@ -70,7 +70,13 @@ step_install() {
     $lib/cmake/Mivolane/MivolaneConfig.cmake
     $lib/cmake/Mivolane/MivolaneConfigVersion.cmake
     $lib/cmake/Mivolane/MivolaneTargets.cmake
-    $lib/pkgconfig/mivolane.pc)
+    $lib/pkgconfig/mivolane.pc
+    include/mivolane/mivolane.h
+    $lib/libMivolaneC.so.1.0.0 $lib/libMivolaneC.so.1 $lib/libMivolaneC.so
+    $lib/cmake/MivolaneC/MivolaneCConfig.cmake
+    $lib/cmake/MivolaneC/MivolaneCConfigVersion.cmake
+    $lib/cmake/MivolaneC/MivolaneCTargets.cmake
+    $lib/pkgconfig/mivolane-c.pc)
   for f in "${want[@]}"; do [ -e "$stage/$f" ] || fail "not installed: $f"; done
   [ "$(readlink "$stage/$lib/libMivolane.so.2")" = libMivolane.so.2.0.0.1 ] || fail "soname link"
   [ "$(readlink "$stage/$lib/libMivolane.so")" = libMivolane.so.2 ] || fail "linker name link"
@@ -78,6 +84,13 @@ step_install() {
     || fail "soname is not libMivolane.so.2"
   ! readelf -d "$stage/$lib/libMivolane.so.2.0.0.1" | grep -Eq 'R(UN)?PATH' || fail "library has an RPATH"
   grep -q '^Version: 2.0.0.1$' "$stage/$lib/pkgconfig/mivolane.pc" || fail "mivolane.pc version"
+  readelf -d "$stage/$lib/libMivolaneC.so.1.0.0" | grep -q 'Library soname: \[libMivolaneC.so.1\]' \
+    || fail "soname is not libMivolaneC.so.1"
+  grep -q '^Version: 1.0.0$' "$stage/$lib/pkgconfig/mivolane-c.pc" || fail "mivolane-c.pc version"
+  # Exactly the C functions leave MivolaneC, all under its 1.0 version node.
+  local cexports
+  cexports=$(nm -D --defined-only "$stage/$lib/libMivolaneC.so.1.0.0" | awk '{ print $3 }' | sort | tr '\n' ' ')
+  [ "$cexports" = "$(tr '\n' ' ' < tests/c/exports.txt)" ] || fail "MivolaneC exports: $cexports"
   # Relocatable: no installed file, binaries included, names the trees it came from.
   local hits
   hits=$(grep -rlF -e "$root" -e "$(readlink -f $lib_build)" "$stage" || true)
@@ -88,6 +101,20 @@ step_install() {
   cmake --install $lib_build --prefix build/ship-runtime --component runtime >/dev/null
   [ "$(cd build/ship-runtime && find . \( -type f -o -type l \) | sort | tr '\n' ' ')" \
     = "./lib/libMivolane.so.2 ./lib/libMivolane.so.2.0.0.1 " ] || fail "runtime component contents"
+  rm -rf build/ship-runtime
+  cmake --install $lib_build --prefix build/ship-runtime --component c_runtime >/dev/null
+  [ "$(cd build/ship-runtime && find . \( -type f -o -type l \) | sort | tr '\n' ' ')" \
+    = "./lib/libMivolaneC.so.1 ./lib/libMivolaneC.so.1.0.0 " ] || fail "c_runtime component contents"
+  # The Python module, in the interpreter's own layout under the prefix, finds
+  # the libraries relative to itself.
+  local pymod
+  pymod=$(cd "$stage" && ls lib/python3.*/site-packages/mivolane.*.so 2>/dev/null || true)
+  if [ -n "$pymod" ]; then
+    readelf -d "$stage/$pymod" | grep -q 'R\(UN\)\?PATH.*\[\$ORIGIN/\.\./\.\.\]' || fail "$pymod: no relative RUNPATH"
+    echo "  Python module: $pymod, RUNPATH \$ORIGIN/../.."
+  elif [ "${CI:-}" = true ]; then
+    fail "the Python module was not built (needs pybind11-dev, python3-dev, python3-numpy)"
+  fi
   # Moving the tree must not break it: the consumers use the moved copy.
   mv "$stage" "$moved"
 }
@@ -130,12 +157,72 @@ consume() {
     $flags "${rpath[@]}"
   $b/consumer-pc
   expect_loaded $b/consumer-pc "$libdir/libMivolane.so.2"
+  consume_c "$prefix" "$libdir" "$tag"
+}
+
+# The C client of MivolaneC, through its CMake package, then pkg-config.
+consume_c() {
+  local prefix=$1 libdir=$2 b=build/ship-consumer-c-$3
+  rm -rf $b
+  local args=(-G Ninja)
+  [ -z "$prefix" ] || args+=(-DCMAKE_PREFIX_PATH="$prefix")
+  echo "  find_package(MivolaneC 1 REQUIRED)"
+  cmake -S tests/consumer-c -B $b "${args[@]}" | grep 'Found MivolaneC' | sed 's/^/  /'
+  cmake --build $b >/dev/null
+  $b/consumer-c
+  local got
+  got=$(ldd $b/consumer-c | awk '$1 == "libMivolaneC.so.1" { print $3 }' | xargs -r readlink -f)
+  [ "$got" = "$(readlink -f "$libdir/libMivolaneC.so.1")" ] || fail "consumer-c loads '${got:-nothing}'"
+  echo "  $b/consumer-c loads $got"
+  for v in 1 1.0 1.0.0; do
+    cmake -S tests/consumer-c -B $b-v "${args[@]}" -DMIVOLANE_C_WANTED=$v >/dev/null 2>&1 \
+      || fail "find_package(MivolaneC $v) refused"
+    rm -rf $b-v
+  done
+  for v in 2 1.0.1; do
+    if cmake -S tests/consumer-c -B $b-v "${args[@]}" -DMIVOLANE_C_WANTED=$v >/dev/null 2>&1; then
+      fail "find_package(MivolaneC $v) accepted version 1.0.0"
+    fi
+    rm -rf $b-v
+  done
+  echo "  versions 1, 1.0 and 1.0.0 accepted; 2 and 1.0.1 refused"
+  local pcpath=() flags rpath=()
+  [ -z "$prefix" ] || pcpath=(env PKG_CONFIG_PATH="$libdir/pkgconfig")
+  [ "$("${pcpath[@]}" pkg-config --modversion mivolane-c)" = 1.0.0 ] || fail "pkg-config mivolane-c version"
+  flags=$("${pcpath[@]}" pkg-config --cflags --libs mivolane-c)
+  [ -z "$prefix" ] || rpath=(-Wl,-rpath,"$("${pcpath[@]}" pkg-config --variable=libdir mivolane-c)")
+  echo "  cc -std=c89 consumer.c $flags"
+  cc -std=c89 -Wall -Wextra -Wpedantic -Werror tests/consumer-c/consumer.c -o $b/consumer-c-pc $flags "${rpath[@]}"
+  $b/consumer-c-pc
+}
+
+# Debian's interpreter imports the module from $1 (elsewhere than the source
+# tree), which must load the libraries in $2, and maps a few points.
+python_import() {
+  (cd / && env PYTHONPATH="$1" /usr/bin/python3 - "$1" "$2" <<'PY'
+import os, sys
+import numpy as np
+import mivolane
+site, libdir = (os.path.realpath(p) for p in sys.argv[1:])
+assert os.path.dirname(os.path.realpath(mivolane.__file__)) == site, mivolane.__file__
+t = mivolane.TransMatrix3().translate(3, 4).scale(2, 2)
+assert t.map_points(np.array([[1.0, 1.0], [0.0, -1.0]])).tolist() == [[8, 10], [6, 6]]
+with open("/proc/self/maps") as maps:
+    libs = {os.path.realpath(l.split()[-1]) for l in maps if "libMivolane" in l}
+want = {os.path.realpath(os.path.join(libdir, n)) for n in ("libMivolane.so.2", "libMivolaneC.so.1")}
+assert libs == want, libs
+print("  import mivolane %s from %s: ok, loads %s" % (mivolane.__version__, site, " ".join(sorted(libs))))
+PY
+  ) || fail "the Python module in $1 does not work"
 }
 
 step_consumer() {
   section "consumers of the installed (and then moved) tree"
   [ -d "$moved" ] || step_install
   consume "$moved" "$moved/lib" stage
+  local site
+  site=$(ls -d "$moved"/lib/python3.*/site-packages 2>/dev/null || true)
+  [ -z "$site" ] || python_import "$site" "$moved/lib"
 }
 
 step_deb() {
@@ -144,14 +231,21 @@ step_deb() {
   local b=build/ship-deb
   rm -rf $b
   env -u CXXFLAGS cmake -S . -B $b -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-    -DMIVOLANE_WERROR=ON -DMIVOLANE_BUILD_TESTS=OFF -DMIVOLANE_BUILD_EXAMPLES=OFF >/dev/null
+    -DMIVOLANE_WERROR=ON -DMIVOLANE_BUILD_TESTS=OFF -DMIVOLANE_BUILD_EXAMPLES=OFF \
+    -DPython3_EXECUTABLE=/usr/bin/python3 -DMIVOLANE_REQUIRE_PYTHON=ON >/dev/null
   cmake --build $b >/dev/null
   (cd $b && cpack >/dev/null)
   local v=2.0.0.1-1 arch
   arch=$(dpkg --print-architecture)
   local run=$b/packages/libmivolane2_${v}_$arch.deb dev=$b/packages/libmivolane-dev_${v}_$arch.deb
-  local debs=("$run" "$dev")
+  local cv=1.0.0-1
+  local crun=$b/packages/libmivolanec1_${cv}_$arch.deb cdev=$b/packages/libmivolanec-dev_${cv}_$arch.deb
+  # The two libraries' packages first; the tools (checked by --help below) after them.
+  local debs=("$run" "$dev" "$crun" "$cdev")
   [ ! -f $b/packages/mivolane-tools_${v}_$arch.deb ] || debs+=($b/packages/mivolane-tools_${v}_$arch.deb)
+  # The Python module's package, at the module's own version.
+  local pydeb=$b/packages/python3-mivolane_1.0.0-1_$arch.deb
+  debs+=("$pydeb")
   for d in "${debs[@]}"; do
     [ -f "$d" ] || fail "not built: $d"
     echo "--- $(basename "$d")"
@@ -161,25 +255,44 @@ step_deb() {
   local libdir=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
   [ "$(dpkg-deb -f "$dev" Depends)" = "libmivolane2 (= $v)" ] || fail "libmivolane-dev must depend on libmivolane2 (= $v)"
   dpkg-deb -f "$run" Depends | grep -q 'libc6' || fail "libmivolane2 lacks the shlibs dependencies"
+  [ "$(dpkg-deb -f "$cdev" Depends)" = "libmivolanec1 (= $cv), libmivolane-dev (>= 2.0.0.1)" ] \
+    || fail "libmivolanec-dev: Depends $(dpkg-deb -f "$cdev" Depends)"
+  dpkg-deb -f "$crun" Depends | grep -q "libmivolane2 (>= $v)" || fail "libmivolanec1 must depend on libmivolane2"
+  dpkg-deb -c "$crun" | grep -q "\./${libdir#/}/libMivolaneC.so.1 -> libMivolaneC.so.1.0.0" || fail "libmivolanec1 contents"
+  dpkg-deb -c "$cdev" | grep -q "\./${libdir#/}/libMivolaneC.so -> libMivolaneC.so.1" || fail "libmivolanec-dev contents"
   local tmp
   tmp=$(mktemp -d)
   dpkg-deb -e "$run" "$tmp"
   echo "  shlibs: $(cat "$tmp/shlibs")"
   grep -qx "libMivolane 2 libmivolane2 (>= $v)" "$tmp/shlibs" || fail "shlibs of libmivolane2"
+  rm -rf "$tmp" && mkdir "$tmp"
+  dpkg-deb -e "$crun" "$tmp"
+  echo "  shlibs: $(cat "$tmp/shlibs")"
+  grep -qx "libMivolaneC 1 libmivolanec1 (>= $cv)" "$tmp/shlibs" || fail "shlibs of libmivolanec1"
   rm -rf "$tmp"
   dpkg-deb -c "$run" | grep -q "\./${libdir#/}/libMivolane.so.2 -> libMivolane.so.2.0.0.1" || fail "runtime contents"
   ! dpkg-deb -c "$run" | grep -q 'libMivolane.so ' || fail "the linker name link belongs to -dev"
   dpkg-deb -c "$dev" | grep -q "\./${libdir#/}/libMivolane.so -> libMivolane.so.2" || fail "-dev contents"
+  local pydeps pyver
+  pydeps=$(dpkg-deb -f "$pydeb" Depends)
+  pyver=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')
+  for want in "libmivolane2 (>= $v)" "libmivolanec1 (>= $cv)" "python3 (>= $pyver~)" \
+    "python3 (<< ${pyver%.*}.$((${pyver#*.} + 1)))" "python3-numpy (>= " "python3-numpy-abi"; do
+    [[ "$pydeps" == *"$want"* ]] || fail "python3-mivolane does not depend on '$want': $pydeps"
+  done
+  dpkg-deb -c "$pydeb" | grep -q "\./usr/lib/python3/dist-packages/mivolane\.cpython-.*\.so$" || fail "python3-mivolane contents"
 
   # Install into this machine, build against /usr, and leave the machine as it was.
-  local names=()
+  # Not local: the EXIT trap runs after a failing step has unwound its locals.
+  names=()
   for d in "${debs[@]}"; do names+=("$(dpkg-deb -f "$d" Package)"); done
   remove_debs() { dpkg_locked -P "${names[@]}" >/dev/null 2>&1 || true; }
   trap remove_debs EXIT
   dpkg_locked -i "${debs[@]}" >/dev/null
   echo "  installed: ${names[*]}"
+  python_import /usr/lib/python3/dist-packages "$libdir"
   consume "" "$libdir" system
-  for d in "${debs[@]:2}"; do # tools: each program answers --help
+  for d in "${debs[@]:4}"; do # tools: each program answers --help
     for p in $(dpkg -L "$(dpkg-deb -f "$d" Package)" | grep '^/usr/bin/'); do
       "$p" --help >/dev/null || fail "$p --help"
       echo "  $p --help: ok"
@@ -192,7 +305,8 @@ step_deb() {
   for n in "${names[@]}"; do
     ! dpkg -s "$n" >/dev/null 2>&1 || fail "$n still installed"
   done
-  [ ! -e /usr/include/mivolane ] && [ ! -e "$libdir/libMivolane.so.2" ] || fail "files left behind"
+  [ ! -e /usr/include/mivolane ] && [ ! -e "$libdir/libMivolane.so.2" ] && [ ! -e "$libdir/libMivolaneC.so.1" ] \
+    && ! ls /usr/lib/python3/dist-packages/mivolane.* >/dev/null 2>&1 || fail "files left behind"
   echo "  removed again; nothing left behind"
 }
 
@@ -207,6 +321,7 @@ dpkg_locked() {
 }
 
 baseline=abi/libMivolane.so.2.abi
+c_baseline=abi/libMivolaneC.so.1.abi
 abi_dump() { # library file, output
   abidw --no-corpus-path --no-comp-dir-path --no-show-locs --out-file "$2" "$1"
   grep -q "<class-decl name='CTransMatrix3'" "$2" || fail "$1 has no debug information: the ABI check needs -g"
@@ -220,8 +335,10 @@ build_abi() {
     env -u CXXFLAGS cmake -S . -B $b -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DMIVOLANE_BUILD_TESTS=OFF -DMIVOLANE_BUILD_EXAMPLES=OFF >/dev/null
   fi
-  cmake --build $b --target Mivolane >/dev/null
+  cmake --build $b --target Mivolane MivolaneC >/dev/null
   abi_dump $b/libMivolane.so.2.0.0.1 $b/libMivolane.so.2.abi
+  abidw --no-corpus-path --no-comp-dir-path --no-show-locs --out-file $b/libMivolaneC.so.1.abi $b/libMivolaneC.so.1.0.0
+  grep -q "<class-decl name='mivolane_matrix'" $b/libMivolaneC.so.1.abi || fail "libMivolaneC has no debug information"
 }
 
 step_abi() {
@@ -233,6 +350,10 @@ step_abi() {
   abidiff "$baseline" build/ship-abi/libMivolane.so.2.abi || status=$?
   [ $status -eq 0 ] || fail "the binary interface differs from $baseline (abidiff status $status)"
   echo "  build/ship-abi: no change"
+  status=0
+  abidiff "$c_baseline" build/ship-abi/libMivolaneC.so.1.abi || status=$?
+  [ $status -eq 0 ] || fail "MivolaneC's binary interface differs from $c_baseline (abidiff status $status)"
+  echo "  build/ship-abi: libMivolaneC.so.1, no change"
   # The libraries of the other CI builds (user flags included) must not differ either.
   for b in build/default build/werror build/native; do
     [ -f $b/libMivolane.so.2.0.0.1 ] || continue
@@ -241,6 +362,13 @@ step_abi() {
     abidiff "$baseline" build/ship-abi/other.abi || status=$?
     [ $status -eq 0 ] || fail "$b: the binary interface differs from $baseline (abidiff status $status)"
     echo "  $b: no change"
+    [ -f $b/libMivolaneC.so.1.0.0 ] || continue
+    abidw --no-corpus-path --no-comp-dir-path --no-show-locs --out-file build/ship-abi/other-c.abi \
+      $b/libMivolaneC.so.1.0.0
+    status=0
+    abidiff "$c_baseline" build/ship-abi/other-c.abi || status=$?
+    [ $status -eq 0 ] || fail "$b: MivolaneC's binary interface differs from $c_baseline (abidiff status $status)"
+    echo "  $b: libMivolaneC.so.1, no change"
   done
 }
 
@@ -248,7 +376,8 @@ step_abi_update() {
   section "rewriting $baseline"
   build_abi
   cp build/ship-abi/libMivolane.so.2.abi "$baseline"
-  git diff --stat -- "$baseline" || true
+  cp build/ship-abi/libMivolaneC.so.1.abi "$c_baseline"
+  git diff --stat -- "$baseline" "$c_baseline" || true
 }
 
 step_format() {
@@ -262,7 +391,7 @@ step_tidy() {
   section "clang-tidy ($("$clang_tidy" --version | grep -o 'version [0-9.]*'))"
   configure_lib
   # The Windows-only sources are not in this build; the DLL build checks them.
-  mapfile -t files < <(git ls-files 'src/*.cpp' ':!:src/win32/*')
+  mapfile -t files < <(git ls-files 'src/*.cpp' ':!:src/windows/*')
   "$clang_tidy" -p $lib_build --quiet "${files[@]}" 2> >(grep -v 'warnings generated' >&2) \
     || fail "clang-tidy findings"
   echo "  ${#files[@]} files, no findings"

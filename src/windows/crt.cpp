@@ -1,6 +1,6 @@
 // The two symbols a compiler expects a C runtime to provide, for the build of
-// Mivolane.dll that links no runtime at all (its only imports are sin and cos
-// of the system's msvcrt.dll).
+// Mivolane.dll that links no runtime at all (it imports nothing; built with
+// MIVOLANE_PLATFORM_SINCOS, sin and cos of the system's msvcrt.dll).
 #include <cstddef>
 
 // Referenced by every object that uses floating point; its value is unused.
