@@ -75,8 +75,11 @@ class Collect : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ns;
     void ReportRuns(const std::vector<Run> &runs) override {
+        // Repetitions: the median; otherwise the one run. CPU time, so that a
+        // busy machine's preemptions stay out of the ratios.
         for (const Run &r : runs)
-            ns[r.benchmark_name()] = r.GetAdjustedCPUTime();
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median")
+                ns[r.run_name.str()] = r.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };

@@ -54,9 +54,7 @@ inline int Clz(u64 v) { // v != 0
 #endif
 }
 
-template <int L> struct Fx {
-    u64 w[L];
-};
+template <int L> struct Fx { u64 w[L]; };
 
 template <int L> Fx<L> Load(const u64 *limbs) { // the first L limbs (truncation)
     Fx<L> r;
