@@ -50,6 +50,9 @@ set(CPACK_DEBIAN_TOOLS_DEBUGINFO_PACKAGE ON)
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION
   "${PROJECT_DESCRIPTION} (command-line tools)\n${_mivolane_about}\n\nThis package holds the command-line tools.")
 set(CPACK_COMPONENT_TOOLS_DEPENDS runtime)
+# mivolane-map maps binary points through MivolaneC (found in the build tree,
+# without shlibs, so stated here at MivolaneC's own version).
+set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "libmivolanec1 (>= ${MIVOLANE_C_VERSION})")
 # dpkg-shlibdeps must find libMivolane.so.2 for the tools; the dependency on
 # libmivolane2 itself comes from the component dependency above.
 get_target_property(_mivolane_libdir Mivolane LIBRARY_OUTPUT_DIRECTORY)

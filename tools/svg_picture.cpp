@@ -1,7 +1,7 @@
 #include "svg_picture.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -13,6 +13,7 @@ namespace {
 
 using Point = std::pair<double, double>;
 using Path = std::vector<Point>;
+using Sample = SvgPicture::Sample;
 
 const char *const kBeforeGrid = "#d8d0c4"; // warm greys: told apart from black text by hue
 const char *const kBeforeShape = "#7a7068";
@@ -23,30 +24,38 @@ const double kPlot = 720; // pixels for the longer side of the plane's view
 const double kMargin = 24;
 const double kLegend = 70;
 const int kSegments = 32; // samples per grid line, so projective images bend correctly
+const double kMaxLines = 40; // grid lines and ticks per direction, whatever the rounding
+
+bool Finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
+double ClampFinite(double v) { return std::max(-DBL_MAX, std::min(DBL_MAX, v)); }
 
 struct Box {
     double x0 = std::numeric_limits<double>::infinity(), y0 = x0;
     double x1 = -x0, y1 = -x0;
     void Add(double x, double y) {
-        if (!std::isfinite(x) || !std::isfinite(y))
+        if (!Finite(x, y))
             return;
         x0 = std::min(x0, x);
         x1 = std::max(x1, x);
         y0 = std::min(y0, y);
         y1 = std::max(y1, y);
     }
-    bool Empty() const { return !(x0 <= x1); }
 };
 
-// 1, 2 or 5 times a power of ten, giving about eight intervals over extent.
-double NiceStep(double extent) {
-    if (!(extent > 0) || !std::isfinite(extent))
-        return 1;
-    double raw = extent / 8;
-    double p = std::pow(10.0, std::floor(std::log10(raw)));
-    double f = raw / p;
-    return (f < 1.5 ? 1 : f < 3.5 ? 2 : f < 7.5 ? 5 : 10) * p;
+// 1, 2 or 5 times a power of ten near raw (> 0, finite). Below the normal
+// range, where powers of ten are not representable, raw itself.
+double NiceStep(double raw) {
+    raw = std::max(raw, std::numeric_limits<double>::denorm_min());
+    const double p = std::pow(10.0, std::floor(std::log10(raw)));
+    if (!(p >= DBL_MIN) || !std::isfinite(p))
+        return raw;
+    const double f = raw / p;
+    const double step = (f < 1.5 ? 1 : f < 3.5 ? 2 : f < 7.5 ? 5 : 10) * p;
+    return std::isfinite(step) ? step : raw;
 }
+
+// The span of [a, b], a <= b, saturated instead of overflowing.
+double Span(double a, double b) { return ClampFinite(b - a); }
 
 std::string Escape(const std::string &s) {
     std::string r;
@@ -76,17 +85,17 @@ std::string Escape(const std::string &s) {
 double W(const CTransMatrix3 &t, double x, double y) { return (x * t.m[2][0] + y * t.m[2][1]) + t.m[2][2]; }
 
 // Appends the image of the segment (ax, ay)-(bx, by), split where it leaves
-// the finite plane.
+// the finite plane. The samples are convex combinations, which stay finite.
 void MapLine(const CTransMatrix3 &t, double ax, double ay, double bx, double by, std::vector<Path> *out) {
     Path cur;
     double lastW = 0;
     for (int k = 0; k <= kSegments; ++k) {
-        double s = static_cast<double>(k) / kSegments;
-        double x = ax + (bx - ax) * s, y = ay + (by - ay) * s;
+        const double s = static_cast<double>(k) / kSegments;
+        const double x = ClampFinite(ax * (1 - s) + bx * s), y = ClampFinite(ay * (1 - s) + by * s);
         double mx, my;
         t.TransformPoint(x, y, &mx, &my);
-        double w = W(t, x, y);
-        bool ok = std::isfinite(mx) && std::isfinite(my) && w != 0 && !std::isnan(w);
+        const double w = W(t, x, y);
+        const bool ok = Finite(mx, my) && w != 0 && !std::isnan(w);
         if (!ok || (!cur.empty() && (w > 0) != (lastW > 0))) {
             if (cur.size() > 1)
                 out->push_back(cur);
@@ -100,21 +109,80 @@ void MapLine(const CTransMatrix3 &t, double ax, double ay, double bx, double by,
         out->push_back(cur);
 }
 
+// The reference grid over the input points and the origin, on a round step,
+// and its image: whole lines, the images of the axes apart.
+struct Grid {
+    double step = 1, i0 = 0, i1 = 1, j0 = 0, j1 = 1; // lines at i * step, j * step
+    std::vector<Path> before, after, afterAxes;
+
+    double X(double i) const { return ClampFinite(i * step); }
+    double Y(double j) const { return ClampFinite(j * step); }
+
+    Grid(const std::vector<Sample> &samples, const CTransMatrix3 &t) {
+        Box in;
+        in.Add(0, 0);
+        for (const Sample &s : samples)
+            in.Add(s.x, s.y);
+        step = NiceStep(std::max(Span(in.x0, in.x1), Span(in.y0, in.y1)) / 8);
+        i0 = std::floor(in.x0 / step);
+        i1 = std::max(std::ceil(in.x1 / step), i0 + 1);
+        j0 = std::floor(in.y0 / step);
+        j1 = std::max(std::ceil(in.y1 / step), j0 + 1);
+        i1 = std::min(i1, i0 + kMaxLines);
+        j1 = std::min(j1, j0 + kMaxLines);
+        for (double i = i0; i <= i1; ++i) {
+            before.push_back(Path{{X(i), Y(j0)}, {X(i), Y(j1)}});
+            MapLine(t, X(i), Y(j0), X(i), Y(j1), i == 0 ? &afterAxes : &after);
+        }
+        for (double j = j0; j <= j1; ++j) {
+            before.push_back(Path{{X(i0), Y(j)}, {X(i1), Y(j)}});
+            MapLine(t, X(i0), Y(j), X(i1), Y(j), j == 0 ? &afterAxes : &after);
+        }
+    }
+};
+
+// The view of the plane and its pixels. Coordinates are drawn scaled by a
+// power of two (exact) into [-2, 2], so that no span overflows or vanishes,
+// however large or small the points are.
 class Canvas {
 public:
-    Canvas(const Box &view, std::FILE *f) : f_(f), view_(view) {
-        double dx = view.x1 - view.x0, dy = view.y1 - view.y0;
-        scale_ = kPlot / std::max(dx, dy);
-        width_ = std::max(2 * kMargin + dx * scale_, 600.0);
-        plotHeight_ = 2 * kMargin + dy * scale_;
-        offset_ = (width_ - (2 * kMargin + dx * scale_)) / 2;
+    Canvas(const Box &all, std::FILE *f) : f_(f) {
+        const double m = std::max({std::fabs(all.x0), std::fabs(all.x1), std::fabs(all.y0), std::fabs(all.y1)});
+        exp_ = m > 0 && std::isfinite(m) ? std::ilogb(m) : 0;
+        u0_ = S(all.x0);
+        v1_ = S(all.y1);
+        dx_ = S(all.x1) - u0_;
+        dy_ = v1_ - S(all.y0);
+        if (!(std::max(dx_, dy_) > 0)) { // a single spot: a unit square around it
+            u0_ -= 0.5;
+            v1_ += 0.5;
+            dx_ = dy_ = 1;
+        }
+        const double pad = 0.04 * std::max(dx_, dy_);
+        u0_ -= pad;
+        v1_ += pad;
+        dx_ += 2 * pad;
+        dy_ += 2 * pad;
+        scale_ = kPlot / std::max(dx_, dy_);
+        width_ = std::max(2 * kMargin + dx_ * scale_, 600.0);
+        plotHeight_ = 2 * kMargin + dy_ * scale_;
+        offset_ = (width_ - (2 * kMargin + dx_ * scale_)) / 2;
     }
+    std::FILE *File() const { return f_; }
     double Width() const { return width_; }
     double PlotHeight() const { return plotHeight_; }
+
+    // The view's bounds and a round tick step, in the plane's coordinates.
+    double X0() const { return R(u0_); }
+    double X1() const { return R(u0_ + dx_); }
+    double Y0() const { return R(v1_ - dy_); }
+    double Y1() const { return R(v1_); }
+    double Tick() const { return NiceStep(R(std::max(dx_, dy_) / 8)); }
+
     // Pixels, y downwards; far-off points are clamped so that the numbers
     // stay short (they are off the canvas either way).
-    double Px(double x) const { return Clamp(offset_ + kMargin + (x - view_.x0) * scale_); }
-    double Py(double y) const { return Clamp(kMargin + (view_.y1 - y) * scale_); }
+    double Px(double x) const { return Clamp(offset_ + kMargin + (S(x) - u0_) * scale_); }
+    double Py(double y) const { return Clamp(kMargin + (v1_ - S(y)) * scale_); }
 
     void Polyline(const Path &p, const char *colour, double width, bool closed = false) const {
         std::fprintf(f_,
@@ -125,6 +193,16 @@ public:
         for (const Point &q : p)
             std::fprintf(f_, "%.2f,%.2f ", Px(q.first), Py(q.second));
         std::fprintf(f_, "\"/>\n");
+    }
+    void Line(double px0, double py0, double px1, double py1, const char *colour, double width = 1) const {
+        std::fprintf(f_,
+                     "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"%s\" stroke-width=\"%g\"/>\n",
+                     px0,
+                     py0,
+                     px1,
+                     py1,
+                     colour,
+                     width);
     }
     void Dot(double x, double y, double r, const char *colour) const {
         std::fprintf(f_, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"%g\" fill=\"%s\"/>\n", Px(x), Py(y), r, colour);
@@ -142,16 +220,125 @@ public:
     }
 
 private:
+    double S(double x) const { return std::ldexp(x, -exp_); }
+    double R(double u) const { return ClampFinite(std::ldexp(u, exp_)); }
     static double Clamp(double v) { return std::max(-1e5, std::min(1e5, v)); }
     std::FILE *f_;
-    Box view_;
+    int exp_ = 0;
+    double u0_, v1_, dx_, dy_; // the view, scaled: left, top, width, height
     double scale_, width_, plotHeight_, offset_;
 };
 
-std::string Short(double v) {
+std::string Short(double v, double tick) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", std::fabs(v) < 1e-12 ? 0.0 : v);
+    std::snprintf(buf, sizeof buf, "%g", std::fabs(v) < tick * 1e-9 ? 0.0 : v);
     return buf;
+}
+
+void WriteGrids(const Canvas &c, const Grid &g) {
+    std::fprintf(c.File(), "<g id=\"before-grid\">\n");
+    for (const Path &p : g.before)
+        c.Polyline(p, kBeforeGrid, 1);
+    std::fprintf(c.File(), "</g>\n<g id=\"after-grid\">\n");
+    for (const Path &p : g.after)
+        c.Polyline(p, kAfterGrid, 1);
+    std::fprintf(c.File(), "</g>\n");
+}
+
+// The plane's axes with at most kMaxLines ticks each, under the shapes.
+void WriteAxes(const Canvas &c) {
+    std::fprintf(c.File(), "<g id=\"axes\">\n");
+    const double x0 = c.X0(), x1 = c.X1(), y0 = c.Y0(), y1 = c.Y1(), tick = c.Tick();
+    if (y0 <= 0 && 0 <= y1) {
+        c.Polyline(Path{{x0, 0}, {x1, 0}}, "black", 1.2);
+        const double first = std::ceil(x0 / tick);
+        for (double i = first; i < first + kMaxLines && i * tick <= x1; ++i)
+            if (i != 0) {
+                const double x = ClampFinite(i * tick);
+                c.Line(c.Px(x), c.Py(0) - 3, c.Px(x), c.Py(0) + 3, "black");
+                c.Text(c.Px(x), c.Py(0) + 14, Short(x, tick), "black", 10, "middle");
+            }
+        c.Text(c.Px(x1) - 4, c.Py(0) - 6, "x", "black", 14, "end");
+    }
+    if (x0 <= 0 && 0 <= x1) {
+        c.Polyline(Path{{0, y0}, {0, y1}}, "black", 1.2);
+        const double first = std::ceil(y0 / tick);
+        for (double j = first; j < first + kMaxLines && j * tick <= y1; ++j)
+            if (j != 0) {
+                const double y = ClampFinite(j * tick);
+                c.Line(c.Px(0) - 3, c.Py(y), c.Px(0) + 3, c.Py(y), "black");
+                c.Text(c.Px(0) - 6, c.Py(y) + 4, Short(y, tick), "black", 10, "end");
+            }
+        c.Text(c.Px(0) + 6, c.Py(y1) + 14, "y", "black", 14);
+    }
+    std::fprintf(c.File(), "</g>\n");
+}
+
+// Images of the axes within the grid, labelled at their positive ends.
+void WriteAxisImages(const Canvas &c, const Grid &g, const CTransMatrix3 &t) {
+    std::fprintf(c.File(), "<g id=\"after-axes\">\n");
+    for (const Path &p : g.afterAxes)
+        c.Polyline(p, kAfterAxes, 2);
+    double ex, ey;
+    t.TransformPoint(g.X(g.i1), 0, &ex, &ey);
+    if (g.i1 > 0 && Finite(ex, ey))
+        c.Text(c.Px(ex) + 4, c.Py(ey) - 4, "x'", kAfterAxes, 14);
+    t.TransformPoint(0, g.Y(g.j1), &ex, &ey);
+    if (g.j1 > 0 && Finite(ex, ey))
+        c.Text(c.Px(ex) + 4, c.Py(ey) - 4, "y'", kAfterAxes, 14);
+    std::fprintf(c.File(), "</g>\n");
+}
+
+// The shape before and after: lines first, then the points on top, smaller
+// where there are many so that the grid shows between them. A point that is
+// not finite is left out and breaks its line.
+void WriteShapes(const Canvas &c, const std::vector<Sample> &samples, SvgShape shape) {
+    const double radius = samples.size() <= 200 ? 3 : samples.size() <= 2000 ? 1.8 : 1;
+    for (int after = 0; after < 2; ++after) {
+        const char *colour = after ? kAfterShape : kBeforeShape;
+        std::fprintf(c.File(), "<g id=\"%s-shape\">\n", after ? "after" : "before");
+        if (shape != SvgShape::Points) {
+            Path cur;
+            bool broken = false;
+            auto flush = [&](bool endOfPath) {
+                if (cur.size() > 1)
+                    c.Polyline(cur, colour, 2, endOfPath && !broken && shape == SvgShape::Polygon);
+                cur.clear();
+            };
+            for (const Sample &s : samples) {
+                if (s.startsPath) {
+                    flush(true);
+                    broken = false;
+                }
+                const double x = after ? s.mx : s.x, y = after ? s.my : s.y;
+                if (Finite(x, y)) {
+                    cur.emplace_back(x, y);
+                } else {
+                    flush(false);
+                    broken = true;
+                }
+            }
+            flush(true);
+        }
+        for (const Sample &s : samples) {
+            const double x = after ? s.mx : s.x, y = after ? s.my : s.y;
+            if (Finite(x, y))
+                c.Dot(x, y, radius, colour);
+        }
+        std::fprintf(c.File(), "</g>\n");
+    }
+}
+
+void WriteLegend(const Canvas &c, const std::string &note) {
+    const double ly = c.PlotHeight() + 8;
+    std::fprintf(c.File(), "<g id=\"legend\">\n");
+    c.Line(kMargin, ly + 6, kMargin + 24, ly + 6, kBeforeShape, 2);
+    c.Text(kMargin + 32, ly + 10, "before: input points, reference grid (axes x, y in black)", kBeforeShape, 13);
+    c.Line(kMargin, ly + 26, kMargin + 24, ly + 26, kAfterShape, 2);
+    c.Text(
+        kMargin + 32, ly + 30, "after: mapped points, image of the grid (x', y': images of the axes)", kAfterShape, 13);
+    c.Text(kMargin, ly + 52, note, "black", 12);
+    std::fprintf(c.File(), "</g>\n");
 }
 
 } // namespace
@@ -165,57 +352,24 @@ void SvgPicture::Add(double x, double y, double mappedX, double mappedY) {
     ++total_;
     if (samples_.size() >= limit_)
         return;
+    nonFiniteBefore_ += !Finite(x, y);
+    nonFiniteAfter_ += !Finite(mappedX, mappedY);
     samples_.push_back(Sample{x, y, mappedX, mappedY, pathPending_});
     pathPending_ = false;
 }
 
-bool SvgPicture::Write(std::FILE *f, const CTransMatrix3 &t) const {
-    // Reference grid: over the input points and the origin, on a round step.
-    Box input;
-    input.Add(0, 0);
-    for (const Sample &s : samples_)
-        input.Add(s.x, s.y);
-    double step = NiceStep(std::max(input.x1 - input.x0, input.y1 - input.y0));
-    double gx0 = std::floor(input.x0 / step), gx1 = std::ceil(input.x1 / step);
-    double gy0 = std::floor(input.y0 / step), gy1 = std::ceil(input.y1 / step);
-    if (gx0 == gx1)
-        gx1 += 1;
-    if (gy0 == gy1)
-        gy1 += 1;
-
-    std::vector<Path> beforeGrid, afterGrid, afterAxes;
-    for (double i = gx0; i <= gx1; ++i) {
-        double x = i * step;
-        beforeGrid.push_back(Path{{x, gy0 * step}, {x, gy1 * step}});
-        MapLine(t, x, gy0 * step, x, gy1 * step, i == 0 ? &afterAxes : &afterGrid);
-    }
-    for (double j = gy0; j <= gy1; ++j) {
-        double y = j * step;
-        beforeGrid.push_back(Path{{gx0 * step, y}, {gx1 * step, y}});
-        MapLine(t, gx0 * step, y, gx1 * step, y, j == 0 ? &afterAxes : &afterGrid);
-    }
-
-    Box view;
-    for (const auto *paths : {&beforeGrid, &afterGrid, &afterAxes})
+void SvgPicture::Write(std::FILE *f, const CTransMatrix3 &t) const {
+    const Grid grid(samples_, t);
+    Box all;
+    for (const auto *paths : {&grid.before, &grid.after, &grid.afterAxes})
         for (const Path &p : *paths)
             for (const Point &q : p)
-                view.Add(q.first, q.second);
+                all.Add(q.first, q.second);
     for (const Sample &s : samples_)
-        view.Add(s.mx, s.my);
-    double dx = view.x1 - view.x0, dy = view.y1 - view.y0;
-    if (!std::isfinite(dx) || !std::isfinite(dy)) { // images too far off to show with the input
-        view = input;
-        dx = view.x1 - view.x0;
-        dy = view.y1 - view.y0;
-    }
-    double pad = 0.04 * std::max(dx, dy);
-    view.x0 -= pad;
-    view.x1 += pad;
-    view.y0 -= pad;
-    view.y1 += pad;
+        all.Add(s.mx, s.my);
+    const Canvas c(all, f);
 
-    Canvas c(view, f);
-    double height = c.PlotHeight() + kLegend;
+    const double height = c.PlotHeight() + kLegend;
     std::fprintf(f,
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
@@ -226,130 +380,19 @@ bool SvgPicture::Write(std::FILE *f, const CTransMatrix3 &t) const {
                  height);
     std::fprintf(f, "<title>%s</title>\n", Escape(caption_).c_str());
     std::fprintf(f, "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n");
+    WriteGrids(c, grid);
+    WriteAxes(c);
+    WriteAxisImages(c, grid, t);
+    WriteShapes(c, samples_, shape_);
 
-    std::fprintf(f, "<g id=\"before-grid\">\n");
-    for (const Path &p : beforeGrid)
-        c.Polyline(p, kBeforeGrid, 1);
-    std::fprintf(f, "</g>\n<g id=\"after-grid\">\n");
-    for (const Path &p : afterGrid)
-        c.Polyline(p, kAfterGrid, 1);
-    std::fprintf(f, "</g>\n");
-
-    // The plane's axes with ticks, under the shapes.
-    std::fprintf(f, "<g id=\"axes\">\n");
-    double tick = NiceStep(std::max(dx, dy));
-    if (view.y0 <= 0 && 0 <= view.y1) {
-        c.Polyline(Path{{view.x0, 0}, {view.x1, 0}}, "black", 1.2);
-        for (double i = std::ceil(view.x0 / tick); i * tick <= view.x1; ++i)
-            if (i != 0) {
-                std::fprintf(f,
-                             "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"black\"/>\n",
-                             c.Px(i * tick),
-                             c.Py(0) - 3,
-                             c.Px(i * tick),
-                             c.Py(0) + 3);
-                c.Text(c.Px(i * tick), c.Py(0) + 14, Short(i * tick), "black", 10, "middle");
-            }
-        c.Text(c.Px(view.x1) - 4, c.Py(0) - 6, "x", "black", 14, "end");
-    }
-    if (view.x0 <= 0 && 0 <= view.x1) {
-        c.Polyline(Path{{0, view.y0}, {0, view.y1}}, "black", 1.2);
-        for (double j = std::ceil(view.y0 / tick); j * tick <= view.y1; ++j)
-            if (j != 0) {
-                std::fprintf(f,
-                             "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"black\"/>\n",
-                             c.Px(0) - 3,
-                             c.Py(j * tick),
-                             c.Px(0) + 3,
-                             c.Py(j * tick));
-                c.Text(c.Px(0) - 6, c.Py(j * tick) + 4, Short(j * tick), "black", 10, "end");
-            }
-        c.Text(c.Px(0) + 6, c.Py(view.y1) + 14, "y", "black", 14);
-    }
-    std::fprintf(f, "</g>\n");
-
-    // Images of the axes within the grid, labelled at their positive ends.
-    std::fprintf(f, "<g id=\"after-axes\">\n");
-    for (const Path &p : afterAxes)
-        c.Polyline(p, kAfterAxes, 2);
-    double ex, ey;
-    t.TransformPoint(gx1 * step, 0, &ex, &ey);
-    if (gx1 > 0 && std::isfinite(ex) && std::isfinite(ey))
-        c.Text(c.Px(ex) + 4, c.Py(ey) - 4, "x'", kAfterAxes, 14);
-    t.TransformPoint(0, gy1 * step, &ex, &ey);
-    if (gy1 > 0 && std::isfinite(ex) && std::isfinite(ey))
-        c.Text(c.Px(ex) + 4, c.Py(ey) - 4, "y'", kAfterAxes, 14);
-    std::fprintf(f, "</g>\n");
-
-    // The shape before and after: lines first, then the points on top,
-    // smaller where there are many so that the grid shows between them.
-    const double radius = samples_.size() <= 200 ? 3 : samples_.size() <= 2000 ? 1.8 : 1;
-    for (int after = 0; after < 2; ++after) {
-        const char *colour = after ? kAfterShape : kBeforeShape;
-        std::fprintf(f, "<g id=\"%s-shape\">\n", after ? "after" : "before");
-        if (shape_ != SvgShape::Points) {
-            Path cur;
-            bool broken = false; // a non-finite image splits the path
-            auto flush = [&](bool endOfPath) {
-                if (cur.size() > 1)
-                    c.Polyline(cur, colour, 2, endOfPath && !broken && shape_ == SvgShape::Polygon);
-                cur.clear();
-            };
-            for (const Sample &s : samples_) {
-                if (s.startsPath) {
-                    flush(true);
-                    broken = false;
-                }
-                double x = after ? s.mx : s.x, y = after ? s.my : s.y;
-                if (std::isfinite(x) && std::isfinite(y)) {
-                    cur.emplace_back(x, y);
-                } else {
-                    flush(false);
-                    broken = true;
-                }
-            }
-            flush(true);
-        }
-        for (const Sample &s : samples_) {
-            double x = after ? s.mx : s.x, y = after ? s.my : s.y;
-            if (std::isfinite(x) && std::isfinite(y))
-                c.Dot(x, y, radius, colour);
-        }
-        std::fprintf(f, "</g>\n");
-    }
-
-    // Legend under the plot.
-    double ly = c.PlotHeight() + 8;
-    std::fprintf(f, "<g id=\"legend\">\n");
-    std::fprintf(f,
-                 "<line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"%s\" stroke-width=\"2\"/>\n",
-                 kMargin,
-                 ly + 6,
-                 kMargin + 24,
-                 ly + 6,
-                 kBeforeShape);
-    c.Text(kMargin + 32, ly + 10, "before: input points, reference grid (axes x, y in black)", kBeforeShape, 13);
-    std::fprintf(f,
-                 "<line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"%s\" stroke-width=\"2\"/>\n",
-                 kMargin,
-                 ly + 26,
-                 kMargin + 24,
-                 ly + 26,
-                 kAfterShape);
-    c.Text(
-        kMargin + 32, ly + 30, "after: mapped points, image of the grid (x', y': images of the axes)", kAfterShape, 13);
     std::string note = caption_;
     if (total_ > samples_.size())
         note += "   (first " + std::to_string(samples_.size()) + " of " + std::to_string(total_) + " points drawn)";
-    c.Text(kMargin, ly + 52, note, "black", 12);
-    std::fprintf(f, "</g>\n</svg>\n");
-
-    bool ok = !std::ferror(f);
-    int saved = errno;
-    if (std::fclose(f) != 0)
-        return false;
-    errno = saved;
-    return ok;
+    if (nonFiniteBefore_ || nonFiniteAfter_)
+        note += "   (not finite, left out: " + std::to_string(nonFiniteBefore_) + " input, " +
+                std::to_string(nonFiniteAfter_) + " mapped points)";
+    WriteLegend(c, note);
+    std::fprintf(f, "</svg>\n");
 }
 
 } // namespace mvmap

@@ -23,21 +23,26 @@ public:
     // Each input file starts a new polyline or polygon.
     void StartPath();
     void Add(double x, double y, double mappedX, double mappedY);
+    // Counts n more points, past the limit.
+    void Skip(std::size_t n) { total_ += n; }
+    bool Full() const { return samples_.size() >= limit_; }
 
-    // Writes the picture of the transform t to f, which it closes; false
-    // with errno set on failure.
-    bool Write(std::FILE *f, const CTransMatrix3 &t) const;
+    // Writes the picture of the transform t to f (not closed; the caller
+    // checks the stream's error state).
+    void Write(std::FILE *f, const CTransMatrix3 &t) const;
 
-private:
     struct Sample {
         double x, y, mx, my;
         bool startsPath;
     };
+
+private:
     std::size_t limit_;
     SvgShape shape_;
     std::string caption_;
     std::vector<Sample> samples_;
     std::size_t total_ = 0;
+    std::size_t nonFiniteBefore_ = 0, nonFiniteAfter_ = 0; // points left out
     bool pathPending_ = true;
 };
 

@@ -37,6 +37,7 @@ template <class Run> void RunTable(const char *table, Run run, int minimumChecks
     // The same floor as the native suite: far fewer means the table lost cases.
     client::Check(checked >= minimumChecks, "the table lost cases");
 }
+
 #if !defined(MIVOLANE_PLATFORM_SINCOS)
 // The SSE rounding control (MXCSR bits 13-14) for to nearest, upward,
 // downward, toward zero; exceptions stay masked.

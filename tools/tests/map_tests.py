@@ -16,6 +16,9 @@ import xml.etree.ElementTree as ET
 TOOL = sys.argv[1]
 GROUP = sys.argv[2]
 RSVG = sys.argv[3] if len(sys.argv) > 3 else ""
+# Under sanitizers the runtime caps memory itself (an address-space limit
+# would refuse its shadow memory).
+SANITIZED = bool(os.environ.get("MIVOLANE_MAP_TEST_SANITIZED"))
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLE = os.path.join(HERE, "..", "samples", "f.txt")
 failures = []
@@ -227,10 +230,10 @@ def group_errors():
         if os.path.exists("/dev/full"):
             rc, out, err = run(["-o", "/dev/full"], "1 1\n")
             check(rc == 1 and "write error" in err, "full disk: rc %d %r" % (rc, err))
-        # Line numbers stay right across the reader's 1 MiB blocks and past a
-        # line longer than a block.
+        # Line numbers stay right across the reader's blocks and past a line
+        # of the longest length allowed.
         for text, line in (("0.5 0.25\n" * 200000 + "1 2 3\n", 200001),
-                           ("# " + "x" * (3 << 20) + "\n1 1\n1\n", 3)):
+                           ("# " + "x" * (65536 - 2) + "\n1 1\n1\n", 3)):
             with open(os.path.join(tmp, "long.txt"), "w") as f:
                 f.write(text)
             rc, out, err = run(["-i", os.path.join(tmp, "long.txt")])
@@ -269,7 +272,7 @@ def group_reports():
         check(rc == 0 and out == "determinant: 9\n" and open(o).read() == "3 3\n27 27\n6 6\n",
               "files in order: rc %d %r %r" % (rc, out, open(o).read()))
     rc, out, err = run(["--version"])
-    check(out == "mivolane-map 2.0.0.1\n", "version: %r" % out)
+    check(out == "mivolane-map %s\n" % os.environ["MIVOLANE_VERSION"], "version: %r" % out)
     rc, out, err = run(["--help"])
     for word in ("translate TX TY", "rotate-deg", "matrix M00", "invert", "--svg", "IsDiagnoal", "IsSample",
                  "Exit status", "Examples", "'#'"):
@@ -408,7 +411,7 @@ def group_streaming():
     limit = 16 << 20
 
     def cap():
-        if not os.environ.get("MIVOLANE_MAP_TEST_NO_HEAP_CAP"):
+        if not SANITIZED:
             resource.setrlimit(resource.RLIMIT_DATA, (limit, limit))
 
     with tempfile.TemporaryDirectory() as tmp:
@@ -417,13 +420,389 @@ def group_streaming():
             for k in range(0, 1000000, 10000):
                 f.write("".join("%d.5 -%d.25\n" % (i, i) for i in range(k, k + 10000)))
         with open(big, "rb") as i, open(out, "wb") as o:
-            p = subprocess.run([TOOL, "rotate", "0.3", "translate", "1", "2"], stdin=i, stdout=o,
+            p = subprocess.run([TOOL, "-j", "1", "rotate", "0.3", "translate", "1", "2"], stdin=i, stdout=o,
                                stderr=subprocess.PIPE, preexec_fn=cap)
         with open(out, "rb") as f:
             lines = f.read().count(b"\n")
         check(p.returncode == 0 and lines == 1000000,
               "under a %d MiB heap cap: exit %d, %d of 1000000 points, %r"
               % (limit >> 20, p.returncode, lines, p.stderr[-300:]))
+
+
+# --- hostile input: no hang, no abort, no silent failure, nothing lost ------
+MEMORY_MB = 1024
+
+
+def limited(args, stdin=b"", timeout=30, cwd=None, stdin_file=None, preexec=None, env=None):
+    """Runs the tool under a time limit and a memory cap, so that a regression
+    fails instead of hanging or swapping. Returns (rc, stdout, stderr) as
+    bytes; rc is None on a timeout."""
+    import resource
+    env = dict(os.environ if env is None else env)
+    if SANITIZED:
+        caps = "hard_rss_limit_mb=%d:allocator_may_return_null=1" % MEMORY_MB
+        for var in ("ASAN_OPTIONS", "TSAN_OPTIONS"):
+            env[var] = (env.get(var, "") + ":" + caps).lstrip(":")
+
+    def setup():
+        if not SANITIZED:
+            resource.setrlimit(resource.RLIMIT_AS, (MEMORY_MB << 20, MEMORY_MB << 20))
+        if preexec:
+            preexec()
+    try:
+        p = subprocess.run([TOOL] + args, input=None if stdin_file else stdin, stdin=stdin_file,
+                           capture_output=True, cwd=cwd, timeout=timeout, preexec_fn=setup, env=env)
+    except subprocess.TimeoutExpired:
+        return None, b"", b"timeout"
+    return p.returncode, p.stdout, p.stderr
+
+
+def svg_sane(path, what):
+    """A picture that parses, has finite numbers only, and renders."""
+    try:
+        data = open(path, "rb").read()
+    except OSError as e:
+        check(False, "%s: no picture (%s)" % (what, e))
+        return None
+    if len(data) > (4 << 20):
+        check(False, "%s: picture of %d bytes" % (what, len(data)))
+        return None
+    check(re.search(rb'="[^"]*(nan|inf)', data, re.I) is None, "%s: a non-finite number in the picture" % what)
+    try:
+        root = ET.fromstring(data)
+    except ET.ParseError as e:
+        check(False, "%s: picture does not parse: %s" % (what, e))
+        return None
+    if RSVG:
+        try:
+            p = subprocess.run([RSVG, path, "-o", path + ".png"], capture_output=True, timeout=60)
+            check(p.returncode == 0 and p.stderr == b"", "%s: rsvg-convert rc %d %r" % (what, p.returncode, p.stderr))
+        except subprocess.TimeoutExpired:
+            check(False, "%s: rsvg-convert took over a minute" % what)
+        if os.path.exists(path + ".png"):
+            os.remove(path + ".png")
+    return root
+
+
+def dots(root, gid):
+    return [c for g in root.iter(NS + "g") if g.get("id") == gid for c in g.iter(NS + "circle")]
+
+
+def group_hostile():
+    with tempfile.TemporaryDirectory() as tmp:
+        svg = os.path.join(tmp, "p.svg")
+        # 1, 2, 4: huge, spread and tiny views; every finite point is drawn,
+        # both before and after, and the numbers stay finite.
+        for ops, text, n in (([], "1.73e308 0\n", 1), (["scale", "1.73e308", "1"], "1 1\n", 1),
+                             ([], "1e308 1e308\n-1e308 -1e308\n", 2), ([], "5e-324 5e-324\n", 1),
+                             ([], "5e-324 0\n", 1), ([], "1.7e308 1.7e308\n", 1),
+                             ([], "1.7976931348623157e308 -1.7976931348623157e308\n-5e-324 0\n", 2),
+                             (["scale", "0", "0"], "0 0\n", 1)):
+            what = "%s on %r" % (ops, text)
+            rc, out, err = limited(["--svg", svg] + ops, text.encode())
+            check(rc == 0, "%s: rc %s %r" % (what, rc, err[-200:]))
+            root = svg_sane(svg, what)
+            if root is not None:
+                check(len(dots(root, "before-shape")) == n and len(dots(root, "after-shape")) == n,
+                      "%s: %d, %d dots, want %d each" % (what, len(dots(root, "before-shape")),
+                                                         len(dots(root, "after-shape")), n))
+        # Non-finite points are left out and counted in the legend.
+        rc, out, err = limited(["--svg", svg, "--svg-lines"], b"inf 1\n1 1\nnan nan\n2 3\n1e300 1\n",
+                               cwd=tmp)
+        root = svg_sane(svg, "non-finite points")
+        if root is not None:
+            legend = " ".join(t.text or "" for t in root.iter(NS + "text"))
+            check(rc == 0 and "not finite, left out: 2 input, 2 mapped points" in legend,
+                  "non-finite count: rc %s, %r" % (rc, legend))
+            check(len(dots(root, "before-shape")) == 3, "finite input points drawn")
+        # 3: no newline at all: an error at line 1, in bounded memory.
+        zero = open("/dev/zero", "rb")
+        for args, stdin, name in ((["-j", "4"], zero, "<stdin>"), (["-i", "/dev/zero"], None, "/dev/zero"),
+                                  (["-i", "/dev/full"], None, "/dev/full")):
+            rc, out, err = limited(args, stdin_file=stdin)
+            check(rc == 1 and ("%s:1: line longer than 65536 bytes" % name).encode() in err,
+                  "no newline %s: rc %s %r" % (name, rc, err[-200:]))
+        zero.close()
+        rng = random.Random(11)
+        junk = bytes(rng.choice([c for c in range(256) if c != 10]) for _ in range(300000))
+        rc, out, err = limited([], b"1 1\n2 2\n" + junk)
+        check(rc == 1 and out == b"1 1\n2 2\n" and b"<stdin>:3: line longer than 65536 bytes" in err,
+              "random bytes: rc %s %r %r" % (rc, out[:40], err[-200:]))
+        for length, ok in ((65536, True), (65537, False)):
+            line = b"1 " + b" " * (length - 3) + b"2\n"
+            rc, out, err = limited([], b"0 0\n" + line + b"3 3\n")
+            check((rc == 0 and out == b"0 0\n1 2\n3 3\n") if ok else
+                  (rc == 1 and out == b"0 0\n" and b"<stdin>:2: line longer" in err),
+                  "line of %d bytes: rc %s %r %r" % (length, rc, out, err))
+        # 5: --help and --version to a full disk.
+        if os.path.exists("/dev/full"):
+            for opt in ("--help", "--version"):
+                with open("/dev/full", "wb") as full:
+                    p = subprocess.run([TOOL, opt], stdout=full, stderr=subprocess.PIPE, timeout=30)
+                check(p.returncode == 1 and b"write error: No space left" in p.stderr,
+                      "%s to a full disk: rc %d %r" % (opt, p.returncode, p.stderr))
+        # 6: with standard output closed the picture never takes descriptor 1.
+        os.remove(svg)
+        rc, out, err = limited(["--svg", svg], b"1 1\n", preexec=lambda: os.close(1), cwd=tmp)
+        check(rc == 1 and b"<stdout>: write error" in err and not os.path.exists(svg),
+              "closed stdout: rc %s %r, picture left: %s" % (rc, err, os.path.exists(svg)))
+        o = os.path.join(tmp, "o.txt")
+        rc, out, err = limited(["--svg", svg, "-o", o], b"1 1\n", preexec=lambda: os.close(1))
+        check(rc == 0 and open(o).read() == "1 1\n" and open(svg).read().startswith("<?xml"),
+              "closed stdout, points to a file: rc %s %r" % (rc, err))
+        # 7: the same file as input and output is refused before writing.
+        s = os.path.join(tmp, "s.txt")
+        for args, std in ((["-i", s, "-o", s], {}), (["-i", s, "--svg", s], {}),
+                          (["-i", s, "--svg", os.path.join(tmp, ".", "s.txt")], {}),
+                          (["-o", s], {"stdin": s}), ([], {"stdin": s, "stdout": s}),
+                          (["--svg", s], {"stdin": s, "stdout": o})):
+            open(s, "w").write("1 1\n")
+            files = {k: open(v, "rb" if k == "stdin" else "ab") for k, v in std.items()}
+            p = subprocess.run([TOOL] + args, stderr=subprocess.PIPE, timeout=30,
+                               stdin=files.get("stdin", subprocess.DEVNULL),
+                               stdout=files.get("stdout", subprocess.PIPE))
+            for f in files.values():
+                f.close()
+            check(p.returncode == 2 and b"the same file as the output" in p.stderr and open(s).read() == "1 1\n",
+                  "same file %s %s: rc %d %r, input now %r" % (args, std, p.returncode, p.stderr, open(s).read()))
+        n = os.path.join(tmp, "new.txt")
+        rc, out, err = limited(["--svg", n, "-o", os.path.join(tmp, "..", os.path.basename(tmp), "new.txt")],
+                               b"1 1\n")
+        check(rc == 2 and not os.path.exists(n), "--svg f -o f (new f): rc %s %r" % (rc, err))
+        rc, out, err = limited(["-i", "/dev/null", "-o", "/dev/null"])
+        check(rc == 0, "a device as input and output is allowed: rc %s %r" % (rc, err))
+        # 8: stop at the first write error, with a message, on endless input.
+        if os.path.exists("/dev/full"):
+            yes = subprocess.Popen(["yes", "1 1"], stdout=subprocess.PIPE)
+            with open("/dev/full", "wb") as full:
+                try:
+                    p = subprocess.run([TOOL], stdin=yes.stdout, stdout=full, stderr=subprocess.PIPE, timeout=30)
+                    rc, err = p.returncode, p.stderr
+                except subprocess.TimeoutExpired:
+                    rc, err = None, b"timeout"
+            yes.kill()
+            yes.wait()
+            yes.stdout.close()
+            check(rc == 1 and b"<stdout>: write error: No space left" in err, "endless input to /dev/full: %s %r"
+                  % (rc, err))
+        # 9: the picture replaces its target only when it is complete, with
+        # the target's mode, or 0666 less the umask for a new one.
+        open(svg, "w").write("OLD")
+        os.chmod(svg, 0o640)
+        rc, out, err = limited(["--svg", svg], b"1 1\n1 x\n")
+        kept = open(svg).read() if os.path.exists(svg) else None
+        check(rc == 1 and kept == "OLD", "failed run kept the old picture: %r" % kept)
+        rc, out, err = limited(["--svg", svg], b"1 1\n")
+        check(rc == 0 and open(svg).read().startswith("<?xml") and os.stat(svg).st_mode & 0o7777 == 0o640,
+              "picture replaced with mode %o" % (os.stat(svg).st_mode & 0o7777))
+        for mask, mode in ((0o022, 0o644), (0o027, 0o640)):
+            fresh = os.path.join(tmp, "fresh%o.svg" % mask)
+            rc, out, err = limited(["--svg", fresh], b"1 1\n", preexec=lambda m=mask: os.umask(m))
+            check(rc == 0 and os.stat(fresh).st_mode & 0o7777 == mode,
+                  "new picture under umask %o: mode %o" % (mask, os.stat(fresh).st_mode & 0o7777))
+        link = os.path.join(tmp, "link.svg")
+        os.symlink("p.svg", link)
+        open(svg, "w").write("OLD")
+        rc, out, err = limited(["--svg", link], b"2 2\n")
+        check(rc == 0 and os.path.islink(link) and open(svg).read().startswith("<?xml"),
+              "through a symbolic link its target is replaced, the link stays")
+        if os.path.exists("/dev/full"):
+            rc, out, err = limited(["--svg", "/dev/full"], b"1 1\n")
+            check(rc == 1 and b"/dev/full: write error: No space left" in err, "picture to a full disk: %r" % err)
+        fifo = os.path.join(tmp, "fifo")
+        os.mkfifo(fifo)
+        cat = subprocess.Popen(["cat", fifo], stdout=subprocess.PIPE)
+        rc, out, err = limited(["--svg", fifo], b"1 1\n")
+        got = cat.communicate(timeout=30)[0]
+        check(rc == 0 and got.startswith(b"<?xml") and b"</svg>" in got, "picture into a FIFO: rc %s" % rc)
+        # A failed run leaves a FIFO or a device where it was (never removed).
+        cat = subprocess.Popen(["cat", fifo], stdout=subprocess.PIPE)
+        rc, out, err = limited(["--svg", fifo], b"1 x\n")
+        cat.communicate(timeout=30)
+        check(rc == 1 and os.path.exists(fifo), "a failed run removed the FIFO it drew into")
+        # A signal that ends the run removes the temporary picture.
+        import signal
+        import time
+        p = subprocess.Popen([TOOL, "--svg", svg], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+        p.stdin.write(b"1 1\n")
+        p.stdin.flush()
+        time.sleep(0.5)
+        p.send_signal(signal.SIGTERM)
+        check(p.wait(timeout=30) == -signal.SIGTERM, "SIGTERM: rc %s" % p.returncode)
+        p.stdin.close()
+        r, wfd = os.pipe()
+        os.close(r)
+        p = subprocess.run([TOOL, "--svg", svg], input=b"1 1\n" * 200000, stdout=wfd, stderr=subprocess.PIPE,
+                           timeout=60, preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_DFL))
+        os.close(wfd)
+        check(p.returncode == -signal.SIGPIPE, "SIGPIPE: rc %s %r" % (p.returncode, p.stderr))
+        leftovers = [f for f in os.listdir(tmp) if f.startswith(".")]
+        check(leftovers == [], "temporary files left: %r" % leftovers)
+        # --svg - is standard output, refused when points or reports go there.
+        rc, out, err = limited(["--svg", "-", "-o", o], b"1 1\n")
+        check(rc == 0 and out.startswith(b"<?xml") and open(o).read() == "1 1\n" and not os.path.exists(
+            os.path.join(tmp, "-")), "--svg - with -o: rc %s %r" % (rc, err))
+        for args in (["--svg", "-"], ["--svg", "-", "-m"], ["--svg", "-", "-o", "-"]):
+            rc, out, err = limited(args, b"1 1\n", cwd=tmp)
+            check(rc == 2 and out == b"" and b"--svg -: standard output already takes" in err,
+                  "%s: rc %s %r" % (args, rc, err))
+        # 10: numeric options are read by one strict routine.
+        for args in (["--svg-limit", " -5"], ["--svg-limit", "-5"], ["--svg-limit", "+5"], ["--svg-limit", "5 "],
+                     ["--svg-limit", ""], ["--svg-limit", "1e3"], ["--svg-limit", "0x10"],
+                     ["--svg-limit", "99999999999999999999"], ["-j", "0"], ["-j", "-1"], ["-j", " 2"],
+                     ["--threads", "100000"]):
+            rc, out, err = limited(args, b"1 1\n")
+            check(rc == 2 and b": expected a count from" in err, "%s: rc %s %r" % (args, rc, err))
+        rc, out, err = limited(["--svg", svg, "--svg-limit", "007", "-j", "3"], b"1 1\n")
+        check(rc == 0 and out == b"1 1\n", "plain counts are accepted: %s %r" % (rc, err))
+        # 11: the caption stays short however many operations; -m has them all.
+        ops = ["translate", "0", "0"] * 10000
+        rc, out, err = limited(["--svg", svg] + ops, b"1 1\n")
+        root = svg_sane(svg, "10000 operations")
+        if root is not None:
+            longest = max(len(t.text or "") for t in root.iter())
+            check(rc == 0 and longest < 400 and "more operations" in ET.tostring(root).decode(),
+                  "caption of %d characters" % longest)
+        # File names with control characters are quoted in messages.
+        for name, shown in (("a\nb", b"'a\\nb'"), ("\x1b[31m", b"'\\x1b[31m'"), ("it's", b"'it\\'s'")):
+            rc, out, err = limited(["-i", name], cwd=tmp)
+            check(rc == 1 and err.startswith(b"mivolane-map: " + shown + b": cannot open") and err.count(b"\n") == 1,
+                  "name %r shown as %r" % (name, err))
+
+
+# --- binary points -----------------------------------------------------------
+def pack(pts):
+    return b"".join(struct.pack("<dd", x, y) for x, y in pts)
+
+
+def unpack(data):
+    return [struct.unpack_from("<dd", data, k) for k in range(0, len(data) - len(data) % 16, 16)]
+
+
+def npy(pts, descr="<f8", shape=None, version=1):
+    shape = shape if shape is not None else "(%d, 2)" % len(pts)
+    header = "{'descr': '%s', 'fortran_order': False, 'shape': %s, }" % (descr, shape)
+    pre = 10 if version == 1 else 12
+    header += " " * ((64 - (pre + len(header) + 1) % 64) % 64) + "\n"
+    size = struct.pack("<H", len(header)) if version == 1 else struct.pack("<I", len(header))
+    return b"\x93NUMPY" + bytes([version, 0]) + size + header.encode() + pack(pts)
+
+
+def group_binary():
+    """Binary points give exactly the doubles of the affine map (as in the
+    roundtrip group), signalling NaNs and infinities included, in every
+    combination of input and output format."""
+    rng = random.Random(5)
+    a, b, c, d, e, f = 0.1, -0.7, 3.0000000000000004, 1e-3, -2.5, 1e300
+    ops = ["affine"] + [repr(v) for v in (a, b, c, d, e, f)]
+    pts = [(random_double(rng), random_double(rng)) for _ in range(70000)]  # more than one read
+    want = [(((x * a + y * c) + e) * 1.0, ((x * b + y * d) + f) * 1.0) for x, y in pts]
+
+    def agree(got, what):
+        bad = [k for k, (g, w) in enumerate(zip(got, want)) if not (same(g[0], w[0]) and same(g[1], w[1]))]
+        check(len(got) == len(want) and not bad, "%s: %d points, %d differ (first %s)"
+              % (what, len(got), len(bad), bad[:1]))
+
+    with tempfile.TemporaryDirectory() as tmp:
+        src, dst = os.path.join(tmp, "in.bin"), os.path.join(tmp, "out.bin")
+        open(src, "wb").write(pack(pts))
+        rc, out, err = run(ops + ["-b", "-i", src, "-o", dst])
+        check(rc == 0 and err == "", "binary: rc %d %r" % (rc, err))
+        agree(unpack(open(dst, "rb").read()), "binary to binary")
+        p = subprocess.run([TOOL] + ops + ["--input-format", "binary"], input=pack(pts), capture_output=True)
+        agree([tuple(float(v) for v in l.split()) for l in p.stdout.decode().splitlines()], "binary to text")
+        text = "".join("%r %r\n" % q for q in pts)
+        p = subprocess.run([TOOL] + ops + ["--output-format", "binary", "-j", "4"], input=text.encode(),
+                           capture_output=True)
+        agree(unpack(p.stdout), "text to binary")
+        for version in (1, 2):
+            open(src, "wb").write(npy(pts, version=version))
+            rc, out, err = run(ops + ["--input-format", "npy", "--output-format", "binary", "-i", src, "-o", dst])
+            check(rc == 0, "npy v%d: rc %d %r" % (version, rc, err))
+            agree(unpack(open(dst, "rb").read()), "npy v%d" % version)
+        # A signalling NaN is a NaN after mapping (bit patterns of NaNs are not kept).
+        snan = struct.unpack("<d", struct.pack("<Q", 0x7ff0000000000001))[0]
+        p = subprocess.run([TOOL, "-b"], input=pack([(snan, 1.0)]), capture_output=True)
+        got = unpack(p.stdout)
+        check(len(got) == 1 and got[0][0] != got[0][0], "signalling NaN in: %r" % got)
+        # A partial last point is an error at its offset; every whole point before it is written.
+        for extra in (1, 8, 15):
+            data = pack(pts[:1000]) + b"\x01" * extra
+            p = subprocess.run([TOOL, "-b"] + ops, input=data, capture_output=True)
+            check(p.returncode == 1 and len(p.stdout) == 16000 and
+                  ("<stdin>: byte offset 16000: incomplete point (%d of 16 bytes)" % extra).encode() in p.stderr,
+                  "partial point of %d bytes: rc %d, %d bytes out, %r" % (extra, p.returncode, len(p.stdout),
+                                                                          p.stderr))
+        # Bad .npy files: the reason is named; a short file keeps the points it has.
+        for data, pattern in ((npy(pts[:3], descr=">f8"), b"dtype is not '<f8'"),
+                              (npy(pts[:3], descr="<f4"), b"dtype is not '<f8'"),
+                              (npy(pts[:3], shape="(3, 3)"), b"shape is not \\(N, 2\\)"),
+                              (npy(pts[:3], shape="(6,)"), b"shape is not \\(N, 2\\)"),
+                              (b"\x93NUMPX" + npy(pts[:3])[6:], b"no .npy magic"),
+                              (npy(pts[:3])[:20], b"header cut off"),
+                              (npy(pts[:3], shape="(5, 2)"), b"byte offset 176: file ends after 3 of 5 points"),
+                              (npy(pts[:3], shape="(2, 2)"), b"byte offset 160: data after the 2 points")):
+            p = subprocess.run([TOOL, "--input-format", "npy"], input=data, capture_output=True)
+            check(p.returncode == 1 and re.search(b"^mivolane-map: <stdin>: .*" + pattern, p.stderr),
+                  "npy %r: rc %d %r" % (pattern, p.returncode, p.stderr))
+        p = subprocess.run([TOOL, "--input-format", "npy"], input=npy(pts[:3], shape="(5, 2)"), capture_output=True)
+        check(len(p.stdout.splitlines()) == 3, "short npy keeps its 3 points: %r" % p.stdout)
+        if os.path.exists("/dev/full"):
+            rc, out, err = run(["-b", "-i", src, "-o", "/dev/full"])
+            check(rc == 1 and "/dev/full: write error" in err, "binary to a full disk: %d %r" % (rc, err))
+        for args in (["--input-format", "npz"], ["--output-format", "npy"]):
+            rc, out, err = run(args)
+            check(rc == 2 and "expected" in err, "%s: rc %d %r" % (args, rc, err))
+        rc, out, err = run(["-b", "-m", "-i", "-"])
+        check(rc == 2 and "cannot share standard output" in err, "binary points and a report on stdout: %r" % err)
+
+
+# --- text on several threads -------------------------------------------------
+def group_threads():
+    """The output is the same bytes for every thread count, in input order;
+    an error names its line with exactly the lines before it written; memory
+    stays bounded with eight threads."""
+    import resource
+    rng = random.Random(9)
+    lines = []
+    for k in range(300000):
+        r = rng.random()
+        lines.append("# c\n" if r < 0.01 else "\n" if r < 0.02 else "%r,%r\n" % (rng.uniform(-1e6, 1e6), k * 0.5)
+                     if r < 0.5 else "%d %d\n" % (k, -k))
+    text = "".join(lines).encode()
+    ops = ["rotate", "0.3", "translate", "1", "2"]
+    outs = {}
+    for j in ("1", "2", "3", "8", "16"):
+        p = subprocess.run([TOOL, "-j", j] + ops, input=text, capture_output=True, timeout=120)
+        outs[j] = p.stdout
+        check(p.returncode == 0 and p.stderr == b"", "-j %s: rc %d %r" % (j, p.returncode, p.stderr))
+    check(len(set(outs.values())) == 1 and outs["1"].count(b"\n") == sum(1 for l in lines if l[0] not in "#\n"),
+          "outputs differ between thread counts")
+    good = outs["1"].split(b"\n")
+    for bad_line, junk in ((250001, "1 2 3\n"), (123457, "1 " + " " * 70000 + "2\n"), (3, "x\n")):
+        data = ("".join(lines[:bad_line - 1]) + junk + "".join(lines[bad_line - 1:])).encode()
+        for j in ("1", "8"):
+            p = subprocess.run([TOOL, "-j", j] + ops, input=data, capture_output=True, timeout=120)
+            before = sum(1 for l in lines[:bad_line - 1] if l[0] not in "#\n")
+            check(p.returncode == 1 and re.match(b"mivolane-map: <stdin>:%d: " % bad_line, p.stderr)
+                  and p.stdout == b"\n".join(good[:before]) + (b"\n" if before else b""),
+                  "-j %s error at line %d: rc %d, %d lines out (want %d), %r"
+                  % (j, bad_line, p.returncode, p.stdout.count(b"\n"), before, p.stderr[:200]))
+    limit = 48 << 20
+
+    def cap():
+        if not SANITIZED:
+            resource.setrlimit(resource.RLIMIT_DATA, (limit, limit))
+    with tempfile.TemporaryDirectory() as tmp:
+        big = os.path.join(tmp, "big")
+        with open(big, "wb") as f:
+            for _ in range(4):
+                f.write(text)
+        with open(big, "rb") as i:
+            p = subprocess.run([TOOL, "-j", "8"] + ops, stdin=i, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               preexec_fn=cap, timeout=120)
+        check(p.returncode == 0 and p.stdout == outs["1"] * 4, "-j 8 under a %d MiB heap cap: rc %d %r"
+              % (limit >> 20, p.returncode, p.stderr[-200:]))
 
 
 GROUPS = {name[len("group_"):]: fn for name, fn in globals().items() if name.startswith("group_")}

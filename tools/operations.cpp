@@ -1,0 +1,60 @@
+#include "operations.h"
+
+#include <cmath>
+
+namespace mvmap {
+
+namespace {
+
+// The double nearest to pi / 180. rotate-deg forms degrees * kRadiansPerDegree,
+// one rounded product, so 90 gives 1.5707963267948966, the double nearest pi / 2.
+const double kRadiansPerDegree = 0.017453292519943295;
+
+bool Translate(CTransMatrix3 &t, const double *v) { return t.Translate(v[0], v[1]), true; }
+bool Scale(CTransMatrix3 &t, const double *v) { return t.Scale(v[0], v[1]), true; }
+bool Rotate(CTransMatrix3 &t, const double *v) { return t.Rotate(v[0]), true; }
+bool RotateDegrees(CTransMatrix3 &t, const double *v) { return t.Rotate(v[0] * kRadiansPerDegree), true; }
+bool XShear(CTransMatrix3 &t, const double *v) { return t.XShear(v[0]), true; }
+bool YShear(CTransMatrix3 &t, const double *v) { return t.YShear(v[0]), true; }
+bool Affine(CTransMatrix3 &t, const double *v) { return t.Affine(v[0], v[1], v[2], v[3], v[4], v[5]), true; }
+
+// The new step acts last: t <- G . t. Mult multiplies from the right, so it
+// runs on a copy of G with t as its argument.
+bool Matrix(CTransMatrix3 &t, const double *v) {
+    CTransMatrix3 g(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+    g.Mult(t);
+    t = g;
+    return true;
+}
+
+// Invert leaves a singular matrix as it is; the tool says so instead.
+bool Invert(CTransMatrix3 &t, const double *) {
+    const double d = t.Determinant();
+    if (d == 0 || std::isnan(d))
+        return false;
+    t.Invert();
+    return true;
+}
+
+const Operation kOperations[] = {
+    {"translate", 2, "TX TY", Translate},
+    {"scale", 2, "SX SY", Scale},
+    {"rotate", 1, "RADIANS", Rotate},
+    {"rotate-deg", 1, "DEGREES", RotateDegrees},
+    {"xshear", 1, "H", XShear},
+    {"yshear", 1, "H", YShear},
+    {"affine", 6, "A B C D E F", Affine},
+    {"matrix", 9, "M00 M01 M02 M10 M11 M12 M20 M21 M22", Matrix},
+    {"invert", 0, "", Invert},
+};
+
+} // namespace
+
+const Operation *FindOperation(std::string_view name) {
+    for (const Operation &o : kOperations)
+        if (name == o.name)
+            return &o;
+    return nullptr;
+}
+
+} // namespace mvmap

@@ -1,0 +1,28 @@
+// The operations of mivolane-map's command line, each with its handler: the
+// one table that both the parser and the help text's order follow.
+#ifndef MIVOLANE_TOOLS_OPERATIONS_H
+#define MIVOLANE_TOOLS_OPERATIONS_H
+
+#include <mivolane/TransMatrix3.h>
+
+#include <string_view>
+
+namespace mvmap {
+
+struct Operation {
+    const char *name;
+    int arity;
+    const char *args; // the arguments' names, for messages
+    // Applies the step to t, after the steps already in it; false (t
+    // unchanged) when the step cannot be taken.
+    bool (*apply)(CTransMatrix3 &t, const double *v);
+};
+
+constexpr int kMaxArity = 9;
+
+// The operation of that name, or null.
+const Operation *FindOperation(std::string_view name);
+
+} // namespace mvmap
+
+#endif
