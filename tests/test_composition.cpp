@@ -1,4 +1,4 @@
-// Composition beyond the tables: the platform's sine and cosine, the entries
+// Composition beyond the tables: Rotate's sine and cosine, the entries
 // each elementary member must leave alone, and Affine against the elementary
 // members.
 #include <cmath>
@@ -6,14 +6,34 @@
 
 #include "report.h"
 
+#if !defined(MIVOLANE_PLATFORM_SINCOS)
+#  include "sincos.h"
+#endif
+
 namespace {
 
 using mvcases::Entry;
 
+#if defined(MIVOLANE_PLATFORM_SINCOS)
 // Separate calls through volatile pointers: the compiler cannot merge them
 // into sincos, so these are the plain functions' results.
 double (*volatile plainSin)(double) = std::sin;
 double (*volatile plainCos)(double) = std::cos;
+#else
+// The library's own sine and cosine (the internal static library).
+double OwnSin(double x) {
+    double s, c;
+    mivolane_internal::sincos(x, &s, &c);
+    return s;
+}
+double OwnCos(double x) {
+    double s, c;
+    mivolane_internal::sincos(x, &s, &c);
+    return c;
+}
+double (*volatile plainSin)(double) = OwnSin;
+double (*volatile plainCos)(double) = OwnCos;
+#endif
 
 TEST(Rotate, UsesTheSeparateSineAndCosine) {
     const double angles[] = {0.3, -0.3, 1.0, 2.5, -3.0, 1e-8, 100.0, 1e22, -0.0, 0x1.921fb54442d18p+0};

@@ -54,9 +54,7 @@ inline int Clz(u64 v) { // v != 0
 #endif
 }
 
-template <int L> struct Fx {
-    u64 w[L];
-};
+template <int L> struct Fx { u64 w[L]; };
 
 template <int L> Fx<L> Load(const u64 *limbs) { // the first L limbs (truncation)
     Fx<L> r;
@@ -117,9 +115,9 @@ struct Column {
     }
 };
 
-// a b truncated to L limbs: the partial products below limb L - 1 are left
-// out (those with i + j >= L, and the low halves of those with i + j = L - 1),
-// so the result is at most 2L - 1 units below the exact product.
+// a b truncated to L limbs. The partial products with i + j >= L are left
+// out (each under one unit) and the guard limb is dropped: the result is a
+// whole number of units at most L below the truncated exact product.
 template <int L> Fx<L> Mul(const Fx<L> &a, const Fx<L> &b) {
     u64 hi[L][L], lo[L][L];
     for (int i = 0; i < L; ++i)
@@ -140,8 +138,8 @@ template <int L> Fx<L> Mul(const Fx<L> &a, const Fx<L> &b) {
     return out;
 }
 
-// The fast path's width written out: the same products as above (the low
-// half of a1 b1 and below left out), in registers.
+// The fast path's width written out, in registers: a1 b1 and the low halves
+// of a0 b1 and a1 b0 are left out, at most 2 units below the truncated product.
 template <> Fx<2> Mul<2>(const Fx<2> &a, const Fx<2> &b) {
     u64 h00, l00, h01, l01, h10, l10;
     Mul64(a.w[0], b.w[0], h00, l00);
@@ -350,7 +348,7 @@ bool SinCos(double x, double *s, double *c, Path path) {
             return false;
     }
     const Reduced<5> r = Reduce<5>(m, e, xNeg);
-    double rs, rc;
+    double rs = 0, rc = 0;
     // The accurate path's interval never holds a breakpoint (2^-180 margin);
     // should that fail, the truncation of the approximation stands.
     if (!Round(r.sin, kAccurateErr, r.sinNeg, rs))

@@ -606,11 +606,4 @@ Case Generate(std::uint64_t seed, int member, std::uint64_t index) {
     return c;
 }
 
-void ReleaseCaches(bool everything) {
-    if (everything)
-        mpfr_free_cache();
-    else
-        mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
-}
-
 } // namespace mvdiff

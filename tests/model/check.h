@@ -51,11 +51,6 @@ Case Generate(std::uint64_t seed, int member, std::uint64_t index);
 // zeros, underflow and overflow; appends any failure to report.
 bool SelfCheck(std::string &report);
 
-// Frees the MPFR caches (constants such as pi that the sine and cosine keep)
-// of the calling thread, so that a worker leaves nothing behind; with
-// everything true, the process-wide ones as well.
-void ReleaseCaches(bool everything);
-
 } // namespace mvdiff
 
 #endif

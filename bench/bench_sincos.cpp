@@ -1,0 +1,145 @@
+// Rotate's sine and cosine: the library's own beside glibc's sin, cos and
+// sincos, and Rotate on each, on four angle sets, in one run, with the fast
+// path's hit rate; then the ratios. Round to nearest.
+//   mivolane-bench-sincos [benchmark options]
+#include "sincos.h"
+
+#include <mivolane/TransMatrix3.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kAngles = 4096;
+
+struct AngleSet {
+    const char *name;
+    std::vector<double> x;
+    double hits = 0; // fraction decided by the fast path
+};
+
+std::vector<AngleSet> MakeSets() {
+    std::mt19937_64 rng(20261222);
+    std::vector<AngleSet> sets = {{"pm0.3", {}}, {"2pi", {}}, {"100", {}}, {"huge", {}}};
+    for (int i = 0; i < kAngles; ++i) {
+        const double u = std::uniform_real_distribution<double>(-1, 1)(rng);
+        sets[0].x.push_back(i & 1 ? 0.3 : -0.3); // today's row: the two angles +-0.3
+        sets[1].x.push_back(u * 2 * 3.141592653589793);
+        sets[2].x.push_back(std::uniform_real_distribution<double>(-100, 100)(rng));
+        sets[3].x.push_back(std::ldexp(1 + std::fabs(u), 30 + int(rng() % 990)) * (u < 0 ? -1 : 1));
+    }
+    for (AngleSet &s : sets) {
+        int hit = 0;
+        for (double x : s.x) {
+            double sn, cs;
+            hit += mivolane_internal::sincos_fast(x, &sn, &cs);
+        }
+        s.hits = double(hit) / kAngles;
+    }
+    return sets;
+}
+
+// A plain Rotate, the library's formula, on the given sine and cosine.
+struct Plain {
+    double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    void Turn(double s, double c) {
+        for (int k = 0; k < 3; ++k) {
+            const double x = m[0][k], y = m[1][k];
+            m[0][k] = c * x - s * y;
+            m[1][k] = c * y + s * x;
+        }
+    }
+};
+
+template <class Op> void Register(const std::string &name, const AngleSet &set, Op op) {
+    benchmark::RegisterBenchmark(name.c_str(), [&set, op](benchmark::State &st) {
+        size_t i = 0;
+        for (auto _ : st) {
+            op(set.x[i]);
+            i = (i + 1) & (kAngles - 1);
+        }
+        st.counters["fast_hit"] = set.hits;
+    });
+}
+
+template <class V> void Keep(V v) { benchmark::DoNotOptimize(v); }
+
+class Collect : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ns;
+    void ReportRuns(const std::vector<Run> &runs) override {
+        // Repetitions: the median; otherwise the one run. CPU time, so that a
+        // busy machine's preemptions stay out of the ratios.
+        for (const Run &r : runs)
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median")
+                ns[r.run_name.str()] = r.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    static const std::vector<AngleSet> sets = MakeSets();
+    for (const AngleSet &set : sets) {
+        const std::string at = std::string("/") + set.name;
+        Register("sincos/own" + at, set, [](double x) {
+            double s, c;
+            mivolane_internal::sincos(x, &s, &c);
+            Keep(s);
+            Keep(c);
+        });
+        Register("sin/glibc" + at, set, [](double x) { Keep(std::sin(x)); });
+        Register("cos/glibc" + at, set, [](double x) { Keep(std::cos(x)); });
+        Register("sincos/glibc" + at, set, [](double x) {
+            double s, c;
+            sincos(x, &s, &c);
+            Keep(s);
+            Keep(c);
+        });
+        Register("Rotate-plain/glibc-sincos" + at, set, [](double x) {
+            Plain p;
+            double s, c;
+            sincos(x, &s, &c);
+            p.Turn(s, c);
+            Keep(p.m[0][0]);
+        });
+        Register("Rotate-plain/own-sincos" + at, set, [](double x) {
+            Plain p;
+            double s, c;
+            mivolane_internal::sincos(x, &s, &c);
+            p.Turn(s, c);
+            Keep(p.m[0][0]);
+        });
+        Register("Rotate/library" + at, set, [](double x) {
+            CTransMatrix3 t;
+            t.Rotate(x);
+            Keep(t.m[0][0]);
+        });
+    }
+    benchmark::Initialize(&argc, argv);
+    Collect reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n%-8s %12s %12s %12s %12s %10s\n", "angles", "own/sincos", "own/sin+cos", "Rotate ratio",
+                "lib/glibc-R", "fast hit");
+    for (const AngleSet &set : sets) {
+        const std::string at = std::string("/") + set.name;
+        auto get = [&](const std::string &n) {
+            auto it = reporter.ns.find(n + at);
+            return it == reporter.ns.end() ? NAN : it->second;
+        };
+        const double own = get("sincos/own"), glibc = get("sincos/glibc");
+        std::printf("%-8s %12.2f %12.2f %12.2f %12.2f %9.4f%%\n", set.name, own / glibc,
+                    own / (get("sin/glibc") + get("cos/glibc")),
+                    get("Rotate-plain/own-sincos") / get("Rotate-plain/glibc-sincos"),
+                    get("Rotate/library") / get("Rotate-plain/glibc-sincos"), 100 * set.hits);
+    }
+    return 0;
+}
