@@ -127,8 +127,13 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-8s %12s %12s %12s %12s %10s\n", "angles", "own/sincos", "own/sin+cos", "Rotate ratio",
-                "lib/glibc-R", "fast hit");
+    std::printf("\n%-8s %12s %12s %12s %12s %10s\n",
+                "angles",
+                "own/sincos",
+                "own/sin+cos",
+                "Rotate ratio",
+                "lib/glibc-R",
+                "fast hit");
     for (const AngleSet &set : sets) {
         const std::string at = std::string("/") + set.name;
         auto get = [&](const std::string &n) {
@@ -136,10 +141,13 @@ int main(int argc, char **argv) {
             return it == reporter.ns.end() ? NAN : it->second;
         };
         const double own = get("sincos/own"), glibc = get("sincos/glibc");
-        std::printf("%-8s %12.2f %12.2f %12.2f %12.2f %9.4f%%\n", set.name, own / glibc,
+        std::printf("%-8s %12.2f %12.2f %12.2f %12.2f %9.4f%%\n",
+                    set.name,
+                    own / glibc,
                     own / (get("sin/glibc") + get("cos/glibc")),
                     get("Rotate-plain/own-sincos") / get("Rotate-plain/glibc-sincos"),
-                    get("Rotate/library") / get("Rotate-plain/glibc-sincos"), 100 * set.hits);
+                    get("Rotate/library") / get("Rotate-plain/glibc-sincos"),
+                    100 * set.hits);
     }
     return 0;
 }
