@@ -102,7 +102,12 @@ def main():
     clone, home = os.path.join(a.work, "mivolane"), os.path.join(a.work, "home")
     os.makedirs(home)
     subprocess.run(["git", "clone", "--quiet", a.source, clone], check=True)
-    env = dict(os.environ, HOME=home)
+    # apt-get in a root block waits for the dpkg lock as a user would, rather
+    # than failing at once when another job on the machine holds it.
+    apt_config = os.path.join(a.work, "apt.conf")
+    with open(apt_config, "w") as f:
+        f.write('DPkg::Lock::Timeout "900";\n')
+    env = dict(os.environ, HOME=home, APT_CONFIG=apt_config)
     env.pop("CXXFLAGS", None)
 
     failed = ran = 0
