@@ -23,8 +23,9 @@ steps=("$@")
 if [ "${CI:-}" = true ] || [ "$(id -u)" = 0 ]; then
   if [ "$(id -u)" = 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
+    apt-get -o DPkg::Lock::Timeout=900 update -qq
     apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
-      cmake ninja-build g++ dpkg-dev file binutils abigail-tools pkg-config \
+      cmake ninja-build g++ dpkg-dev file binutils abigail-tools pkg-config lintian \
       clang-format-14 clang-tidy-14 >/dev/null
   fi
 fi
