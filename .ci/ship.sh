@@ -263,7 +263,7 @@ step_tidy() {
   section "clang-tidy ($("$clang_tidy" --version | grep -o 'version [0-9.]*'))"
   configure_lib
   # The Windows-only sources are not in this build; the DLL build checks them.
-  mapfile -t files < <(git ls-files 'src/*.cpp' ':!:src/win32/*')
+  mapfile -t files < <(git ls-files 'src/*.cpp' ':!:src/windows/*')
   "$clang_tidy" -p $lib_build --quiet "${files[@]}" 2> >(grep -v 'warnings generated' >&2) \
     || fail "clang-tidy findings"
   echo "  ${#files[@]} files, no findings"

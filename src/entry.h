@@ -1,5 +1,5 @@
 // The library's load and unload entry. On Windows the DLL's entry point
-// (src/win32/startup.cpp) hands it every loader notification; elsewhere no
+// (src/windows/startup.cpp) hands it every loader notification; elsewhere no
 // loader calls it, and it stays a hidden function of the same shape so that
 // every platform builds the same code.
 #ifndef MIVOLANE_ENTRY_H

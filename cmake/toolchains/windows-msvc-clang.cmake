@@ -1,19 +1,18 @@
-# Cross build of Mivolane.dll for 32-bit x86 Windows from Linux, with the LLVM
-# tools Debian ships: clang in the Microsoft C++ ABI, lld-link, llvm-rc and
+# What both cross builds of Mivolane.dll share (included by
+# i686-windows-msvc-clang.cmake and x86_64-windows-msvc-clang.cmake, which
+# set MIVOLANE_WINDOWS_TRIPLE and CMAKE_SYSTEM_PROCESSOR first): the LLVM
+# tools Debian ships, clang in the Microsoft C++ ABI, lld-link, llvm-rc and
 # llvm-dlltool. There is no Windows SDK and no Microsoft C or C++ runtime
-# here, so everything is built freestanding: the library imports sin and cos
-# from the system's msvcrt.dll through an import library of its own, and the
-# few runtime pieces a compiler expects come from the project (see
-# MIVOLANE_WIN32_NO_CRT in CMakeLists.txt).
+# here, so everything is built freestanding: the DLL's few imports come
+# through import libraries the build makes itself, and the runtime pieces a
+# compiler expects come from src/windows/ (see cmake/MivolaneWindows.cmake).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_VERSION 6.1)
-set(CMAKE_SYSTEM_PROCESSOR x86)
 
-set(triple i686-pc-windows-msvc)
 set(CMAKE_C_COMPILER clang)
-set(CMAKE_C_COMPILER_TARGET ${triple})
+set(CMAKE_C_COMPILER_TARGET ${MIVOLANE_WINDOWS_TRIPLE})
 set(CMAKE_CXX_COMPILER clang++)
-set(CMAKE_CXX_COMPILER_TARGET ${triple})
+set(CMAKE_CXX_COMPILER_TARGET ${MIVOLANE_WINDOWS_TRIPLE})
 set(CMAKE_RC_COMPILER llvm-rc)
 find_program(MIVOLANE_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
 
@@ -35,8 +34,7 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # No runtime library is linked, so none is named in the objects either.
 set(CMAKE_MSVC_RUNTIME_LIBRARY "")
 
-# Freestanding code, linked by lld-link with no default libraries: the import
-# libraries are made by the build from module-definition files.
+# Freestanding code, linked by lld-link with no default libraries.
 set(CMAKE_CXX_FLAGS_INIT "-ffreestanding -fno-exceptions -fno-rtti")
 set(CMAKE_C_FLAGS_INIT "-ffreestanding")
 set(CMAKE_C_STANDARD_LIBRARIES "" CACHE STRING "" FORCE)
@@ -44,12 +42,12 @@ set(CMAKE_CXX_STANDARD_LIBRARIES "" CACHE STRING "" FORCE)
 
 # The library's <cmath>, <cstring>, <cstddef> and <type_traits> come from a
 # small layer of the project's own, not from a platform SDK.
-set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${CMAKE_CURRENT_LIST_DIR}/win32/include)
+set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${CMAKE_CURRENT_LIST_DIR}/../../src/windows/include)
 
-set(MIVOLANE_WIN32_NO_CRT ON)
-# The example prints with <cstdio>, which a freestanding build does not have.
-set(MIVOLANE_BUILD_EXAMPLES OFF CACHE BOOL "Build the example client")
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/win32/wine-run.sh)
+# No C++ standard library: CMakeLists.txt then builds the DLL and its
+# Windows suite only (no tool, example, benchmarks or native tests).
+set(MIVOLANE_FREESTANDING ON)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../tests/windows/wine-run.sh)
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -1,0 +1,57 @@
+// The choice of the batch kernel: made once, while the library is loaded,
+// and the library's only state. Platform specifics stay in this file.
+#include "kernels.h"
+
+#if !defined(_WIN32)
+#  include <stdlib.h>
+#endif
+
+namespace mivolane_c {
+
+namespace {
+
+const Kernel *const kKernels[] = {
+    &kScalar,
+};
+
+const Kernel *gActive = 0;
+
+bool SameName(const char *a, const char *b) {
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+} // namespace
+
+const Kernel *const *Kernels(size_t *count) {
+    *count = sizeof kKernels / sizeof kKernels[0];
+    return kKernels;
+}
+
+void Choose(const char *forced) {
+    const Kernel *chosen = &kScalar;
+    for (const Kernel *k : kKernels)
+        if (k->supported())
+            chosen = k;
+    if (forced)
+        for (const Kernel *k : kKernels)
+            if (SameName(k->name, forced) && k->supported())
+                chosen = k;
+    gActive = chosen;
+}
+
+// Before the choice (a Windows DLL whose entry has not run it) the reference
+// loop serves, without becoming the choice.
+const Kernel *Active() { return gActive ? gActive : &kScalar; }
+
+} // namespace mivolane_c
+
+#if !defined(_WIN32) && defined(__GNUC__)
+// Run by the dynamic loader before any client code can call the library, so
+// that the kernel is never written while it is read. MIVOLANE_KERNEL forces
+// a kernel, for tests and for comparing them.
+__attribute__((constructor)) static void MivolaneCLoad() { mivolane_c::Choose(getenv("MIVOLANE_KERNEL")); }
+#endif
