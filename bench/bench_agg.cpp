@@ -10,24 +10,18 @@ namespace bench {
 
 namespace {
 
-agg::trans_affine AffineOf(const Rows &r) {
-    return agg::trans_affine(r.m[0][0], r.m[1][0], r.m[0][1], r.m[1][1], r.m[0][2], r.m[1][2]);
-}
+agg::trans_affine AffineOf(const Rows &r) { return {r.m[0][0], r.m[1][0], r.m[0][1], r.m[1][1], r.m[0][2], r.m[1][2]}; }
 
 agg::trans_perspective PerspectiveOf(const Rows &r) {
-    return agg::trans_perspective(r.m[0][0], r.m[1][0], r.m[2][0], r.m[0][1], r.m[1][1], r.m[2][1],
-                                  r.m[0][2], r.m[1][2], r.m[2][2]);
+    return {r.m[0][0], r.m[1][0], r.m[2][0], r.m[0][1], r.m[1][1], r.m[2][1], r.m[0][2], r.m[1][2], r.m[2][2]};
 }
 
-template <class M, class Op>
-void Add(const char *work, const Fixture &f, M start, Op op) {
-    benchmark::RegisterBenchmark(Name(work, "agg", f.name).c_str(), [start, op](benchmark::State &st) {
-        Compose(st, start, op);
-    });
+template <class M, class Op> void Add(const char *work, const Fixture &f, M start, Op op) {
+    benchmark::RegisterBenchmark(Name(work, "agg", f.name).c_str(),
+                                 [start, op](benchmark::State &st) { Compose(st, start, op); });
 }
 
-template <class M>
-void RegisterOne(const Fixture &f, M (*of)(const Rows &)) {
+template <class M> void RegisterOne(const Fixture &f, M (*of)(const Rows &)) {
     const Steps &a = StepArgs();
     const M start = of(f.rows);
     benchmark::RegisterBenchmark(Name("TransformPoint", "agg", f.name).c_str(), [start](benchmark::State &st) {

@@ -14,11 +14,9 @@ cairo_matrix_t Of(const Rows &r) {
     return c;
 }
 
-template <class Op>
-void Add(const char *work, const Fixture &f, Op op) {
-    benchmark::RegisterBenchmark(Name(work, "cairo", f.name).c_str(), [f, op](benchmark::State &st) {
-        Compose(st, Of(f.rows), op);
-    });
+template <class Op> void Add(const char *work, const Fixture &f, Op op) {
+    benchmark::RegisterBenchmark(Name(work, "cairo", f.name).c_str(),
+                                 [f, op](benchmark::State &st) { Compose(st, Of(f.rows), op); });
 }
 
 } // namespace

@@ -12,16 +12,13 @@ using T2 = Eigen::Transform<double, 2, Eigen::Projective>;
 
 T2 Of(const Rows &r) {
     T2 t;
-    t.matrix() << r.m[0][0], r.m[0][1], r.m[0][2], r.m[1][0], r.m[1][1], r.m[1][2],
-        r.m[2][0], r.m[2][1], r.m[2][2];
+    t.matrix() << r.m[0][0], r.m[0][1], r.m[0][2], r.m[1][0], r.m[1][1], r.m[1][2], r.m[2][0], r.m[2][1], r.m[2][2];
     return t;
 }
 
-template <class Op>
-void Add(const char *work, const Fixture &f, Op op) {
-    benchmark::RegisterBenchmark(Name(work, "eigen", f.name).c_str(), [f, op](benchmark::State &st) {
-        Compose(st, Of(f.rows), op);
-    });
+template <class Op> void Add(const char *work, const Fixture &f, Op op) {
+    benchmark::RegisterBenchmark(Name(work, "eigen", f.name).c_str(),
+                                 [f, op](benchmark::State &st) { Compose(st, Of(f.rows), op); });
 }
 
 } // namespace
@@ -43,8 +40,8 @@ void RegisterEigen() {
         Add("Identity", f, [](T2 &m, int) { m.setIdentity(); });
         Add("Ctor-nine", f, [f](T2 &m, int) {
             const Rows &r = f.rows;
-            m.matrix() << r.m[0][0], r.m[0][1], r.m[0][2], r.m[1][0], r.m[1][1], r.m[1][2],
-                r.m[2][0], r.m[2][1], r.m[2][2];
+            m.matrix() << r.m[0][0], r.m[0][1], r.m[0][2], r.m[1][0], r.m[1][1], r.m[1][2], r.m[2][0], r.m[2][1],
+                r.m[2][2];
         });
         const T2 src = Of(f.rows);
         Add("Ctor-copy", f, [src](T2 &m, int) { new (&m) T2(src); });

@@ -13,22 +13,16 @@ namespace bench {
 
 namespace {
 
-template <class T>
-T Make(const Rows &r) {
-    return T(r.m[0][0], r.m[0][1], r.m[0][2],
-             r.m[1][0], r.m[1][1], r.m[1][2],
-             r.m[2][0], r.m[2][1], r.m[2][2]);
+template <class T> T Make(const Rows &r) {
+    return T(r.m[0][0], r.m[0][1], r.m[0][2], r.m[1][0], r.m[1][1], r.m[1][2], r.m[2][0], r.m[2][1], r.m[2][2]);
 }
 
-template <class T, class Op>
-void Add(const char *work, const char *impl, const Fixture &f, Op op) {
-    benchmark::RegisterBenchmark(Name(work, impl, f.name).c_str(), [f, op](benchmark::State &st) {
-        Compose(st, Make<T>(f.rows), op);
-    });
+template <class T, class Op> void Add(const char *work, const char *impl, const Fixture &f, Op op) {
+    benchmark::RegisterBenchmark(Name(work, impl, f.name).c_str(),
+                                 [f, op](benchmark::State &st) { Compose(st, Make<T>(f.rows), op); });
 }
 
-template <class T>
-void RegisterMembers(const char *impl) {
+template <class T> void RegisterMembers(const char *impl) {
     const Steps &a = StepArgs();
     for (const Fixture *fp : {&AffineFixture(), &ProjectiveFixture()}) {
         const Fixture &f = *fp;
@@ -39,10 +33,10 @@ void RegisterMembers(const char *impl) {
         Add<T>("Ctor-default", impl, f, [](T &m, int) { new (&m) T(); });
         Add<T>("Ctor-nine", impl, f, [f](T &m, int) {
             const Rows &r = f.rows;
-            new (&m) T(r.m[0][0], r.m[0][1], r.m[0][2], r.m[1][0], r.m[1][1], r.m[1][2],
-                       r.m[2][0], r.m[2][1], r.m[2][2]);
+            new (&m)
+                T(r.m[0][0], r.m[0][1], r.m[0][2], r.m[1][0], r.m[1][1], r.m[1][2], r.m[2][0], r.m[2][1], r.m[2][2]);
         });
-        Add<T>("Ctor-rows", impl, f, [f](T &m, int) { new (&m) T(const_cast<double (*)[3]>(f.rows.m)); });
+        Add<T>("Ctor-rows", impl, f, [f](T &m, int) { new (&m) T(const_cast<double(*)[3]>(f.rows.m)); });
         const T src = Make<T>(f.rows);
         Add<T>("Ctor-copy", impl, f, [src](T &m, int) { new (&m) T(src); });
         Add<T>("Assign", impl, f, [src](T &m, int) { m = src; });

@@ -22,15 +22,27 @@ struct Plain {
         return p;
     }
     void Identity() {
-        m[0][0] = 1.0; m[0][1] = 0.0; m[0][2] = 0.0;
-        m[1][0] = 0.0; m[1][1] = 1.0; m[1][2] = 0.0;
-        m[2][0] = 0.0; m[2][1] = 0.0; m[2][2] = 1.0;
+        m[0][0] = 1.0;
+        m[0][1] = 0.0;
+        m[0][2] = 0.0;
+        m[1][0] = 0.0;
+        m[1][1] = 1.0;
+        m[1][2] = 0.0;
+        m[2][0] = 0.0;
+        m[2][1] = 0.0;
+        m[2][2] = 1.0;
     }
-    void Set(double m00, double m01, double m02, double m10, double m11, double m12,
-             double m20, double m21, double m22) {
-        m[0][0] = m00; m[0][1] = m01; m[0][2] = m02;
-        m[1][0] = m10; m[1][1] = m11; m[1][2] = m12;
-        m[2][0] = m20; m[2][1] = m21; m[2][2] = m22;
+    void
+    Set(double m00, double m01, double m02, double m10, double m11, double m12, double m20, double m21, double m22) {
+        m[0][0] = m00;
+        m[0][1] = m01;
+        m[0][2] = m02;
+        m[1][0] = m10;
+        m[1][1] = m11;
+        m[1][2] = m12;
+        m[2][0] = m20;
+        m[2][1] = m21;
+        m[2][2] = m22;
     }
     void Mult(const Plain &b) {
         const double b00 = b.m[0][0], b01 = b.m[0][1], b02 = b.m[0][2];
@@ -112,25 +124,21 @@ struct Plain {
     static bool NearOne(double v) { return !(std::fabs(v - 1.0) > 1e-6); }
     static bool NearZeroOrUnit(double v) { return NearZero(v) || !(std::fabs(std::fabs(v) - 1.0) > 1e-6); }
     int IsDiagnoal() const {
-        return NearZero(m[0][1]) && NearZero(m[0][2]) && NearZero(m[1][0]) &&
-               NearZero(m[1][2]) && NearZero(m[2][0]) && NearZero(m[2][1]);
+        return NearZero(m[0][1]) && NearZero(m[0][2]) && NearZero(m[1][0]) && NearZero(m[1][2]) && NearZero(m[2][0]) &&
+               NearZero(m[2][1]);
     }
     int IsIdentity() const {
-        return NearOne(m[0][0]) && NearZero(m[0][1]) && NearZero(m[0][2]) &&
-               NearZero(m[1][0]) && NearOne(m[1][1]) && NearZero(m[1][2]) &&
-               NearZero(m[2][0]) && NearZero(m[2][1]) && NearOne(m[2][2]);
+        return NearOne(m[0][0]) && NearZero(m[0][1]) && NearZero(m[0][2]) && NearZero(m[1][0]) && NearOne(m[1][1]) &&
+               NearZero(m[1][2]) && NearZero(m[2][0]) && NearZero(m[2][1]) && NearOne(m[2][2]);
     }
     int IsSample() const {
-        return NearZeroOrUnit(m[0][0]) && NearZeroOrUnit(m[0][1]) &&
-               NearZeroOrUnit(m[1][0]) && NearZeroOrUnit(m[1][1]);
+        return NearZeroOrUnit(m[0][0]) && NearZeroOrUnit(m[0][1]) && NearZeroOrUnit(m[1][0]) && NearZeroOrUnit(m[1][1]);
     }
 };
 
-template <class Op>
-void Add(const char *work, const Fixture &f, Op op) {
-    benchmark::RegisterBenchmark(Name(work, "limit", f.name).c_str(), [f, op](benchmark::State &st) {
-        Compose(st, Plain::Of(f.rows), op);
-    });
+template <class Op> void Add(const char *work, const Fixture &f, Op op) {
+    benchmark::RegisterBenchmark(Name(work, "limit", f.name).c_str(),
+                                 [f, op](benchmark::State &st) { Compose(st, Plain::Of(f.rows), op); });
 }
 
 } // namespace
@@ -147,8 +155,7 @@ void RegisterLimit() {
         Add("Ctor-default", f, [](Plain &m, int) { m.Identity(); });
         Add("Ctor-nine", f, [f](Plain &m, int) {
             const Rows &r = f.rows;
-            m.Set(r.m[0][0], r.m[0][1], r.m[0][2], r.m[1][0], r.m[1][1], r.m[1][2],
-                  r.m[2][0], r.m[2][1], r.m[2][2]);
+            m.Set(r.m[0][0], r.m[0][1], r.m[0][2], r.m[1][0], r.m[1][1], r.m[1][2], r.m[2][0], r.m[2][1], r.m[2][2]);
         });
         Add("Ctor-rows", f, [f](Plain &m, int) { std::memcpy(m.m, f.rows.m, sizeof m.m); });
         const Plain src = Plain::Of(f.rows);

@@ -11,15 +11,12 @@ namespace bench {
 namespace {
 
 QTransform Of(const Rows &r) {
-    return QTransform(r.m[0][0], r.m[1][0], r.m[2][0], r.m[0][1], r.m[1][1], r.m[2][1],
-                      r.m[0][2], r.m[1][2], r.m[2][2]);
+    return {r.m[0][0], r.m[1][0], r.m[2][0], r.m[0][1], r.m[1][1], r.m[2][1], r.m[0][2], r.m[1][2], r.m[2][2]};
 }
 
-template <class Op>
-void Add(const char *work, const Fixture &f, Op op) {
-    benchmark::RegisterBenchmark(Name(work, "qt", f.name).c_str(), [f, op](benchmark::State &st) {
-        Compose(st, Of(f.rows), op);
-    });
+template <class Op> void Add(const char *work, const Fixture &f, Op op) {
+    benchmark::RegisterBenchmark(Name(work, "qt", f.name).c_str(),
+                                 [f, op](benchmark::State &st) { Compose(st, Of(f.rows), op); });
 }
 
 } // namespace
@@ -36,8 +33,8 @@ void RegisterQt() {
         Add("Identity", f, [](QTransform &m, int) { m.reset(); });
         Add("Ctor-nine", f, [f](QTransform &m, int) {
             const Rows &r = f.rows;
-            new (&m) QTransform(r.m[0][0], r.m[1][0], r.m[2][0], r.m[0][1], r.m[1][1], r.m[2][1],
-                                r.m[0][2], r.m[1][2], r.m[2][2]);
+            new (&m) QTransform(
+                r.m[0][0], r.m[1][0], r.m[2][0], r.m[0][1], r.m[1][1], r.m[2][1], r.m[0][2], r.m[1][2], r.m[2][2]);
         });
         const QTransform src = Of(f.rows);
         Add("Ctor-copy", f, [src](QTransform &m, int) { new (&m) QTransform(src); });

@@ -8,9 +8,8 @@
 class __attribute__((visibility("default"))) CCallFloor {
 public:
     CCallFloor();
-    CCallFloor(double m00, double m01, double m02,
-               double m10, double m11, double m12,
-               double m20, double m21, double m22);
+    CCallFloor(
+        double m00, double m01, double m02, double m10, double m11, double m12, double m20, double m21, double m22);
     CCallFloor(double (*const rows)[3]);
     CCallFloor(CCallFloor const &other);
     CCallFloor &operator=(CCallFloor const &other);

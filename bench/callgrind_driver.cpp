@@ -36,28 +36,21 @@ Rows Turn(double scale, double angle, double tx, double ty, double p0, double p1
     return Rows{{{c, -s, tx}, {s, c, ty}, {p0, p1, 1.0}}};
 }
 
-template <class T>
-T Make(const Rows &r) {
-    return T(r.m[0][0], r.m[0][1], r.m[0][2], r.m[1][0], r.m[1][1], r.m[1][2],
-             r.m[2][0], r.m[2][1], r.m[2][2]);
+template <class T> T Make(const Rows &r) {
+    return T(r.m[0][0], r.m[0][1], r.m[0][2], r.m[1][0], r.m[1][1], r.m[1][2], r.m[2][0], r.m[2][1], r.m[2][2]);
 }
 
 // Keeps a result alive without a store the compiler could drop.
-template <class V>
-void Keep(V v) {
-    asm volatile("" : : "r,m"(v) : "memory");
-}
+template <class V> void Keep(V v) { asm volatile("" : : "r,m"(v) : "memory"); }
 
-template <class Op>
-void Loop(int n, Op &op) {
+template <class Op> void Loop(int n, Op &op) {
     for (int i = 0; i < n; ++i) {
         op(i);
         asm volatile("" : : : "memory");
     }
 }
 
-template <class Op>
-void Measure(const std::string &name, Op op) {
+template <class Op> void Measure(const std::string &name, Op op) {
     Loop(16, op); // binds the symbols and warms up before anything is counted
     for (int n : kRuns) {
         const std::string label = name + "@" + std::to_string(n);
@@ -67,8 +60,7 @@ void Measure(const std::string &name, Op op) {
     }
 }
 
-template <class T>
-void Members(const char *impl, const char *fixture, const Rows &rows) {
+template <class T> void Members(const char *impl, const char *fixture, const Rows &rows) {
     const std::string at = std::string("/") + impl + "/" + fixture;
     Rows r = rows;
     T m = Make<T>(rows);
@@ -83,8 +75,7 @@ void Members(const char *impl, const char *fixture, const Rows &rows) {
     });
     Measure("Ctor-default" + at, [&](int) { new (&m) T(); });
     Measure("Ctor-nine" + at, [&](int) {
-        new (&m) T(r.m[0][0], r.m[0][1], r.m[0][2], r.m[1][0], r.m[1][1], r.m[1][2],
-                   r.m[2][0], r.m[2][1], r.m[2][2]);
+        new (&m) T(r.m[0][0], r.m[0][1], r.m[0][2], r.m[1][0], r.m[1][1], r.m[1][2], r.m[2][0], r.m[2][1], r.m[2][2]);
     });
     Measure("Ctor-rows" + at, [&](int) { new (&m) T(r.m); });
     Measure("Ctor-copy" + at, [&](int) { new (&m) T(src); });

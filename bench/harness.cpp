@@ -31,12 +31,18 @@ const Fixture &IdentityFixture() {
 const Steps &StepArgs() {
     static const Steps s = [] {
         Steps a{};
-        a.tx[0] = 1.5; a.tx[1] = -1.5;
-        a.ty[0] = -0.75; a.ty[1] = 0.75;
-        a.sx[0] = 2.0; a.sx[1] = 0.5;
-        a.sy[0] = 0.5; a.sy[1] = 2.0;
-        a.angle[0] = 0.3; a.angle[1] = -0.3;
-        a.shear[0] = 0.25; a.shear[1] = -0.25;
+        a.tx[0] = 1.5;
+        a.tx[1] = -1.5;
+        a.ty[0] = -0.75;
+        a.ty[1] = 0.75;
+        a.sx[0] = 2.0;
+        a.sx[1] = 0.5;
+        a.sy[0] = 0.5;
+        a.sy[1] = 2.0;
+        a.angle[0] = 0.3;
+        a.angle[1] = -0.3;
+        a.shear[0] = 0.25;
+        a.shear[1] = -0.25;
         const double c = std::cos(0.3), s = std::sin(0.3);
         const double e = 1.0, f = 2.0;
         const double a0[6] = {c, s, -s, c, e, f};

@@ -52,7 +52,7 @@ struct Steps {
     double angle[2];
     double shear[2];
     double affine[2][6]; // (a, b, c, d, e, f): x' = a x + c y + e, y' = b x + d y + f
-    Rows mult[2];        // a turn and its inverse
+    Rows mult[2]; // a turn and its inverse
 };
 const Steps &StepArgs();
 
@@ -60,8 +60,7 @@ extern double xs[kPoints], ys[kPoints], ox[kPoints], oy[kPoints];
 
 std::string Name(const char *work, const char *impl, const char *fixture);
 
-template <class Map>
-void MapPoints(benchmark::State &state, Map map) {
+template <class Map> void MapPoints(benchmark::State &state, Map map) {
     for (auto _ : state) {
         for (int i = 0; i < kPoints; ++i) {
             map(xs[i], ys[i], &ox[i], &oy[i]);
@@ -71,8 +70,7 @@ void MapPoints(benchmark::State &state, Map map) {
     state.counters["calls"] = kPoints;
 }
 
-template <class M, class Op>
-void Compose(benchmark::State &state, const M &start, Op op) {
+template <class M, class Op> void Compose(benchmark::State &state, const M &start, Op op) {
     M init[kMats];
     M work[kMats];
     for (int k = 0; k < kMats; ++k)
@@ -94,8 +92,8 @@ void Compose(benchmark::State &state, const M &start, Op op) {
 }
 
 // Each translation unit registers its implementations.
-void RegisterLibrary();   // the library's members and the call floor
-void RegisterLimit();     // the arithmetic inlined
+void RegisterLibrary(); // the library's members and the call floor
+void RegisterLimit(); // the arithmetic inlined
 void RegisterCairo();
 void RegisterAgg();
 void RegisterEigen();

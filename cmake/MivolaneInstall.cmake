@@ -75,3 +75,14 @@ endforeach()
 configure_file("${CMAKE_CURRENT_LIST_DIR}/mivolane.pc.in" "${PROJECT_BINARY_DIR}/mivolane.pc" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/mivolane.pc"
   DESTINATION "${MIVOLANE_PKGCONFIG_DIR}" COMPONENT development)
+
+# Installed programs find the installed library relative to themselves, so a
+# tree under any prefix works where it is installed and wherever it is moved.
+# A /usr install (the Debian packages) needs no RPATH and must not carry one.
+function(mivolane_relative_rpath target)
+  if(APPLE OR WIN32 OR CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    return()
+  endif()
+  file(RELATIVE_PATH up "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CMAKE_INSTALL_LIBDIR}")
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${up}")
+endfunction()

@@ -28,10 +28,10 @@ struct GTestSink {
 };
 
 // Bit-for-bit comparison of two doubles, with any NaN matching any NaN.
-#define EXPECT_SAME_RESULT(got, want) \
-    EXPECT_TRUE(mvcases::SameResult((got), (want))) << "got " << Hex(got) << ", want " << Hex(want)
+#define EXPECT_SAME_RESULT(got, want)                                                                                  \
+  EXPECT_TRUE(mvcases::SameResult((got), (want))) << "got " << Hex(got) << ", want " << Hex(want)
 // Exact bit patterns, NaN payloads included: for the paths that only move bits.
-#define EXPECT_SAME_BITS(got, want) \
-    EXPECT_EQ(mvcases::BitsOf(got), mvcases::BitsOf(want)) << "got " << Hex(got) << ", want " << Hex(want)
+#define EXPECT_SAME_BITS(got, want)                                                                                    \
+  EXPECT_EQ(mvcases::BitsOf(got), mvcases::BitsOf(want)) << "got " << Hex(got) << ", want " << Hex(want)
 
 #endif

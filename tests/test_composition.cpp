@@ -22,8 +22,8 @@ TEST(Rotate, UsesTheSeparateSineAndCosine) {
         t.Rotate(theta);
         const double s = plainSin(theta), c = plainCos(theta);
         // E . I entry by entry; every product here is exact, only zero signs vary.
-        const double want[9] = {c * 1 - s * 0, c * 0 - s * 1, c * 0 - s * 0,
-                                c * 0 + s * 1, c * 1 + s * 0, c * 0 + s * 0, 0, 0, 1};
+        const double want[9] = {
+            c * 1 - s * 0, c * 0 - s * 1, c * 0 - s * 0, c * 0 + s * 1, c * 1 + s * 0, c * 0 + s * 0, 0, 0, 1};
         for (int k = 0; k < 9; ++k)
             EXPECT_SAME_RESULT(Entry(t, k), want[k]) << "theta " << theta << ", entry " << k;
     }

@@ -76,6 +76,7 @@ TEST(Concurrency, SharedReadersAndPrivateWritersGiveSingleThreadedBits) {
     std::vector<int> readerMismatches(kReaders, 0);
     std::vector<CTransMatrix3> written(4);
     std::vector<std::thread> threads;
+    threads.reserve(kReaders + written.size());
     for (int r = 0; r < kReaders; ++r)
         threads.emplace_back([&, r] {
             for (int i = 0; i < kRounds; ++i) {

@@ -17,7 +17,7 @@ TEST(Construction, CopiesRaiseNoFloatingPointFlag) {
     std::feclearexcept(FE_ALL_EXCEPT);
     CTransMatrix3 nine = mvcases::Make(src);
     CTransMatrix3 fromRows(rows);
-    CTransMatrix3 copied(nine);
+    CTransMatrix3 copied(nine); // NOLINT(performance-unnecessary-copy-initialization): the copy is under test
     CTransMatrix3 assigned;
     assigned = copied;
     assigned.Identity();

@@ -22,7 +22,13 @@ struct DynamicSymbols {
     std::set<std::string> relocated; // symbols that dynamic relocations refer to
 };
 
-template <class Ehdr, class Shdr, class Sym, class Dyn, class Rel, class Rela, int kBind(unsigned char),
+template <class Ehdr,
+          class Shdr,
+          class Sym,
+          class Dyn,
+          class Rel,
+          class Rela,
+          int kBind(unsigned char),
           size_t kSymIndex(size_t)>
 DynamicSymbols Parse(const std::vector<char> &file) {
     DynamicSymbols out;
@@ -102,55 +108,57 @@ std::string Demangle(const std::string &name) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 const bool kInstrumented = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#  if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 const bool kInstrumented = true;
-#else
+#  else
 const bool kInstrumented = false;
-#endif
+#  endif
 #else
 const bool kInstrumented = false;
 #endif
 
-TEST(Exports, ExactlyTheNineteenMembers) {
-    // Demangled, so the complete- and base-object constructor variants fold
-    // into one name. Return types and top-level parameter const are not part
-    // of a mangled name; the compile-time checks cover those.
-    const std::set<std::string> want = {
-        "CTransMatrix3::CTransMatrix3(CTransMatrix3 const&)",
-        "CTransMatrix3::CTransMatrix3(double, double, double, double, double, double, double, double, double)",
-        "CTransMatrix3::CTransMatrix3(double (*) [3])",
-        "CTransMatrix3::CTransMatrix3()",
-        "CTransMatrix3::operator=(CTransMatrix3 const&)",
-        "CTransMatrix3::Affine(double, double, double, double, double, double)",
-        "CTransMatrix3::Determinant()",
-        "CTransMatrix3::Identity()",
-        "CTransMatrix3::Invert()",
-        "CTransMatrix3::IsDiagnoal()",
-        "CTransMatrix3::IsIdentity()",
-        "CTransMatrix3::IsSample()",
-        "CTransMatrix3::Mult(CTransMatrix3 const&)",
-        "CTransMatrix3::Rotate(double)",
-        "CTransMatrix3::Scale(double, double)",
-        "CTransMatrix3::TransformPoint(double, double, double*, double*) const",
-        "CTransMatrix3::Translate(double, double)",
-        "CTransMatrix3::XShear(double)",
-        "CTransMatrix3::YShear(double)",
-    };
-    const DynamicSymbols lib = ReadLibrary();
-    std::set<std::string> got;
-    for (const std::string &raw : lib.defined)
-        got.insert(Demangle(raw));
-    EXPECT_EQ(got, want);
-    EXPECT_EQ(want.size(), 19u);
+// The interface is listed once, in the ABI baseline: its defined function
+// symbols are exactly what the library exports, by mangled name.
+std::set<std::string> BaselineSymbols() {
+    std::ifstream in(MIVOLANE_ABI_BASELINE);
+    std::set<std::string> names;
+    const std::string tag = "<elf-symbol name='";
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(tag);
+        if (at == std::string::npos || line.find("type='func-type'") == std::string::npos ||
+            line.find("is-defined='yes'") == std::string::npos)
+            continue;
+        const size_t begin = at + tag.size();
+        names.insert(line.substr(begin, line.find('\'', begin) - begin));
+    }
+    return names;
 }
 
-TEST(Exports, ClientsBindToTheseMangledNames) {
-    const DynamicSymbols lib = ReadLibrary();
-    for (const char *name : {"_ZN13CTransMatrix3C1Ev", "_ZN13CTransMatrix3C2Ev", "_ZN13CTransMatrix3C1ERKS_",
-                             "_ZN13CTransMatrix3C1EPA3_d", "_ZN13CTransMatrix3C1Eddddddddd",
-                             "_ZN13CTransMatrix3aSERKS_", "_ZNK13CTransMatrix314TransformPointEddPdS0_",
-                             "_ZN13CTransMatrix310IsDiagnoalEv", "_ZN13CTransMatrix38IsSampleEv"})
-        EXPECT_EQ(lib.defined.count(name), 1u) << name;
+// The DLL's export list names each member once, with its ordinal.
+size_t DllExportCount() {
+    std::ifstream in(MIVOLANE_DLL_EXPORTS);
+    size_t count = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" @") != std::string::npos && line.find_first_not_of(' ') != line.find(';'))
+            ++count;
+    return count;
+}
+
+TEST(Exports, ExactlyTheBaselineSymbols) {
+    const std::set<std::string> want = BaselineSymbols();
+    ASSERT_FALSE(want.empty()) << "no function symbols read from " << MIVOLANE_ABI_BASELINE;
+    EXPECT_EQ(ReadLibrary().defined, want);
+}
+
+// Demangled, the complete- and base-object constructor variants fold into
+// one member each: as many members as the DLL exports.
+TEST(Exports, AsManyMembersAsTheDll) {
+    std::set<std::string> members;
+    for (const std::string &raw : ReadLibrary().defined)
+        members.insert(Demangle(raw));
+    const size_t dll = DllExportCount();
+    ASSERT_GT(dll, 0u) << "no exports read from " << MIVOLANE_DLL_EXPORTS;
+    EXPECT_EQ(members.size(), dll);
 }
 
 // The default constructor calls Identity, Affine calls the nine-value
@@ -171,8 +179,14 @@ TEST(Exports, NeedsNoCxxRuntimeAndRegistersNothingAtExit) {
         EXPECT_TRUE(lib_name.rfind("libm.so", 0) == 0 || lib_name.rfind("libc.so", 0) == 0) << lib_name;
     // The C start-up files bring __cxa_finalize and a few weak hooks; nothing
     // else may be imported but the mathematical functions and memory moves.
-    const std::set<std::string> allowed = {"sin", "cos", "sincos", "memcpy", "memmove", "__cxa_finalize",
-                                           "__gmon_start__", "_ITM_registerTMCloneTable",
+    const std::set<std::string> allowed = {"sin",
+                                           "cos",
+                                           "sincos",
+                                           "memcpy",
+                                           "memmove",
+                                           "__cxa_finalize",
+                                           "__gmon_start__",
+                                           "_ITM_registerTMCloneTable",
                                            "_ITM_deregisterTMCloneTable"};
     for (const std::string &name : lib.undefined)
         EXPECT_EQ(allowed.count(name), 1u) << "unexpected import " << name;

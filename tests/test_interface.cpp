@@ -20,28 +20,28 @@ static_assert(offsetof(M, m) == 0, "m is the whole object");
 static_assert(std::is_same<decltype(M::m), double[3][3]>::value, "m is double[3][3]");
 
 // Signatures and qualifiers, one by one, as clients bind to them.
-static_assert(std::is_same<decltype(&M::operator=), M &(M::*)(M const &)>::value, "");
-static_assert(std::is_same<decltype(&M::Affine), void (M::*)(double, double, double, double, double, double)>::value, "");
+static_assert(std::is_same<decltype(&M::operator=), M &(M::*)(M const &)>::value);
+static_assert(std::is_same<decltype(&M::Affine), void (M::*)(double, double, double, double, double, double)>::value);
 static_assert(std::is_same<decltype(&M::Determinant), double (M::*)()>::value, "non-const");
-static_assert(std::is_same<decltype(&M::Identity), void (M::*)()>::value, "");
-static_assert(std::is_same<decltype(&M::Invert), void (M::*)()>::value, "");
+static_assert(std::is_same<decltype(&M::Identity), void (M::*)()>::value);
+static_assert(std::is_same<decltype(&M::Invert), void (M::*)()>::value);
 static_assert(std::is_same<decltype(&M::IsDiagnoal), int (M::*)()>::value, "non-const");
 static_assert(std::is_same<decltype(&M::IsIdentity), int (M::*)()>::value, "non-const");
 static_assert(std::is_same<decltype(&M::IsSample), int (M::*)()>::value, "non-const");
-static_assert(std::is_same<decltype(&M::Mult), void (M::*)(M const &)>::value, "");
-static_assert(std::is_same<decltype(&M::Rotate), void (M::*)(double)>::value, "");
-static_assert(std::is_same<decltype(&M::Scale), void (M::*)(double, double)>::value, "");
+static_assert(std::is_same<decltype(&M::Mult), void (M::*)(M const &)>::value);
+static_assert(std::is_same<decltype(&M::Rotate), void (M::*)(double)>::value);
+static_assert(std::is_same<decltype(&M::Scale), void (M::*)(double, double)>::value);
 static_assert(std::is_same<decltype(&M::TransformPoint), void (M::*)(double, double, double *, double *) const>::value,
               "the only const member");
-static_assert(std::is_same<decltype(&M::Translate), void (M::*)(double, double)>::value, "");
-static_assert(std::is_same<decltype(&M::XShear), void (M::*)(double)>::value, "");
-static_assert(std::is_same<decltype(&M::YShear), void (M::*)(double)>::value, "");
+static_assert(std::is_same<decltype(&M::Translate), void (M::*)(double, double)>::value);
+static_assert(std::is_same<decltype(&M::XShear), void (M::*)(double)>::value);
+static_assert(std::is_same<decltype(&M::YShear), void (M::*)(double)>::value);
 
-static_assert(std::is_default_constructible<M>::value, "");
-static_assert(std::is_constructible<M, double, double, double, double, double, double, double, double, double>::value, "");
+static_assert(std::is_default_constructible<M>::value);
+static_assert(std::is_constructible<M, double, double, double, double, double, double, double, double, double>::value);
 static_assert(std::is_constructible<M, double (*)[3]>::value, "rows of non-const doubles");
 static_assert(!std::is_constructible<M, const double (*)[3]>::value, "the rows are not declared const");
-static_assert(std::is_copy_constructible<M>::value && std::is_copy_assignable<M>::value, "");
+static_assert(std::is_copy_constructible<M>::value && std::is_copy_assignable<M>::value);
 
 // A const matrix can map points and nothing else.
 template <class T, class = void> struct CanDeterminant : std::false_type {};

@@ -1,4 +1,4 @@
-/* Mivolane 2.0.0.1: a 3 x 3 homogeneous transform of the plane.
+/* Mivolane: a 3 x 3 homogeneous transform of the plane.
  *
  * Binary interface. The object is exactly nine doubles, row by row
  * (m[r][c] is the k-th double with k = 3 r + c); clients reserve that

@@ -6,36 +6,24 @@
 
 #include <mivolane/TransMatrix3.h>
 
+#include "support/bits.h"
 #include "tables.h"
 
 namespace mvcases {
 
-typedef unsigned long long Bits;
-
-inline Bits BitsOf(double d) {
-    Bits u;
-    __builtin_memcpy(&u, &d, sizeof u);
-    return u;
-}
+using mvbits::Bits;
+using mvbits::BitsOf;
 
 inline bool IsNaN(double d) { return d != d; }
 
 // The comparison for computed results: bit for bit, except that any NaN
 // matches any NaN (their sign and payload are not part of the results).
-inline bool SameResult(double got, double want) {
-    return IsNaN(got) ? IsNaN(want) : BitsOf(got) == BitsOf(want);
-}
+inline bool SameResult(double got, double want) { return mvbits::SameResult(BitsOf(got), BitsOf(want)); }
 
 inline double Entry(const CTransMatrix3 &t, int k) { return t.m[k / 3][k % 3]; }
 
-// The bits of an entry, read from memory: on 32-bit x86 a double returned
-// from a call that is not inlined passes through the x87 stack, which would
-// quiet a signalling NaN before the comparison sees it.
-inline Bits EntryBits(const CTransMatrix3 &t, int k) {
-    Bits u;
-    __builtin_memcpy(&u, &t.m[k / 3][k % 3], sizeof u);
-    return u;
-}
+// The bits of an entry, read from memory (not through an x87 register).
+inline Bits EntryBits(const CTransMatrix3 &t, int k) { return mvbits::BitsAt(&t.m[k / 3][k % 3]); }
 
 inline CTransMatrix3 Make(const Matrix &a) {
     const double *e = a.e;
@@ -55,21 +43,40 @@ struct Mismatch {
 inline void Apply(CTransMatrix3 &t, const Step &s) {
     const double *a = s.a;
     switch (s.op) {
-    case kEnd: break;
-    case kTranslate: t.Translate(a[0], a[1]); break;
-    case kScale: t.Scale(a[0], a[1]); break;
-    case kRotate: t.Rotate(a[0]); break;
-    case kXShear: t.XShear(a[0]); break;
-    case kYShear: t.YShear(a[0]); break;
-    case kAffine: t.Affine(a[0], a[1], a[2], a[3], a[4], a[5]); break;
+    case kEnd:
+        break;
+    case kTranslate:
+        t.Translate(a[0], a[1]);
+        break;
+    case kScale:
+        t.Scale(a[0], a[1]);
+        break;
+    case kRotate:
+        t.Rotate(a[0]);
+        break;
+    case kXShear:
+        t.XShear(a[0]);
+        break;
+    case kYShear:
+        t.YShear(a[0]);
+        break;
+    case kAffine:
+        t.Affine(a[0], a[1], a[2], a[3], a[4], a[5]);
+        break;
     case kMult: {
         const CTransMatrix3 b(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
         t.Mult(b);
         break;
     }
-    case kMultSelf: t.Mult(t); break;
-    case kInvert: t.Invert(); break;
-    case kIdentityOp: t.Identity(); break;
+    case kMultSelf:
+        t.Mult(t);
+        break;
+    case kInvert:
+        t.Invert();
+        break;
+    case kIdentityOp:
+        t.Identity();
+        break;
     }
 }
 
@@ -87,8 +94,7 @@ template <class Sink> int RunCopyCases(Sink &sink) {
         CTransMatrix3 assigned;
         assigned = fromRows;
         const CTransMatrix3 *paths[] = {&nine, &fromRows, &copied, &assigned};
-        const char *names[] = {"nine-value constructor", "array constructor", "copy constructor",
-                               "copy assignment"};
+        const char *names[] = {"nine-value constructor", "array constructor", "copy constructor", "copy assignment"};
         for (int p = 0; p < 4; ++p)
             for (int k = 0; k < 9; ++k, ++checked)
                 if (EntryBits(*paths[p], k) != BitsOf(src.e[k]))
@@ -115,8 +121,10 @@ template <class Sink> int RunPointCases(Sink &sink) {
         double X = 0, Y = 0;
         t.TransformPoint(c.x, c.y, &X, &Y);
         checked += 2;
-        if (!SameResult(X, c.X)) sink(Mismatch{"point", c.name, "mapped x", -1, X, c.X});
-        if (!SameResult(Y, c.Y)) sink(Mismatch{"point", c.name, "mapped y", -1, Y, c.Y});
+        if (!SameResult(X, c.X))
+            sink(Mismatch{"point", c.name, "mapped x", -1, X, c.X});
+        if (!SameResult(Y, c.Y))
+            sink(Mismatch{"point", c.name, "mapped y", -1, Y, c.Y});
     }
     return checked;
 }
@@ -135,16 +143,18 @@ template <class Sink> int RunMatrixCases(Sink &sink) {
             double X = 0, Y = 0;
             t.TransformPoint(pr.x, pr.y, &X, &Y);
             checked += 2;
-            if (!SameResult(X, pr.X)) sink(Mismatch{"matrix", c.name, "probe x", p, X, pr.X});
-            if (!SameResult(Y, pr.Y)) sink(Mismatch{"matrix", c.name, "probe y", p, Y, pr.Y});
+            if (!SameResult(X, pr.X))
+                sink(Mismatch{"matrix", c.name, "probe x", p, X, pr.X});
+            if (!SameResult(Y, pr.Y))
+                sink(Mismatch{"matrix", c.name, "probe y", p, Y, pr.Y});
         }
     }
     return checked;
 }
 
 // Reads only: the receiver must keep every bit.
-template <class Sink> int CheckUnchanged(Sink &sink, const char *table, const char *name,
-                                         const CTransMatrix3 &t, const Matrix &before) {
+template <class Sink>
+int CheckUnchanged(Sink &sink, const char *table, const char *name, const CTransMatrix3 &t, const Matrix &before) {
     for (int k = 0; k < 9; ++k)
         if (EntryBits(t, k) != BitsOf(before.e[k]))
             sink(Mismatch{table, name, "receiver changed", k, Entry(t, k), before.e[k]});
@@ -157,7 +167,8 @@ template <class Sink> int RunDeterminantCases(Sink &sink) {
         CTransMatrix3 t = Make(c.m);
         const double d = t.Determinant();
         ++checked;
-        if (!SameResult(d, c.det)) sink(Mismatch{"determinant", c.name, "determinant", -1, d, c.det});
+        if (!SameResult(d, c.det))
+            sink(Mismatch{"determinant", c.name, "determinant", -1, d, c.det});
         checked += CheckUnchanged(sink, "determinant", c.name, t, c.m);
     }
     // A NaN anywhere gives a NaN determinant, and Invert then leaves every bit.
@@ -167,7 +178,8 @@ template <class Sink> int RunDeterminantCases(Sink &sink) {
         CTransMatrix3 t = Make(withNaN);
         const double d = t.Determinant();
         ++checked;
-        if (!IsNaN(d)) sink(Mismatch{"determinant", "NaN entry", "determinant", k, d, MV_NAN});
+        if (!IsNaN(d))
+            sink(Mismatch{"determinant", "NaN entry", "determinant", k, d, MV_NAN});
         t.Invert();
         checked += CheckUnchanged(sink, "determinant", "Invert with a NaN entry", t, withNaN);
     }
@@ -182,7 +194,8 @@ template <class Sink> int RunPredicateCases(Sink &sink) {
         const int want[3] = {c.diagonal, c.identity, c.sample};
         const char *what[3] = {"IsDiagnoal", "IsIdentity", "IsSample"};
         for (int i = 0; i < 3; ++i, ++checked)
-            if (got[i] != want[i]) sink(Mismatch{"predicate", c.name, what[i], -1, double(got[i]), double(want[i])});
+            if (got[i] != want[i])
+                sink(Mismatch{"predicate", c.name, what[i], -1, double(got[i]), double(want[i])});
         checked += CheckUnchanged(sink, "predicate", c.name, t, c.m);
     }
     return checked;

@@ -48,6 +48,8 @@ const Matrix kIdentityVictims[] = {
     {{-0.0, -0.0, -0.0, -0.0, -0.0, -0.0, -0.0, -0.0, -0.0}},
 };
 
+// The case tables are laid out by hand, one case to a line or two.
+// clang-format off
 // ---------------------------------------------------------------------------
 // Point mapping: m . (x, y, 1), both numerators times one reciprocal of w.
 struct PointCase {
@@ -281,6 +283,7 @@ const PredicateCase kPredicateCases[] = {
     {"infinite translation: IsSample does not read it", MV_OFF12(MV_INF), 0, 0, 1},
     {"infinite m22: only IsIdentity reads it", MV_DIAG(1, 1, MV_INF), 1, 0, 1},
 };
+// clang-format on
 
 #undef MV_OFF01
 #undef MV_OFF12

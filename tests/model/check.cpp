@@ -21,47 +21,31 @@ using mvmodel::Real;
 // ---------------------------------------------------------------------------
 // Members, modes and what each member reads.
 
-const char *const kMemberNames[kMemberCount] = {
-    "CopyConstructor", "NineValueConstructor", "ArrayConstructor", "DefaultConstructor", "Assignment",
-    "Identity", "Translate", "Scale", "Rotate", "XShear", "YShear", "Affine", "Mult", "MultSelf",
-    "Determinant", "Invert", "TransformPoint", "IsDiagnoal", "IsIdentity", "IsSample"};
-
-struct Inputs {
+struct MemberInfo {
+    const char *name;
     bool a, b; // which matrices the member reads (or overwrites)
     int args;
+    int keptRows; // rows left as they were: 1, 2, 4 for rows 0, 1, 2
 };
 
-const Inputs kInputs[kMemberCount] = {
-    {true, true, 0},  {true, true, 0},  {true, true, 0},  {false, true, 0}, {true, true, 1},
-    {true, false, 0}, {true, false, 2}, {true, false, 2}, {true, false, 1}, {true, false, 1},
-    {true, false, 1}, {true, false, 6}, {true, true, 0},  {true, false, 0}, {true, false, 0},
-    {true, false, 0}, {true, false, 2}, {true, false, 0}, {true, false, 0}, {true, false, 0}};
+const MemberInfo kMembers[kMemberCount] = {
+#define MIVOLANE_MEMBER_INFO(name, readsA, readsB, args, keptRows) {#name, readsA, readsB, args, keptRows},
+    MIVOLANE_MEMBERS(MIVOLANE_MEMBER_INFO)
+#undef MIVOLANE_MEMBER_INFO
+};
 
 const int kFeModes[kModeCount] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 const mpfr_rnd_t kMpfrModes[kModeCount] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
 const char *const kModeNames[kModeCount] = {"to-nearest", "upward", "downward", "toward-zero"};
 
-const Bits kSign = Bits(1) << 63;
-const Bits kExponentMask = 0x7ff0000000000000u;
+using mvbits::kExponentMask;
+using mvbits::kSign;
+using mvbits::SameResult;
 const Bits kOne = 0x3ff0000000000000u;
 const Bits kIdentityBits[9] = {kOne, 0, 0, 0, kOne, 0, 0, 0, kOne};
 
-double D(Bits b) {
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
-
-Bits B(double d) {
-    Bits b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-
-bool IsNaNBits(Bits b) { return (b & kExponentMask) == kExponentMask && (b & ~(kSign | kExponentMask)) != 0; }
-
-// Computed results: bit for bit, except that any NaN matches any NaN.
-bool SameResult(Bits got, Bits want) { return IsNaNBits(got) ? IsNaNBits(want) : got == want; }
+double D(Bits b) { return mvbits::DoubleOf(b); }
+Bits B(double d) { return mvbits::BitsOf(d); }
 
 void AppendHex(std::string &out, Bits b) {
     char buf[40];
@@ -82,9 +66,9 @@ void AppendList(std::string &out, const char *label, const Bits *v, int n) {
 // What a call produced, and what the model says it must produce.
 
 struct Outcome {
-    Bits m[9] = {};        // the receiver (or constructed matrix) afterwards
-    bool moved[9] = {};    // entries that must keep exact bits (NaN payloads too)
-    int scalarCount = 0;   // Determinant: 1; TransformPoint: 2
+    Bits m[9] = {}; // the receiver (or constructed matrix) afterwards
+    bool moved[9] = {}; // entries that must keep exact bits (NaN payloads too)
+    int scalarCount = 0; // Determinant: 1; TransformPoint: 2
     Bits scalar[2] = {};
     bool hasTruth = false; // predicates
     int truth = 0;
@@ -130,13 +114,19 @@ Outcome RunLibrary(const Case &c, std::string &problems) {
     std::fesetround(kFeModes[c.mode]);
     const FpControl before = ReadControl();
     switch (c.member) {
-    case kCopyConstructor: new (target.bytes) CTransMatrix3(*source.get()); break;
-    case kNineValueConstructor:
-        new (target.bytes) CTransMatrix3(D(c.a[0]), D(c.a[1]), D(c.a[2]), D(c.a[3]), D(c.a[4]), D(c.a[5]),
-                                         D(c.a[6]), D(c.a[7]), D(c.a[8]));
+    case kCopyConstructor:
+        new (target.bytes) CTransMatrix3(*source.get());
         break;
-    case kArrayConstructor: new (target.bytes) CTransMatrix3(rows); break;
-    case kDefaultConstructor: new (target.bytes) CTransMatrix3(); break;
+    case kNineValueConstructor:
+        new (target.bytes) CTransMatrix3(
+            D(c.a[0]), D(c.a[1]), D(c.a[2]), D(c.a[3]), D(c.a[4]), D(c.a[5]), D(c.a[6]), D(c.a[7]), D(c.a[8]));
+        break;
+    case kArrayConstructor:
+        new (target.bytes) CTransMatrix3(rows);
+        break;
+    case kDefaultConstructor:
+        new (target.bytes) CTransMatrix3();
+        break;
     case kAssignment:
         if (c.arg[0] & 1) {
             referenceOk = &(*source.get() = *source.get()) == source.get();
@@ -144,32 +134,69 @@ Outcome RunLibrary(const Case &c, std::string &problems) {
             referenceOk = &(*t = *source.get()) == t;
         }
         break;
-    case kIdentity: t->Identity(); break;
-    case kTranslate: t->Translate(s[0], s[1]); break;
-    case kScale: t->Scale(s[0], s[1]); break;
-    case kRotate: t->Rotate(s[0]); break;
-    case kXShear: t->XShear(s[0]); break;
-    case kYShear: t->YShear(s[0]); break;
-    case kAffine: t->Affine(s[0], s[1], s[2], s[3], s[4], s[5]); break;
-    case kMult: t->Mult(*source.get()); break;
-    case kMultSelf: t->Mult(*t); break;
-    case kDeterminant: out.scalar[0] = B(t->Determinant()); break;
-    case kInvert: t->Invert(); break;
-    case kTransformPoint: t->TransformPoint(s[0], s[1], &x, &y); break;
-    case kIsDiagnoal: out.truth = t->IsDiagnoal(); break;
-    case kIsIdentity: out.truth = t->IsIdentity(); break;
-    case kIsSample: out.truth = t->IsSample(); break;
+    case kIdentity:
+        t->Identity();
+        break;
+    case kTranslate:
+        t->Translate(s[0], s[1]);
+        break;
+    case kScale:
+        t->Scale(s[0], s[1]);
+        break;
+    case kRotate:
+        t->Rotate(s[0]);
+        break;
+    case kXShear:
+        t->XShear(s[0]);
+        break;
+    case kYShear:
+        t->YShear(s[0]);
+        break;
+    case kAffine:
+        t->Affine(s[0], s[1], s[2], s[3], s[4], s[5]);
+        break;
+    case kMult:
+        t->Mult(*source.get());
+        break;
+    case kMultSelf:
+        t->Mult(*t);
+        break;
+    case kDeterminant:
+        out.scalar[0] = B(t->Determinant());
+        break;
+    case kInvert:
+        t->Invert();
+        break;
+    case kTransformPoint:
+        t->TransformPoint(s[0], s[1], &x, &y);
+        break;
+    case kIsDiagnoal:
+        out.truth = t->IsDiagnoal();
+        break;
+    case kIsIdentity:
+        out.truth = t->IsIdentity();
+        break;
+    case kIsSample:
+        out.truth = t->IsSample();
+        break;
     }
     const FpControl after = ReadControl();
     std::fesetround(FE_TONEAREST);
 
     if (!(before == after)) {
         char buf[200];
-        std::snprintf(buf, sizeof buf,
+        std::snprintf(buf,
+                      sizeof buf,
                       "  floating-point control changed by the call: rounding %d -> %d, mxcsr 0x%08x -> 0x%08x, "
                       "x87 cw 0x%04x -> 0x%04x, fpcr 0x%" PRIx64 " -> 0x%" PRIx64 "\n",
-                      before.rounding, after.rounding, unsigned(before.mxcsr), unsigned(after.mxcsr),
-                      unsigned(before.x87cw), unsigned(after.x87cw), before.fpcr, after.fpcr);
+                      before.rounding,
+                      after.rounding,
+                      unsigned(before.mxcsr),
+                      unsigned(after.mxcsr),
+                      unsigned(before.x87cw),
+                      unsigned(after.x87cw),
+                      before.fpcr,
+                      after.fpcr);
         problems += buf;
     }
     if (!referenceOk)
@@ -214,25 +241,43 @@ Outcome RunModel(const Case &c) {
     switch (c.member) {
     case kCopyConstructor:
     case kNineValueConstructor:
-    case kArrayConstructor: SetMoved(out, c.a); return out;
+    case kArrayConstructor:
+        SetMoved(out, c.a);
+        return out;
     case kDefaultConstructor:
-    case kIdentity: SetMoved(out, kIdentityBits); return out;
-    case kAssignment: SetMoved(out, c.a); return out;
-    case kTranslate: mvmodel::Translate(m, s0, s1); break;
-    case kScale: mvmodel::Scale(m, s0, s1); break;
+    case kIdentity:
+        SetMoved(out, kIdentityBits);
+        return out;
+    case kAssignment:
+        SetMoved(out, c.a);
+        return out;
+    case kTranslate:
+        mvmodel::Translate(m, s0, s1);
+        break;
+    case kScale:
+        mvmodel::Scale(m, s0, s1);
+        break;
     case kRotate: {
         Bits sinBits, cosBits;
         SinCos(c.arg[0], c.mode, sinBits, cosBits);
         mvmodel::Rotate(m, Real(sinBits), Real(cosBits));
         break;
     }
-    case kXShear: mvmodel::XShear(m, s0); break;
-    case kYShear: mvmodel::YShear(m, s0); break;
+    case kXShear:
+        mvmodel::XShear(m, s0);
+        break;
+    case kYShear:
+        mvmodel::YShear(m, s0);
+        break;
     case kAffine:
         mvmodel::Affine(m, s0, s1, Real(c.arg[2]), Real(c.arg[3]), Real(c.arg[4]), Real(c.arg[5]));
         break;
-    case kMult: m = mvmodel::Product(m, mvmodel::FromBits(c.b)); break;
-    case kMultSelf: m = mvmodel::Product(m, m); break;
+    case kMult:
+        m = mvmodel::Product(m, mvmodel::FromBits(c.b));
+        break;
+    case kMultSelf:
+        m = mvmodel::Product(m, m);
+        break;
     case kDeterminant:
         out.scalarCount = 1;
         out.scalar[0] = mvmodel::Determinant(m).ToBits();
@@ -257,19 +302,16 @@ Outcome RunModel(const Case &c) {
     case kIsIdentity:
     case kIsSample:
         out.hasTruth = true;
-        out.truth = c.member == kIsDiagnoal ? mvmodel::IsDiagnoal(m)
+        out.truth = c.member == kIsDiagnoal   ? mvmodel::IsDiagnoal(m)
                     : c.member == kIsIdentity ? mvmodel::IsIdentity(m)
-                                               : mvmodel::IsSample(m);
+                                              : mvmodel::IsSample(m);
         SetMoved(out, c.a);
         return out;
     }
     // The elementary members leave the rows they do not change as they were.
     SetComputed(out, m);
-    const bool rowsKept[kMemberCount][3] = {
-        {}, {}, {}, {}, {}, {}, {false, false, true}, {false, false, true}, {false, false, true},
-        {false, true, true}, {true, false, true}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     for (int k = 0; k < 9; ++k)
-        if (rowsKept[c.member][k / 3]) {
+        if (kMembers[c.member].keptRows & (1 << (k / 3))) {
             out.m[k] = c.a[k];
             out.moved[k] = true;
         }
@@ -278,11 +320,11 @@ Outcome RunModel(const Case &c) {
 
 } // namespace
 
-const char *MemberName(int member) { return member >= 0 && member < kMemberCount ? kMemberNames[member] : "?"; }
+const char *MemberName(int member) { return member >= 0 && member < kMemberCount ? kMembers[member].name : "?"; }
 
 int MemberFromName(const std::string &name) {
     for (int i = 0; i < kMemberCount; ++i)
-        if (name == kMemberNames[i])
+        if (name == kMembers[i].name)
             return i;
     return -1;
 }
@@ -295,7 +337,7 @@ void Describe(const Case &c, std::string &out) {
     out += ", rounding ";
     out += ModeName(c.mode);
     out += "\n";
-    const Inputs &in = kInputs[c.member];
+    const MemberInfo &in = kMembers[c.member];
     if (in.a)
         AppendList(out, c.member == kMult || c.member > kAssignment ? "  receiver" : "  source  ", c.a, 9);
     if (in.b)
@@ -312,17 +354,28 @@ bool Check(const Case &c, std::string &report) {
         const bool same = want.moved[k] ? got.m[k] == want.m[k] : SameResult(got.m[k], want.m[k]);
         if (!same) {
             char buf[120];
-            std::snprintf(buf, sizeof buf, "  m[%d][%d]%s: got 0x%016" PRIx64 " want 0x%016" PRIx64 "\n", k / 3,
-                          k % 3, want.moved[k] ? " (exact bits)" : "", got.m[k], want.m[k]);
+            std::snprintf(buf,
+                          sizeof buf,
+                          "  m[%d][%d]%s: got 0x%016" PRIx64 " want 0x%016" PRIx64 "\n",
+                          k / 3,
+                          k % 3,
+                          want.moved[k] ? " (exact bits)" : "",
+                          got.m[k],
+                          want.m[k]);
             problems += buf;
         }
     }
     for (int i = 0; i < want.scalarCount; ++i)
         if (!SameResult(got.scalar[i], want.scalar[i])) {
             char buf[120];
-            std::snprintf(buf, sizeof buf, "  %s: got 0x%016" PRIx64 " want 0x%016" PRIx64 "\n",
-                          c.member == kDeterminant ? "determinant" : i == 0 ? "mapped x" : "mapped y",
-                          got.scalar[i], want.scalar[i]);
+            std::snprintf(buf,
+                          sizeof buf,
+                          "  %s: got 0x%016" PRIx64 " want 0x%016" PRIx64 "\n",
+                          c.member == kDeterminant ? "determinant"
+                          : i == 0                 ? "mapped x"
+                                                   : "mapped y",
+                          got.scalar[i],
+                          want.scalar[i]);
             problems += buf;
         }
     if (want.hasTruth && got.truth != want.truth) {
@@ -379,36 +432,57 @@ Bits WithExponent(Rng &r, unsigned biased) {
     return WithSign(r, (Bits(biased) << 52) | (r.Next() & ((Bits(1) << 52) - 1)));
 }
 
-const Bits kSimple[] = {0x3fe0000000000000u /* 0.5 */, 0x4000000000000000u /* 2 */, 0x4008000000000000u /* 3 */,
-                        0x3fb999999999999au /* 0.1 */, 0x3fd0000000000000u /* 0.25 */, 0x4024000000000000u /* 10 */,
-                        0x4048800000000000u /* 49 */, 0x3fd5555555555555u /* 1/3 */, 0x401c000000000000u /* 7 */,
-                        0x3ff8000000000000u /* 1.5 */, kOne};
+const Bits kSimple[] = {0x3fe0000000000000u /* 0.5 */,
+                        0x4000000000000000u /* 2 */,
+                        0x4008000000000000u /* 3 */,
+                        0x3fb999999999999au /* 0.1 */,
+                        0x3fd0000000000000u /* 0.25 */,
+                        0x4024000000000000u /* 10 */,
+                        0x4048800000000000u /* 49 */,
+                        0x3fd5555555555555u /* 1/3 */,
+                        0x401c000000000000u /* 7 */,
+                        0x3ff8000000000000u /* 1.5 */,
+                        kOne};
 
 Bits HardValue(Rng &r) {
     switch (r.Below(16)) {
-    case 0: return WithSign(r, 0);
+    case 0:
+        return WithSign(r, 0);
     case 1: // subnormals: a few ulps above zero, just below 2^-1022, anywhere
         switch (r.Below(3)) {
-        case 0: return WithSign(r, 1 + r.Below(16));
-        case 1: return WithSign(r, 0x000fffffffffffffu - r.Below(16));
-        default: return WithSign(r, 1 + (r.Next() & 0x000fffffffffffffu) % 0x000fffffffffffffu);
+        case 0:
+            return WithSign(r, 1 + r.Below(16));
+        case 1:
+            return WithSign(r, 0x000fffffffffffffu - r.Below(16));
+        default:
+            return WithSign(r, 1 + (r.Next() & 0x000fffffffffffffu) % 0x000fffffffffffffu);
         }
-    case 2: return Nudge(r, WithSign(r, 0x0010000000000000u)); // smallest normal
-    case 3: return WithSign(r, 0x7fefffffffffffffu - r.Below(8)); // largest finite
-    case 4: return WithSign(r, kExponentMask); // infinities
+    case 2:
+        return Nudge(r, WithSign(r, 0x0010000000000000u)); // smallest normal
+    case 3:
+        return WithSign(r, 0x7fefffffffffffffu - r.Below(8)); // largest finite
+    case 4:
+        return WithSign(r, kExponentMask); // infinities
     case 5: { // NaNs, quiet with a payload or signalling
         const Bits payload = r.Next() & 0x0007ffffffffffffu;
         return WithSign(r, r.Coin() ? (0x7ff8000000000000u | payload) : (kExponentMask | (payload ? payload : 1)));
     }
-    case 6: return Nudge(r, WithSign(r, kOne));
-    case 7: return Nudge(r, WithSign(r, 0x3eb0c6f7a0b5ed8du)); // 1e-6
-    case 8: return Nudge(r, WithSign(r, r.Coin() ? 0x3ff000010c6f7a0bu : 0x3feffffde7210be9u)); // 1 +- 1e-6
-    case 9: return WithSign(r, kSimple[r.Below(sizeof kSimple / sizeof kSimple[0])]);
-    case 10: return WithExponent(r, 1 + r.Below(2046)); // any normal magnitude
+    case 6:
+        return Nudge(r, WithSign(r, kOne));
+    case 7:
+        return Nudge(r, WithSign(r, 0x3eb0c6f7a0b5ed8du)); // 1e-6
+    case 8:
+        return Nudge(r, WithSign(r, r.Coin() ? 0x3ff000010c6f7a0bu : 0x3feffffde7210be9u)); // 1 +- 1e-6
+    case 9:
+        return WithSign(r, kSimple[r.Below(sizeof kSimple / sizeof kSimple[0])]);
+    case 10:
+        return WithExponent(r, 1 + r.Below(2046)); // any normal magnitude
     case 11: // squares overflow or underflow
         return WithExponent(r, r.Coin() ? 1534 + r.Below(4) : 484 + r.Below(6));
-    case 12: return r.Next(); // any pattern
-    default: return WithExponent(r, 1015 + r.Below(17)); // ordinary magnitudes
+    case 12:
+        return r.Next(); // any pattern
+    default:
+        return WithExponent(r, 1015 + r.Below(17)); // ordinary magnitudes
     }
 }
 
@@ -459,19 +533,24 @@ void PickMatrix(Rng &r, Bits m[9], const Bits *recent, int count) {
 
 Bits PickAngle(Rng &r) {
     switch (r.Below(10)) {
-    case 0: return WithSign(r, 0);
-    case 1: return Nudge(r, WithSign(r, 0x3ff921fb54442d18u)); // pi / 2
+    case 0:
+        return WithSign(r, 0);
+    case 1:
+        return Nudge(r, WithSign(r, 0x3ff921fb54442d18u)); // pi / 2
     case 2: {
         const Bits multiples[] = {0x400921fb54442d18u, 0x4012d97c7f3321d2u, 0x401921fb54442d18u};
         return Nudge(r, WithSign(r, multiples[r.Below(3)]));
     }
-    case 3: return WithExponent(r, r.Coin() ? r.Below(3) : 900 + r.Below(100)); // tiny
+    case 3:
+        return WithExponent(r, r.Coin() ? r.Below(3) : 900 + r.Below(100)); // tiny
     case 4: { // huge: argument reduction
         const Bits huge[] = {0x44b52d02c7e14af6u /* 1e23 */, 0x4480f0cf064dd592u /* 1e22 */, 0x7fefffffffffffffu};
         return r.Coin() ? WithSign(r, huge[r.Below(3)]) : WithExponent(r, 1050 + r.Below(970));
     }
-    case 5: return r.Coin() ? WithSign(r, kExponentMask) : 0x7ff8000000000000u;
-    default: return WithExponent(r, 1015 + r.Below(12));
+    case 5:
+        return r.Coin() ? WithSign(r, kExponentMask) : 0x7ff8000000000000u;
+    default:
+        return WithExponent(r, 1015 + r.Below(12));
     }
 }
 
@@ -479,11 +558,16 @@ Bits PickAngle(Rng &r) {
 // their neighbours, either sign, and the values that must always pass or fail.
 Bits ToleranceValue(Rng &r) {
     switch (r.Below(6)) {
-    case 0: return Nudge(r, WithSign(r, 0x3eb0c6f7a0b5ed8du));
-    case 1: return Nudge(r, WithSign(r, 0x3ff000010c6f7a0bu));
-    case 2: return Nudge(r, WithSign(r, 0x3feffffde7210be9u));
-    case 3: return Nudge(r, WithSign(r, r.Coin() ? kOne : 0));
-    default: return HardValue(r);
+    case 0:
+        return Nudge(r, WithSign(r, 0x3eb0c6f7a0b5ed8du));
+    case 1:
+        return Nudge(r, WithSign(r, 0x3ff000010c6f7a0bu));
+    case 2:
+        return Nudge(r, WithSign(r, 0x3feffffde7210be9u));
+    case 3:
+        return Nudge(r, WithSign(r, r.Coin() ? kOne : 0));
+    default:
+        return HardValue(r);
     }
 }
 

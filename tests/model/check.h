@@ -7,32 +7,18 @@
 #include <cstdint>
 #include <string>
 
+#include "support/bits.h"
+#include "support/members.h"
+
 namespace mvdiff {
 
-typedef std::uint64_t Bits;
+using mvbits::Bits;
 
 enum Member {
-    kCopyConstructor,
-    kNineValueConstructor,
-    kArrayConstructor,
-    kDefaultConstructor,
-    kAssignment,
-    kIdentity,
-    kTranslate,
-    kScale,
-    kRotate,
-    kXShear,
-    kYShear,
-    kAffine,
-    kMult,
-    kMultSelf,
-    kDeterminant,
-    kInvert,
-    kTransformPoint,
-    kIsDiagnoal,
-    kIsIdentity,
-    kIsSample,
-    kMemberCount
+#define MIVOLANE_MEMBER_ENUM(name, readsA, readsB, args, keptRows) k##name,
+    MIVOLANE_MEMBERS(MIVOLANE_MEMBER_ENUM)
+#undef MIVOLANE_MEMBER_ENUM
+        kMemberCount
 };
 
 const char *MemberName(int member);
@@ -45,9 +31,9 @@ const char *ModeName(int mode);
 struct Case {
     int member = kIdentity;
     int mode = 0;
-    Bits a[9] = {};    // the receiver, or the source of a copy
-    Bits b[9] = {};    // Mult's argument; the old contents of a copy's target
-    Bits arg[6] = {};  // scalar arguments in order
+    Bits a[9] = {}; // the receiver, or the source of a copy
+    Bits b[9] = {}; // Mult's argument; the old contents of a copy's target
+    Bits arg[6] = {}; // scalar arguments in order
 };
 
 // Appends the case, every input as a hexadecimal bit pattern.

@@ -19,7 +19,7 @@
 #include <vector>
 
 #if defined(__linux__)
-#include <sched.h>
+#  include <sched.h>
 #endif
 
 #include "check.h"
@@ -33,9 +33,9 @@ struct Options {
     std::uint64_t cases = 1000000;
     std::uint64_t seed = kDefaultSeed;
     unsigned threads = 0;
-    int member = -1;       // all
+    int member = -1; // all
     long long single = -1; // one case only
-    int maxReports = 5;    // printed per member
+    int maxReports = 5; // printed per member
 };
 
 const char kUsage[] = "usage: mivolane-diff [--cases N] [--seed S] [--threads T] [--member NAME] [--case I]"
@@ -121,7 +121,12 @@ void Report(const Options &o, int member, std::uint64_t index, const std::string
     std::lock_guard<std::mutex> lock(gPrint);
     std::printf("FAIL %s case %" PRIu64 "\n%s  replay: mivolane-diff --seed 0x%" PRIx64 " --member %s --case %" PRIu64
                 "\n",
-                mvdiff::MemberName(member), index, text.c_str(), o.seed, mvdiff::MemberName(member), index);
+                mvdiff::MemberName(member),
+                index,
+                text.c_str(),
+                o.seed,
+                mvdiff::MemberName(member),
+                index);
     std::fflush(stdout);
 }
 
@@ -161,8 +166,11 @@ int main(int argc, char **argv) {
         mvdiff::Describe(c, text);
         std::string report;
         const bool ok = mvdiff::Check(c, report);
-        std::printf("%s%s\n%d passed, %d failed\n", text.c_str(), ok ? "  library and model agree" : report.c_str(),
-                    ok ? 1 : 0, ok ? 0 : 1);
+        std::printf("%s%s\n%d passed, %d failed\n",
+                    text.c_str(),
+                    ok ? "  library and model agree" : report.c_str(),
+                    ok ? 1 : 0,
+                    ok ? 0 : 1);
         return ok ? 0 : 1;
     }
 
@@ -176,8 +184,8 @@ int main(int argc, char **argv) {
     unsigned threads = o.threads ? o.threads : UsableCpus();
     if (threads == 0 || !mpfr_buildopt_tls_p())
         threads = 1;
-    std::printf("differential test: %" PRIu64 " cases per member, seed 0x%" PRIx64 ", %u threads\n", o.cases, o.seed,
-                threads);
+    std::printf(
+        "differential test: %" PRIu64 " cases per member, seed 0x%" PRIx64 ", %u threads\n", o.cases, o.seed, threads);
     std::uint64_t passed = 0, failed = 0;
     for (int member = 0; member < mvdiff::kMemberCount; ++member) {
         if (o.member >= 0 && member != o.member)

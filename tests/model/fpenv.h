@@ -9,10 +9,10 @@
 namespace mvdiff {
 
 struct FpControl {
-    int rounding = 0;          // fegetround()
-    std::uint32_t mxcsr = 0;   // x86: MXCSR without its six status flags
-    std::uint16_t x87cw = 0;   // x86: the x87 control word
-    std::uint64_t fpcr = 0;    // AArch64: FPCR
+    int rounding = 0; // fegetround()
+    std::uint32_t mxcsr = 0; // x86: MXCSR without its six status flags
+    std::uint16_t x87cw = 0; // x86: the x87 control word
+    std::uint64_t fpcr = 0; // AArch64: FPCR
 };
 
 inline FpControl ReadControl() {

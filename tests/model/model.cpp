@@ -65,13 +65,18 @@ void YShear(Matrix &a, const Real &h) {
         a.m[1][k] = add(a.m[1][k], mul(h, a.m[0][k]));
 }
 
-void Affine(Matrix &a, const Real &ca, const Real &cb, const Real &cc, const Real &cd, const Real &ce,
-            const Real &cf) {
+void Affine(Matrix &a, const Real &ca, const Real &cb, const Real &cc, const Real &cd, const Real &ce, const Real &cf) {
     // The temporary from the nine-value constructor: (a, c, e, b, d, f, 0, 0, 1).
     Matrix t;
-    t.m[0][0] = ca; t.m[0][1] = cc; t.m[0][2] = ce;
-    t.m[1][0] = cb; t.m[1][1] = cd; t.m[1][2] = cf;
-    t.m[2][0] = Real(kZeroBits); t.m[2][1] = Real(kZeroBits); t.m[2][2] = One();
+    t.m[0][0] = ca;
+    t.m[0][1] = cc;
+    t.m[0][2] = ce;
+    t.m[1][0] = cb;
+    t.m[1][1] = cd;
+    t.m[1][2] = cf;
+    t.m[2][0] = Real(kZeroBits);
+    t.m[2][1] = Real(kZeroBits);
+    t.m[2][2] = One();
     a = Product(t, a);
 }
 
@@ -84,7 +89,7 @@ Matrix Product(const Matrix &a, const Matrix &b) {
 }
 
 Real Determinant(const Matrix &a) {
-    const Real (&m)[3][3] = a.m;
+    const Real(&m)[3][3] = a.m;
     const Real minor00 = Minor(m[1][1], m[1][2], m[2][1], m[2][2]);
     const Real minor10 = Minor(m[0][1], m[0][2], m[2][1], m[2][2]);
     const Real minor20 = Minor(m[0][1], m[0][2], m[1][1], m[1][2]);
@@ -96,7 +101,7 @@ bool Invert(Matrix &a) {
     if (d.IsZero() || d.IsNaN())
         return false;
     const Real k = div(One(), d);
-    const Real (&m)[3][3] = a.m;
+    const Real(&m)[3][3] = a.m;
     Matrix r;
     // Entry (r, c) is the minor M(c, r) times K, negated after the product
     // where r + c is odd.
@@ -114,7 +119,7 @@ bool Invert(Matrix &a) {
 }
 
 void TransformPoint(const Matrix &a, const Real &x, const Real &y, Real &X, Real &Y) {
-    const Real (&m)[3][3] = a.m;
+    const Real(&m)[3][3] = a.m;
     const Real w = add(add(mul(x, m[2][0]), mul(y, m[2][1])), m[2][2]);
     const Real q = (w.IsZero() || w.IsNaN()) ? One() : div(One(), w);
     X = mul(add(add(mul(x, m[0][0]), mul(y, m[0][1])), m[0][2]), q);

@@ -23,8 +23,7 @@ void Rotate(Matrix &a, const Real &s, const Real &c);
 void XShear(Matrix &a, const Real &h);
 void YShear(Matrix &a, const Real &h);
 // All nine entries are recomputed, through the full product E . M.
-void Affine(Matrix &a, const Real &ca, const Real &cb, const Real &cc, const Real &cd, const Real &ce,
-            const Real &cf);
+void Affine(Matrix &a, const Real &ca, const Real &cb, const Real &cc, const Real &cd, const Real &ce, const Real &cf);
 
 // The product A . B by rows, each entry ((a0 b0k + a1 b1k) + a2 b2k).
 Matrix Product(const Matrix &a, const Matrix &b);

@@ -17,14 +17,8 @@ namespace {
 
 using mvmodel::Real;
 
-Bits B(double d) {
-    Bits b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-
-bool IsNaNBits(Bits b) { return (b & 0x7ff0000000000000u) == 0x7ff0000000000000u && (b << 12) != 0; }
-bool Same(Bits got, Bits want) { return IsNaNBits(got) ? IsNaNBits(want) : got == want; }
+Bits B(double d) { return mvbits::BitsOf(d); }
+bool Same(Bits got, Bits want) { return mvbits::SameResult(got, want); }
 
 const mpfr_rnd_t kModes[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
 
@@ -36,8 +30,13 @@ struct Checker {
             return;
         ok = false;
         char buf[200];
-        std::snprintf(buf, sizeof buf, "  model self-check: %s (%s): got 0x%016" PRIx64 " want 0x%016" PRIx64 "\n",
-                      what, ModeName(mode), got, want);
+        std::snprintf(buf,
+                      sizeof buf,
+                      "  model self-check: %s (%s): got 0x%016" PRIx64 " want 0x%016" PRIx64 "\n",
+                      what,
+                      ModeName(mode),
+                      got,
+                      want);
         report += buf;
     }
 };
@@ -48,8 +47,17 @@ const Bits kMinSub = 1, kMax = 0x7fefffffffffffffu, kInf = 0x7ff0000000000000u, 
 const Bits kHalf = 0x3fe0000000000000u, kTwo = 0x4000000000000000u, kOne = 0x3ff0000000000000u;
 
 void CheckRules(Checker &check) {
-    const Bits conversions[] = {0, kNegZero, kMinSub, 0x000fffffffffffffu, 0x0010000000000000u, kMax, kInf,
-                                kInf | kNegZero, 0x8000000000000003u, 0x3ff0000000000001u, 0xc2b0000000000001u};
+    const Bits conversions[] = {0,
+                                kNegZero,
+                                kMinSub,
+                                0x000fffffffffffffu,
+                                0x0010000000000000u,
+                                kMax,
+                                kInf,
+                                kInf | kNegZero,
+                                0x8000000000000003u,
+                                0x3ff0000000000001u,
+                                0xc2b0000000000001u};
     for (Bits b : conversions)
         check.Expect("exact conversion", 0, R(b).ToBits(), b);
     for (int mode = 0; mode < 4; ++mode) {
@@ -65,19 +73,22 @@ void CheckRules(Checker &check) {
         // Gradual underflow, rounded once: 2^-1075 and 1.5 x 2^-1074.
         const bool up = kModes[mode] == MPFR_RNDU;
         check.Expect("2^-1074 / 2", mode, mul(R(kMinSub), R(kHalf)).ToBits(), up ? kMinSub : 0);
-        check.Expect("3 x 2^-1074 / 2", mode, mul(R(3), R(kHalf)).ToBits(),
-                     kModes[mode] == MPFR_RNDN || up ? 2 : 1);
-        check.Expect("-2^-1074 / 2", mode, mul(R(kMinSub | kNegZero), R(kHalf)).ToBits(),
+        check.Expect("3 x 2^-1074 / 2", mode, mul(R(3), R(kHalf)).ToBits(), kModes[mode] == MPFR_RNDN || up ? 2 : 1);
+        check.Expect("-2^-1074 / 2",
+                     mode,
+                     mul(R(kMinSub | kNegZero), R(kHalf)).ToBits(),
                      down ? (kMinSub | kNegZero) : kNegZero);
         // (2^-1022 - 2^-1074) + 2^-1074 is exact; 2^-1022 x (1 - 2^-53) is a tie.
         check.Expect("subnormal sum", mode, add(R(0x000fffffffffffffu), R(kMinSub)).ToBits(), 0x0010000000000000u);
-        check.Expect("rounding to the smallest normal", mode,
+        check.Expect("rounding to the smallest normal",
+                     mode,
                      mul(R(0x0010000000000000u), R(0x3fefffffffffffffu)).ToBits(),
                      kModes[mode] == MPFR_RNDN || up ? 0x0010000000000000u : 0x000fffffffffffffu);
         // Overflow: to infinity, or to the largest finite value.
-        check.Expect("max x 2", mode, mul(R(kMax), R(kTwo)).ToBits(),
-                     kModes[mode] == MPFR_RNDN || up ? kInf : kMax);
-        check.Expect("-max x 2", mode, mul(R(kMax | kNegZero), R(kTwo)).ToBits(),
+        check.Expect("max x 2", mode, mul(R(kMax), R(kTwo)).ToBits(), kModes[mode] == MPFR_RNDN || up ? kInf : kMax);
+        check.Expect("-max x 2",
+                     mode,
+                     mul(R(kMax | kNegZero), R(kTwo)).ToBits(),
                      kModes[mode] == MPFR_RNDN || down ? (kInf | kNegZero) : (kMax | kNegZero));
     }
     mvmodel::SetRounding(MPFR_RNDN);
@@ -97,27 +108,44 @@ mvmodel::Matrix FromTable(const mvcases::Matrix &t) {
 void ApplyStep(mvmodel::Matrix &m, const mvcases::Step &s) {
     const double *a = s.a;
     switch (s.op) {
-    case mvcases::kEnd: break;
-    case mvcases::kTranslate: mvmodel::Translate(m, RD(a[0]), RD(a[1])); break;
-    case mvcases::kScale: mvmodel::Scale(m, RD(a[0]), RD(a[1])); break;
+    case mvcases::kEnd:
+        break;
+    case mvcases::kTranslate:
+        mvmodel::Translate(m, RD(a[0]), RD(a[1]));
+        break;
+    case mvcases::kScale:
+        mvmodel::Scale(m, RD(a[0]), RD(a[1]));
+        break;
     case mvcases::kRotate: {
         volatile double angle = a[0];
         volatile double s = std::sin(angle), c = std::cos(angle);
         mvmodel::Rotate(m, RD(s), RD(c));
         break;
     }
-    case mvcases::kXShear: mvmodel::XShear(m, RD(a[0])); break;
-    case mvcases::kYShear: mvmodel::YShear(m, RD(a[0])); break;
-    case mvcases::kAffine: mvmodel::Affine(m, RD(a[0]), RD(a[1]), RD(a[2]), RD(a[3]), RD(a[4]), RD(a[5])); break;
+    case mvcases::kXShear:
+        mvmodel::XShear(m, RD(a[0]));
+        break;
+    case mvcases::kYShear:
+        mvmodel::YShear(m, RD(a[0]));
+        break;
+    case mvcases::kAffine:
+        mvmodel::Affine(m, RD(a[0]), RD(a[1]), RD(a[2]), RD(a[3]), RD(a[4]), RD(a[5]));
+        break;
     case mvcases::kMult: {
         mvcases::Matrix b;
         std::memcpy(b.e, a, sizeof b.e);
         m = mvmodel::Product(m, FromTable(b));
         break;
     }
-    case mvcases::kMultSelf: m = mvmodel::Product(m, m); break;
-    case mvcases::kInvert: mvmodel::Invert(m); break;
-    case mvcases::kIdentityOp: m = FromTable(mvcases::kIdentity); break;
+    case mvcases::kMultSelf:
+        m = mvmodel::Product(m, m);
+        break;
+    case mvcases::kInvert:
+        mvmodel::Invert(m);
+        break;
+    case mvcases::kIdentityOp:
+        m = FromTable(mvcases::kIdentity);
+        break;
     }
 }
 

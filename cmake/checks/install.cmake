@@ -1,0 +1,82 @@
+# The installed tree: layout, soname links, no build paths, the runtime
+# component alone, and the installed programs starting from a non-system
+# prefix and again once the tree is moved (their RPATH is relative).
+#   -DSOURCE_DIR -DBINARY_DIR -DVERSION -DSOVERSION -DLIBDIR -DBINDIR
+#   -DSTAGE=<prefix to install to> -DMOVED=<where the tree is moved>
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
+file(REMOVE_RECURSE "${STAGE}" "${MOVED}" "${STAGE}-runtime")
+run(- ${CMAKE_COMMAND} --install "${BINARY_DIR}" --prefix "${STAGE}")
+
+set(lib "${STAGE}/${LIBDIR}")
+set(real libMivolane.so.${VERSION})
+foreach(f include/mivolane/TransMatrix3.h
+          ${LIBDIR}/${real} ${LIBDIR}/libMivolane.so.${SOVERSION} ${LIBDIR}/libMivolane.so
+          ${LIBDIR}/cmake/Mivolane/MivolaneConfig.cmake
+          ${LIBDIR}/cmake/Mivolane/MivolaneConfigVersion.cmake
+          ${LIBDIR}/cmake/Mivolane/MivolaneTargets.cmake
+          ${LIBDIR}/pkgconfig/mivolane.pc)
+  if(NOT EXISTS "${STAGE}/${f}")
+    fail("not installed: ${f}")
+  endif()
+endforeach()
+file(READ_SYMLINK "${lib}/libMivolane.so.${SOVERSION}" target)
+if(NOT target STREQUAL real)
+  fail("libMivolane.so.${SOVERSION} -> ${target}, not ${real}")
+endif()
+file(READ_SYMLINK "${lib}/libMivolane.so" target)
+if(NOT target STREQUAL "libMivolane.so.${SOVERSION}")
+  fail("libMivolane.so -> ${target}, not libMivolane.so.${SOVERSION}")
+endif()
+run(dynamic readelf -d "${lib}/${real}")
+if(NOT dynamic MATCHES "Library soname: \\[libMivolane\\.so\\.${SOVERSION}\\]")
+  fail("the soname of ${real} is not libMivolane.so.${SOVERSION}")
+endif()
+if(dynamic MATCHES "R(UN)?PATH")
+  fail("the library has an RPATH")
+endif()
+file(STRINGS "${lib}/pkgconfig/mivolane.pc" pc_version REGEX "^Version: ")
+if(NOT pc_version STREQUAL "Version: ${VERSION}")
+  fail("mivolane.pc: '${pc_version}', not 'Version: ${VERSION}'")
+endif()
+
+# Relocatable: no installed file, binaries included, names the trees it came from.
+file(REAL_PATH "${BINARY_DIR}" real_binary)
+execute_process(COMMAND grep -rlF -e "${SOURCE_DIR}" -e "${real_binary}" "${STAGE}"
+                OUTPUT_VARIABLE hits)
+if(hits)
+  fail("build paths in installed files:\n${hits}")
+endif()
+
+# The runtime component alone is the shared object and its soname link.
+run(- ${CMAKE_COMMAND} --install "${BINARY_DIR}" --prefix "${STAGE}-runtime" --component runtime)
+file(GLOB_RECURSE runtime LIST_DIRECTORIES false RELATIVE "${STAGE}-runtime" "${STAGE}-runtime/*")
+list(SORT runtime)
+set(want_runtime ${LIBDIR}/libMivolane.so.${SOVERSION} ${LIBDIR}/${real})
+if(NOT runtime STREQUAL want_runtime)
+  fail("runtime component: '${runtime}', not '${want_runtime}'")
+endif()
+file(REMOVE_RECURSE "${STAGE}-runtime")
+
+# The installed programs find the installed library through a relative
+# RPATH, where the tree was installed and where it was moved to.
+file(GLOB programs "${STAGE}/${BINDIR}/*")
+if(NOT programs)
+  fail("no programs installed in ${BINDIR}")
+endif()
+function(start_programs prefix)
+  foreach(p IN LISTS programs)
+    get_filename_component(name "${p}" NAME)
+    set(p "${prefix}/${BINDIR}/${name}")
+    expect_loaded("${p}" "${prefix}/${LIBDIR}/${real}")
+    run(out "${p}" --version)
+    if(NOT out STREQUAL "${name} ${VERSION}")
+      fail("${p} --version: '${out}', not '${name} ${VERSION}'")
+    endif()
+    message(STATUS "${p} --version: ${out}")
+  endforeach()
+endfunction()
+start_programs("${STAGE}")
+file(RENAME "${STAGE}" "${MOVED}")
+start_programs("${MOVED}")
+message(STATUS "installed to ${STAGE}, moved to ${MOVED}: both work")

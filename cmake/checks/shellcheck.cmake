@@ -1,0 +1,30 @@
+# shellcheck on every tracked shell script: the *.sh files and the files
+# whose first line names a shell.
+#   -DSOURCE_DIR -DSHELLCHECK=<program>
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
+if(NOT SHELLCHECK)
+  skip("shellcheck not found (Debian: shellcheck)")
+endif()
+tracked_files(tracked ".")
+set(scripts)
+foreach(f IN LISTS tracked)
+  if(f MATCHES "\\.sh$")
+    list(APPEND scripts "${f}")
+  elseif(NOT f MATCHES "\\.[A-Za-z0-9]+$" AND NOT IS_SYMLINK "${SOURCE_DIR}/${f}")
+    file(STRINGS "${SOURCE_DIR}/${f}" first LIMIT_COUNT 1 LIMIT_INPUT 128)
+    if(first MATCHES "^#!.*[/ ](ba|da)?sh( |$)")
+      list(APPEND scripts "${f}")
+    endif()
+  endif()
+endforeach()
+if(NOT scripts)
+  fail("no shell scripts found")
+endif()
+execute_process(COMMAND ${SHELLCHECK} --external-sources ${scripts} WORKING_DIRECTORY "${SOURCE_DIR}"
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  fail("shellcheck findings")
+endif()
+list(LENGTH scripts n)
+message(STATUS "${n} scripts, no findings: ${scripts}")

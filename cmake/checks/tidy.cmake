@@ -1,0 +1,40 @@
+# clang-tidy on the tracked sources of one part of the tree that this build
+# compiles (the .clang-tidy nearest to each file applies).
+#   -DSOURCE_DIR -DBINARY_DIR -DCLANG_TIDY=<program> -DPART=<directory, e.g. tests>
+#   -DPENDING=<directories left out for now>
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
+if(NOT CLANG_TIDY)
+  skip("clang-tidy not found (Debian: clang-tidy-14)")
+endif()
+set(db "${BINARY_DIR}/compile_commands.json")
+if(NOT EXISTS "${db}")
+  fail("${db} is missing: configure with CMAKE_EXPORT_COMPILE_COMMANDS=ON")
+endif()
+file(READ "${db}" json)
+tracked_files(tracked "${PART}/*.cpp")
+drop_pending(tracked)
+if(NOT tracked)
+  skip("the sources in ${PART}/ are left out for now (MIVOLANE_LINT_PENDING)")
+endif()
+set(files)
+foreach(f IN LISTS tracked)
+  string(FIND "${json}" "\"file\": \"${SOURCE_DIR}/${f}\"" at)
+  if(at GREATER -1)
+    list(APPEND files "${f}")
+  endif()
+endforeach()
+if(NOT files)
+  skip("this build compiles none of the sources in ${PART}/")
+endif()
+execute_process(COMMAND ${CLANG_TIDY} -p "${BINARY_DIR}" --quiet --warnings-as-errors=* ${files}
+                WORKING_DIRECTORY "${SOURCE_DIR}" RESULT_VARIABLE status
+                ERROR_VARIABLE err)
+string(REGEX REPLACE "[0-9]+ warnings? generated[^\n]*\n" "" err "${err}")
+message("${err}")
+if(NOT status EQUAL 0)
+  fail("clang-tidy findings in ${PART}/")
+endif()
+list(LENGTH files n)
+list(LENGTH tracked all)
+message(STATUS "${PART}/: ${n} of ${all} sources checked (the others are not in this build), no findings")
