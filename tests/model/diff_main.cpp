@@ -57,7 +57,8 @@ const char kUsage[] = "usage: mivolane-diff [--cases N] [--seed S] [--threads T]
                 "  --case I         only case I of --member, printed in full (a replay)\n"
                 "  --max-reports R  failures printed per member (default 5)\n"
                 "Exit status 0 when every case agrees, 1 on a difference, 2 for a bad command line.\n",
-                kUsage, (unsigned long long)kDefaultSeed);
+                kUsage,
+                (unsigned long long)kDefaultSeed);
     std::exit(0);
 }
 
