@@ -25,16 +25,10 @@ function(_run)
   set(_out "${out}" PARENT_SCOPE)
 endfunction()
 
-# The changelog entry of this release, dated as in CHANGELOG.md.
+# The changelog entries are dated as this release in CHANGELOG.md.
 _run(env LC_ALL=C date -u -d "${CPACK_MIVOLANE_RELEASE_DATE}" "+%a, %d %b %Y 00:00:00 +0000")
 string(STRIP "${_out}" _date)
-set(_version "${CPACK_PACKAGE_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
 file(MAKE_DIRECTORY "${_work}")
-file(WRITE "${_work}/changelog.Debian"
-  "mivolane (${_version}) unstable; urgency=medium\n\n"
-  "  * Upstream release ${CPACK_PACKAGE_VERSION}, packaged with CPack.\n\n"
-  " -- ${CPACK_PACKAGE_CONTACT}  ${_date}\n")
-_run(gzip -9nf "${_work}/changelog.Debian")
 
 # The packages as built, before CPack moves them to the package directory.
 set(_packages ${CPACK_PACKAGE_FILES})
@@ -54,7 +48,16 @@ foreach(_deb IN LISTS _packages)
     set(_doc "${_root}/usr/share/doc/${_name}")
     file(MAKE_DIRECTORY "${_doc}")
     file(COPY_FILE "${_src}/cmake/debian/copyright" "${_doc}/copyright")
-    file(COPY_FILE "${_work}/changelog.Debian.gz" "${_doc}/changelog.Debian.gz")
+    # Each package at its own version: a companion library or module has one
+    # of its own (the upstream part is the version before the Debian revision).
+    _run(dpkg-deb -f "${_deb}" Version)
+    string(STRIP "${_out}" _version)
+    string(REGEX REPLACE "-[^-]+$" "" _upstream "${_version}")
+    file(WRITE "${_doc}/changelog.Debian"
+      "mivolane (${_version}) unstable; urgency=medium\n\n"
+      "  * Upstream release ${_upstream}, packaged with CPack.\n\n"
+      " -- ${CPACK_PACKAGE_CONTACT}  ${_date}\n")
+    _run(gzip -9n "${_doc}/changelog.Debian")
     # Overrides for every package, then the package's own.
     file(READ "${_src}/cmake/debian/all.lintian-overrides" _overrides)
     if(EXISTS "${_src}/cmake/debian/${_name}.lintian-overrides")
