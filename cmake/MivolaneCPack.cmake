@@ -58,6 +58,37 @@ if(NOT _mivolane_libdir)
 endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${_mivolane_libdir}")
 
+# MivolaneC, the C companion library, in packages of its own at its own
+# version: libmivolanec1 (shared object, shlibs) and libmivolanec-dev.
+string(REGEX MATCH "^[0-9]+" _mivolane_c_major "${MIVOLANE_C_VERSION}")
+set(CPACK_DEBIAN_C_RUNTIME_PACKAGE_NAME "libmivolanec${_mivolane_c_major}")
+set(CPACK_DEBIAN_C_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_C_RUNTIME_DEBUGINFO_PACKAGE ON)
+set(CPACK_DEBIAN_C_RUNTIME_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/cmake/debian/triggers")
+# dpkg-shlibdeps finds libMivolane.so.2 in the build tree, without its
+# shlibs, and a component dependency would carry MivolaneC's version: the
+# dependency is stated here, as libmivolane2's shlibs state it.
+set(CPACK_DEBIAN_C_RUNTIME_PACKAGE_DEPENDS
+  "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME} (>= ${PROJECT_VERSION}-${MIVOLANE_DEBIAN_RELEASE})")
+set(CPACK_COMPONENT_C_RUNTIME_DESCRIPTION
+  "${PROJECT_DESCRIPTION} (C library)\n${_mivolane_about}\n\nThis package holds MivolaneC, the C interface with exact batch point mapping.")
+set(CPACK_DEBIAN_C_DEVELOPMENT_PACKAGE_NAME libmivolanec-dev)
+set(CPACK_DEBIAN_C_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_COMPONENT_C_DEVELOPMENT_DESCRIPTION
+  "${PROJECT_DESCRIPTION} (C development files)\n${_mivolane_about}\n\nThis package holds the C header and MivolaneC's CMake and pkg-config files.")
+set(CPACK_COMPONENT_C_DEVELOPMENT_DEPENDS c_runtime)
+# MivolaneC's CMake package finds Mivolane's.
+set(CPACK_DEBIAN_C_DEVELOPMENT_PACKAGE_DEPENDS
+  "${CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME} (>= ${PROJECT_VERSION})")
+# CPack has one package version; cmake/MivolaneCPackProject.cmake, read by
+# cpack, gives the MivolaneC packages theirs while each is made.
+set(CPACK_MIVOLANE_C_VERSION "${MIVOLANE_C_VERSION}")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/MivolaneCPackProject.cmake")
+
+if(MIVOLANE_PYTHON_BUILT)
+  include("${PROJECT_SOURCE_DIR}/python/MivolanePythonCPack.cmake")
+endif()
+
 # CPackDeb writes neither copyright nor changelog; this step adds them to
 # every package, with the rest Debian expects (see the script).
 set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian/finish-packages.cmake")

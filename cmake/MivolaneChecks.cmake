@@ -12,7 +12,7 @@ set(_mivolane_ship "${PROJECT_BINARY_DIR}/ship")
 function(mivolane_check name labels script)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${PROJECT_BINARY_DIR}
-            -DVERSION=${PROJECT_VERSION} -DSOVERSION=${PROJECT_VERSION_MAJOR}
+            -DVERSION=${PROJECT_VERSION} -DSOVERSION=${PROJECT_VERSION_MAJOR} -DC_VERSION=${MIVOLANE_C_VERSION}
             -DGENERATOR=${CMAKE_GENERATOR} ${ARGN} -P ${_mivolane_checks}/${script}.cmake)
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" SKIP_REGULAR_EXPRESSION "-- SKIPPED: ")
 endfunction()
@@ -28,13 +28,22 @@ endif()
 # Installed to a non-system prefix, the programs run there and from a moved
 # copy; the clients then build against the moved copy.
 mivolane_check(ship.install ship install -DLIBDIR=${CMAKE_INSTALL_LIBDIR} -DBINDIR=${CMAKE_INSTALL_BINDIR}
-  -DSTAGE=${_mivolane_ship}/stage -DMOVED=${_mivolane_ship}/moved)
+  -DSTAGE=${_mivolane_ship}/stage -DMOVED=${_mivolane_ship}/moved -DPYTHON_BUILT=${MIVOLANE_PYTHON_BUILT})
 set_tests_properties(ship.install PROPERTIES FIXTURES_SETUP mivolane-installed)
 mivolane_check(ship.consumer ship consumer -DWORK=${_mivolane_ship}/consumer -DPREFIX=${_mivolane_ship}/moved
   -DLIBRARY=${_mivolane_ship}/moved/${CMAKE_INSTALL_LIBDIR}/libMivolane.so.${PROJECT_VERSION})
-set_tests_properties(ship.consumer PROPERTIES FIXTURES_REQUIRED mivolane-installed)
+mivolane_check(ship.consumer-c ship consumer-c -DWORK=${_mivolane_ship}/consumer-c
+  -DPREFIX=${_mivolane_ship}/moved -DLIBRARY=${_mivolane_ship}/moved/${CMAKE_INSTALL_LIBDIR}/libMivolaneC.so.${MIVOLANE_C_VERSION})
+set_tests_properties(ship.consumer ship.consumer-c PROPERTIES FIXTURES_REQUIRED mivolane-installed)
+if(MIVOLANE_PYTHON_BUILT)
+  mivolane_check(ship.python "ship;python" python -DPYTHON=${MIVOLANE_PYTHON_EXECUTABLE}
+    -DPREFIX=${_mivolane_ship}/moved -DLIBDIR=${CMAKE_INSTALL_LIBDIR})
+  set_tests_properties(ship.python PROPERTIES FIXTURES_REQUIRED mivolane-installed)
+endif()
 
-mivolane_check(ship.deb ship deb -DWORK=${_mivolane_ship}/deb -DCXX=${CMAKE_CXX_COMPILER})
+set(_mivolane_python_args -DPYTHON_BUILT=${MIVOLANE_PYTHON_BUILT} -DPYTHON=${MIVOLANE_PYTHON_EXECUTABLE}
+  -DPYTHON_VERSION=${MIVOLANE_PYTHON_VERSION} -DPYTHON_MM=${MIVOLANE_PYTHON_VERSION_MAJOR_MINOR})
+mivolane_check(ship.deb ship deb -DWORK=${_mivolane_ship}/deb -DCXX=${CMAKE_CXX_COMPILER} ${_mivolane_python_args})
 set_tests_properties(ship.deb PROPERTIES FIXTURES_SETUP mivolane-debs TIMEOUT 600)
 # lintian on the same packages: no error, no warning (cmake/debian/ has the overrides).
 find_program(MIVOLANE_LINTIAN lintian)
@@ -43,15 +52,28 @@ if(MIVOLANE_LINTIAN)
     -DLINTIAN=${MIVOLANE_LINTIAN} -P ${PROJECT_SOURCE_DIR}/cmake/debian/lintian.cmake)
   set_tests_properties(ship.lintian PROPERTIES LABELS ship FIXTURES_REQUIRED mivolane-debs)
 endif()
-mivolane_check(ship.deb-install "ship;root" deb-install -DWORK=${_mivolane_ship}/deb)
+mivolane_check(ship.deb-install "ship;root" deb-install -DWORK=${_mivolane_ship}/deb ${_mivolane_python_args})
 set_tests_properties(ship.deb-install PROPERTIES FIXTURES_REQUIRED mivolane-debs RUN_SERIAL ON)
 
-set(_mivolane_abi_args -DLIBRARY=$<TARGET_FILE:Mivolane> -DWORK=${_mivolane_ship}/abi
-  -DBASELINE=${PROJECT_SOURCE_DIR}/abi/libMivolane.so.${PROJECT_VERSION_MAJOR}.abi)
-mivolane_check(ship.abi ship abi ${_mivolane_abi_args})
-add_custom_target(abi-update
-  COMMAND ${CMAKE_COMMAND} ${_mivolane_abi_args} -DUPDATE=ON -P ${_mivolane_checks}/abi.cmake
-  DEPENDS Mivolane COMMENT "Rewriting the ABI baseline: only for a deliberate new binary interface")
+# Each library against its own baseline, in abi/.
+set(_mivolane_abi_update)
+foreach(_mivolane_lib Mivolane MivolaneC)
+  get_target_property(_mivolane_soversion ${_mivolane_lib} SOVERSION)
+  if(_mivolane_lib STREQUAL "Mivolane")
+    set(_mivolane_class CTransMatrix3)
+    set(_mivolane_test ship.abi)
+  else()
+    set(_mivolane_class mivolane_matrix)
+    set(_mivolane_test ship.abi-c)
+  endif()
+  set(_mivolane_abi_args -DLIBRARY=$<TARGET_FILE:${_mivolane_lib}> -DWORK=${_mivolane_ship}/abi
+    -DCLASS=${_mivolane_class} -DBASELINE=${PROJECT_SOURCE_DIR}/abi/lib${_mivolane_lib}.so.${_mivolane_soversion}.abi)
+  mivolane_check(${_mivolane_test} ship abi ${_mivolane_abi_args})
+  list(APPEND _mivolane_abi_update
+    COMMAND ${CMAKE_COMMAND} ${_mivolane_abi_args} -DUPDATE=ON -P ${_mivolane_checks}/abi.cmake)
+endforeach()
+add_custom_target(abi-update ${_mivolane_abi_update} DEPENDS Mivolane MivolaneC
+  COMMENT "Rewriting the ABI baselines: only for a deliberate new binary interface")
 
 if(TARGET mivolane-bench)
   find_package(Python3 COMPONENTS Interpreter)
@@ -66,14 +88,14 @@ endif()
 
 # Lint over the whole tree. Left out until their rewrites land and are
 # formatted: the parts other branches are rewriting.
-set(MIVOLANE_LINT_PENDING "tools/;tests/windows/;src/windows/;src/c/;include/mivolane/mivolane.h" CACHE STRING
-  "Directories that clang-format and clang-tidy leave out for now")
+set(MIVOLANE_LINT_PENDING "tools/;tests/windows/;src/windows/;src/c/;include/mivolane/mivolane.h;tests/c/;python/" CACHE STRING
+  "Paths (prefixes) that clang-format and clang-tidy leave out for now")
 find_program(MIVOLANE_CLANG_FORMAT NAMES clang-format-14 clang-format)
 find_program(MIVOLANE_CLANG_TIDY NAMES clang-tidy-14 clang-tidy)
 find_program(MIVOLANE_SHELLCHECK shellcheck)
 string(REPLACE ";" "," _mivolane_pending "${MIVOLANE_LINT_PENDING}")
 mivolane_check(lint.format lint format -DCLANG_FORMAT=${MIVOLANE_CLANG_FORMAT} -DPENDING=${_mivolane_pending})
-foreach(part src tests tools bench examples)
+foreach(part src tests tools bench examples python)
   mivolane_check(lint.tidy.${part} lint tidy -DCLANG_TIDY=${MIVOLANE_CLANG_TIDY} -DPART=${part}
     -DPENDING=${_mivolane_pending})
   set_tests_properties(lint.tidy.${part} PROPERTIES TIMEOUT 900)

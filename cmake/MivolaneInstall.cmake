@@ -86,3 +86,39 @@ function(mivolane_relative_rpath target)
   file(RELATIVE_PATH up "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CMAKE_INSTALL_LIBDIR}")
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${up}")
 endfunction()
+
+# MivolaneC, the C companion library: its own components ("c_runtime",
+# "c_development"), CMake package (MivolaneC, target Mivolane::MivolaneC) and
+# pkg-config file (mivolane-c), all at MIVOLANE_C_VERSION.
+target_compile_options(MivolaneC PRIVATE ${_mivolane_prefix_maps})
+target_compile_options(mivolanec-kernels PRIVATE ${_mivolane_prefix_maps})
+set(MIVOLANE_C_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/MivolaneC" CACHE STRING
+  "Where MivolaneC's CMake package files go, relative to the prefix")
+mark_as_advanced(MIVOLANE_C_CMAKE_DIR)
+# libMivolaneC finds libMivolane beside itself in a tree installed or moved
+# anywhere; in the system's library directory the loader finds it anyway.
+if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr" AND NOT WIN32 AND NOT APPLE)
+  set_target_properties(MivolaneC PROPERTIES INSTALL_RPATH "$ORIGIN")
+endif()
+install(TARGETS MivolaneC EXPORT MivolaneCTargets
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+    COMPONENT c_runtime NAMELINK_COMPONENT c_development
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT c_runtime
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT c_development)
+install(FILES "${PROJECT_SOURCE_DIR}/include/mivolane/mivolane.h"
+  DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/mivolane" COMPONENT c_development)
+install(EXPORT MivolaneCTargets NAMESPACE Mivolane::
+  DESTINATION "${MIVOLANE_C_CMAKE_DIR}" COMPONENT c_development)
+configure_package_config_file(
+  "${CMAKE_CURRENT_LIST_DIR}/MivolaneCConfig.cmake.in"
+  "${PROJECT_BINARY_DIR}/MivolaneCConfig.cmake"
+  INSTALL_DESTINATION "${MIVOLANE_C_CMAKE_DIR}")
+write_basic_package_version_file("${PROJECT_BINARY_DIR}/MivolaneCConfigVersion.cmake"
+  VERSION ${MIVOLANE_C_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES
+  "${PROJECT_BINARY_DIR}/MivolaneCConfig.cmake"
+  "${PROJECT_BINARY_DIR}/MivolaneCConfigVersion.cmake"
+  DESTINATION "${MIVOLANE_C_CMAKE_DIR}" COMPONENT c_development)
+configure_file("${CMAKE_CURRENT_LIST_DIR}/mivolane-c.pc.in" "${PROJECT_BINARY_DIR}/mivolane-c.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/mivolane-c.pc"
+  DESTINATION "${MIVOLANE_PKGCONFIG_DIR}" COMPONENT c_development)

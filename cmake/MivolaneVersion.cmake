@@ -2,11 +2,11 @@
 # files need are derived here. A file that carries the version is a template
 # configured with mivolane_configure_version(<template> <output>), which
 # fills in @MIVOLANE_VERSION@ and the forms below:
-#   MIVOLANE_VERSION         2.0.0.1
-#   MIVOLANE_VERSION_COMMAS  2,0,0,1      (a resource script's FILEVERSION)
-#   MIVOLANE_VERSION_TEXT    2, 0, 0, 1   (its "FileVersion" string)
-#   MIVOLANE_VERSION_MS/_LS  0x20000 / 0x1  (the two 32-bit halves
-#                            of a Windows file version, as VS_FIXEDFILEINFO has them)
+#   MIVOLANE_VERSION         a.b.c.d
+#   MIVOLANE_VERSION_COMMAS  a,b,c,d      (a resource script's FILEVERSION)
+#   MIVOLANE_VERSION_TEXT    a, b, c, d   (its "FileVersion" string)
+#   MIVOLANE_VERSION_MS/_LS  (a << 16 | b) and (c << 16 | d) in hexadecimal: the two
+#                            32-bit halves of VS_FIXEDFILEINFO's file version
 set(MIVOLANE_VERSION "${PROJECT_VERSION}")
 set(_mivolane_parts ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH} ${PROJECT_VERSION_TWEAK})
 list(LENGTH _mivolane_parts _mivolane_count)

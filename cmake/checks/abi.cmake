@@ -1,7 +1,8 @@
 # The binary interface of a build of libMivolane against the baseline.
 # Any difference fails, additions included: a new member is a new interface,
 # and the baseline changes only on purpose (-DUPDATE=ON, the abi-update target).
-#   -DLIBRARY=<the shared object> -DBASELINE=<abi/...abi> -DWORK=<scratch dir> [-DUPDATE=ON]
+#   -DLIBRARY=<the shared object> -DBASELINE=<abi/...abi> -DCLASS=<a type its dump must describe>
+#   -DWORK=<scratch dir> [-DUPDATE=ON]
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 find_program(ABIDW abidw)
@@ -13,7 +14,7 @@ file(MAKE_DIRECTORY "${WORK}")
 get_filename_component(name "${LIBRARY}" NAME)
 set(dump "${WORK}/${name}.abi")
 run(- ${ABIDW} --no-corpus-path --no-comp-dir-path --no-show-locs --out-file "${dump}" "${LIBRARY}")
-file(STRINGS "${dump}" class REGEX "<class-decl name='CTransMatrix3'")
+file(STRINGS "${dump}" class REGEX "<class-decl name='${CLASS}'")
 if(NOT class)
   fail("${LIBRARY} has no debug information: the ABI check needs -g")
 endif()

@@ -1,7 +1,8 @@
 # Installs the packages of the deb check into this machine, builds the
 # client against /usr, starts every installed program, then removes and
 # purges the packages and checks that nothing is left. Needs root.
-#   -DSOURCE_DIR -DWORK=<the deb check's build dir> -DGENERATOR -DVERSION -DSOVERSION
+#   -DSOURCE_DIR -DWORK=<the deb check's build dir> -DGENERATOR -DVERSION -DSOVERSION -DC_VERSION
+#   -DPYTHON_BUILT -DPYTHON
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 is_root(root)
@@ -48,6 +49,22 @@ execute_process(
 if(NOT status EQUAL 0)
   set(failure "the client built against /usr fails")
 endif()
+string(REGEX MATCH "^[0-9]+" c_so "${C_VERSION}")
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${SOURCE_DIR} -DC_VERSION=${C_VERSION} -DWORK=${WORK}/consumer-c
+          -DGENERATOR=${GENERATOR} -DPREFIX= -DLIBRARY=/usr/lib/${multiarch}/libMivolaneC.so.${c_so}
+          -P ${CMAKE_CURRENT_LIST_DIR}/consumer-c.cmake
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  set(failure "the C client built against /usr fails")
+endif()
+if(PYTHON_BUILT)
+  execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/python_import.py /usr/lib/python3/dist-packages
+                          /usr/lib/${multiarch} WORKING_DIRECTORY / RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    set(failure "the installed Python module does not work")
+  endif()
+endif()
 foreach(name IN LISTS names)
   run(files dpkg -L "${name}")
   string(REGEX MATCHALL "/usr/bin/[^\n]+" programs "${files}")
@@ -74,7 +91,9 @@ foreach(name IN LISTS names)
     fail("${name} is still installed")
   endif()
 endforeach()
-if(EXISTS /usr/include/mivolane OR EXISTS /usr/lib/${multiarch}/libMivolane.so.${SOVERSION})
+file(GLOB python_left /usr/lib/python3/dist-packages/mivolane.*)
+if(EXISTS /usr/include/mivolane OR EXISTS /usr/lib/${multiarch}/libMivolane.so.${SOVERSION}
+   OR EXISTS /usr/lib/${multiarch}/libMivolaneC.so.${c_so} OR python_left)
   fail("files left behind after the purge")
 endif()
 message(STATUS "removed and purged again; nothing left behind")

@@ -3,6 +3,7 @@
 # prefix and again once the tree is moved (their RPATH is relative).
 #   -DSOURCE_DIR -DBINARY_DIR -DVERSION -DSOVERSION -DLIBDIR -DBINDIR
 #   -DSTAGE=<prefix to install to> -DMOVED=<where the tree is moved>
+#   -DC_VERSION=<MivolaneC's version> -DPYTHON_BUILT=<ON if the Python module is built>
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 file(REMOVE_RECURSE "${STAGE}" "${MOVED}" "${STAGE}-runtime")
@@ -40,6 +41,53 @@ if(NOT pc_version STREQUAL "Version: ${VERSION}")
   fail("mivolane.pc: '${pc_version}', not 'Version: ${VERSION}'")
 endif()
 
+# MivolaneC beside it, at its own version, exporting exactly its C functions.
+string(REGEX MATCH "^[0-9]+" c_so "${C_VERSION}")
+set(creal libMivolaneC.so.${C_VERSION})
+foreach(f include/mivolane/mivolane.h ${LIBDIR}/${creal} ${LIBDIR}/libMivolaneC.so.${c_so} ${LIBDIR}/libMivolaneC.so
+          ${LIBDIR}/cmake/MivolaneC/MivolaneCConfig.cmake
+          ${LIBDIR}/cmake/MivolaneC/MivolaneCConfigVersion.cmake
+          ${LIBDIR}/cmake/MivolaneC/MivolaneCTargets.cmake
+          ${LIBDIR}/pkgconfig/mivolane-c.pc)
+  if(NOT EXISTS "${STAGE}/${f}")
+    fail("not installed: ${f}")
+  endif()
+endforeach()
+run(dynamic readelf -d "${lib}/${creal}")
+if(NOT dynamic MATCHES "Library soname: \\[libMivolaneC\\.so\\.${c_so}\\]")
+  fail("the soname of ${creal} is not libMivolaneC.so.${c_so}")
+endif()
+file(STRINGS "${lib}/pkgconfig/mivolane-c.pc" pc_version REGEX "^Version: ")
+if(NOT pc_version STREQUAL "Version: ${C_VERSION}")
+  fail("mivolane-c.pc: '${pc_version}', not 'Version: ${C_VERSION}'")
+endif()
+run(symbols nm -D --defined-only "${lib}/${creal}")
+string(REPLACE "\n" ";" lines "${symbols}")
+set(cexports)
+foreach(line IN LISTS lines)
+  separate_arguments(fields UNIX_COMMAND "${line}")
+  list(GET fields -1 name)
+  list(APPEND cexports "${name}")
+endforeach()
+list(SORT cexports)
+file(STRINGS "${SOURCE_DIR}/tests/c/exports.txt" want_exports)
+if(NOT cexports STREQUAL want_exports)
+  fail("MivolaneC exports '${cexports}',\n  not tests/c/exports.txt '${want_exports}'")
+endif()
+
+# The Python module, in the interpreter's layout under the prefix, finds the
+# libraries relative to itself.
+if(PYTHON_BUILT)
+  file(GLOB pymod "${STAGE}/lib/python3.*/site-packages/mivolane.*.so")
+  if(NOT pymod)
+    fail("the Python module is not installed under lib/python3.*/site-packages")
+  endif()
+  run(dynamic readelf -d "${pymod}")
+  if(NOT dynamic MATCHES "R(UN)?PATH[^\n]*\\[\\$ORIGIN/\\.\\./\\.\\.\\]")
+    fail("${pymod}: no relative RUNPATH \$ORIGIN/../..")
+  endif()
+endif()
+
 # Relocatable: no installed file, binaries included, names the trees it came from.
 file(REAL_PATH "${BINARY_DIR}" real_binary)
 execute_process(COMMAND grep -rlF -e "${SOURCE_DIR}" -e "${real_binary}" "${STAGE}"
@@ -55,6 +103,14 @@ list(SORT runtime)
 set(want_runtime ${LIBDIR}/libMivolane.so.${SOVERSION} ${LIBDIR}/${real})
 if(NOT runtime STREQUAL want_runtime)
   fail("runtime component: '${runtime}', not '${want_runtime}'")
+endif()
+file(REMOVE_RECURSE "${STAGE}-runtime")
+run(- ${CMAKE_COMMAND} --install "${BINARY_DIR}" --prefix "${STAGE}-runtime" --component c_runtime)
+file(GLOB_RECURSE runtime LIST_DIRECTORIES false RELATIVE "${STAGE}-runtime" "${STAGE}-runtime/*")
+list(SORT runtime)
+set(want_runtime ${LIBDIR}/libMivolaneC.so.${c_so} ${LIBDIR}/${creal})
+if(NOT runtime STREQUAL want_runtime)
+  fail("c_runtime component: '${runtime}', not '${want_runtime}'")
 endif()
 file(REMOVE_RECURSE "${STAGE}-runtime")
 

@@ -51,8 +51,16 @@ typedef struct mivolane_matrix {
 /* The default constructor and Identity(): sets *t to the identity. */
 MIVOLANE_C_API void mivolane_identity(mivolane_matrix *t);
 /* The nine-value constructor: entries in storage order. */
-MIVOLANE_C_API void mivolane_set(mivolane_matrix *t, double m00, double m01, double m02, double m10, double m11,
-                                 double m12, double m20, double m21, double m22);
+MIVOLANE_C_API void mivolane_set(mivolane_matrix *t,
+                                 double m00,
+                                 double m01,
+                                 double m02,
+                                 double m10,
+                                 double m11,
+                                 double m12,
+                                 double m20,
+                                 double m21,
+                                 double m22);
 /* The array constructor CTransMatrix3(double (*)[3]): reads rows[0..2][0..2]
  * and never writes them. */
 MIVOLANE_C_API void mivolane_set_rows(mivolane_matrix *t, double (*rows)[3]);
@@ -106,8 +114,8 @@ MIVOLANE_C_API int mivolane_is_unit_linear(const mivolane_matrix *t);
  * with *t, is the caller's error: the results are then undefined. Arrays need
  * only the alignment of double; n = 0 touches nothing. */
 MIVOLANE_C_API void mivolane_map_points(const mivolane_matrix *t, const double *xy, double *out, size_t n);
-MIVOLANE_C_API void mivolane_map_points_xy(const mivolane_matrix *t, const double *x, const double *y, double *ox,
-                                           double *oy, size_t n);
+MIVOLANE_C_API void
+mivolane_map_points_xy(const mivolane_matrix *t, const double *x, const double *y, double *ox, double *oy, size_t n);
 
 /* The name of the batch kernel in use: "scalar", "sse2", "avx2" or "neon".
  * It is chosen once, when the library is loaded, from what the processor

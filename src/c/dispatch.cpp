@@ -12,9 +12,15 @@ namespace {
 
 const Kernel *const kKernels[] = {
     &kScalar,
+#if defined(MIVOLANE_C_X86)
+    &kSse2,
+    &kAvx2,
+#elif defined(MIVOLANE_C_NEON)
+    &kNeon,
+#endif
 };
 
-const Kernel *gActive = 0;
+const Kernel *gActive = nullptr;
 
 bool SameName(const char *a, const char *b) {
     while (*a && *a == *b) {
@@ -43,8 +49,9 @@ void Choose(const char *forced) {
     gActive = chosen;
 }
 
-// Before the choice (a Windows DLL whose entry has not run it) the reference
-// loop serves, without becoming the choice.
+// Should a call come before the choice (code that runs in the loader ahead
+// of this library's constructor or entry), the reference loop serves it,
+// without becoming the choice.
 const Kernel *Active() { return gActive ? gActive : &kScalar; }
 
 } // namespace mivolane_c

@@ -7,6 +7,7 @@
 #define MIVOLANE_C_KERNELS_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 namespace mivolane_c {
 
@@ -37,16 +38,23 @@ extern const Kernel kScalar;
 #  define MIVOLANE_C_X86 1
 extern const Kernel kSse2;
 extern const Kernel kAvx2;
+// Whether the processor has AVX2 and the operating system saves its state;
+// compiled without AVX, so that it runs on every x86 processor.
+bool Avx2Supported();
 #elif defined(__aarch64__) || defined(_M_ARM64)
 #  define MIVOLANE_C_NEON 1
 extern const Kernel kNeon;
 #endif
 
+// The helpers below have internal linkage (static): each kernel's file
+// compiles them for its own instruction set, and no copy built for a wider
+// one may stand in for another file's.
+
 // One point, as TransformPoint maps it: w = (x m20 + y m21) + m22, the
 // factor q = 1 / w (exactly 1 where w is zero of either sign or NaN), then
 // each numerator times q. The vector kernels map their first and last few
 // points with it.
-inline void MapPoint(const double *m, double x, double y, double *px, double *py) {
+static inline void MapPoint(const double *m, double x, double y, double *px, double *py) {
     const double w = (x * m[6] + y * m[7]) + m[8];
     const double q = (w == 0.0 || w != w) ? 1.0 : 1.0 / w;
     *px = ((x * m[0] + y * m[1]) + m[2]) * q;
@@ -58,7 +66,14 @@ inline void MapPoint(const double *m, double x, double y, double *px, double *py
 // y are finite, and NaN when one is not. A numerator times 1 is itself, so
 // the vector kernels may then skip w, q and the product and give the same
 // bits.
-inline bool Affine(const double *m) { return m[6] == 0.0 && m[7] == 0.0 && m[8] == 1.0; }
+static inline bool Affine(const double *m) { return m[6] == 0.0 && m[7] == 0.0 && m[8] == 1.0; }
+
+// Output of at least this many bytes goes past the caches: streaming stores
+// then save reading each output line before it is written. They store the
+// same bits.
+const size_t kStreamBytes = size_t(8) << 20;
+
+static inline bool Aligned(const void *p, uintptr_t to) { return (reinterpret_cast<uintptr_t>(p) & (to - 1)) == 0; }
 
 } // namespace mivolane_c
 

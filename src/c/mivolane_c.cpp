@@ -30,8 +30,16 @@ void mivolane_identity(mivolane_matrix *t) { Cast(t)->Identity(); }
 // The constructors build into a temporary that the copy assignment moves
 // over *t: construction in place would need placement new, which the
 // runtime-free Windows build does not have. Both steps move bits only.
-void mivolane_set(mivolane_matrix *t, double m00, double m01, double m02, double m10, double m11, double m12,
-                  double m20, double m21, double m22) {
+void mivolane_set(mivolane_matrix *t,
+                  double m00,
+                  double m01,
+                  double m02,
+                  double m10,
+                  double m11,
+                  double m12,
+                  double m20,
+                  double m21,
+                  double m22) {
     const CTransMatrix3 value(m00, m01, m02, m10, m11, m12, m20, m21, m22);
     *Cast(t) = value;
 }
@@ -70,8 +78,8 @@ void mivolane_map_points(const mivolane_matrix *t, const double *xy, double *out
     mivolane_c::Active()->interleaved(&t->m[0][0], xy, out, n);
 }
 
-void mivolane_map_points_xy(const mivolane_matrix *t, const double *x, const double *y, double *ox, double *oy,
-                            size_t n) {
+void mivolane_map_points_xy(
+    const mivolane_matrix *t, const double *x, const double *y, double *ox, double *oy, size_t n) {
     mivolane_c::Active()->planar(&t->m[0][0], x, y, ox, oy, n);
 }
 

@@ -27,7 +27,7 @@ inline Bits EntryBits(const CTransMatrix3 &t, int k) { return mvbits::BitsAt(&t.
 
 inline CTransMatrix3 Make(const Matrix &a) {
     const double *e = a.e;
-    return CTransMatrix3(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]);
+    return {e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]};
 }
 
 // One mismatch: which case, what was checked (an entry index, or -1 for a

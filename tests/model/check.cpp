@@ -34,9 +34,16 @@ const MemberInfo kMembers[kMemberCount] = {
 #undef MIVOLANE_MEMBER_INFO
 };
 
-const int kFeModes[kModeCount] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
-const mpfr_rnd_t kMpfrModes[kModeCount] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
-const char *const kModeNames[kModeCount] = {"to-nearest", "upward", "downward", "toward-zero"};
+struct RoundingMode {
+    int fe;
+    mpfr_rnd_t mpfr;
+    const char *name;
+};
+
+const RoundingMode kModes[kModeCount] = {{FE_TONEAREST, MPFR_RNDN, "to-nearest"},
+                                         {FE_UPWARD, MPFR_RNDU, "upward"},
+                                         {FE_DOWNWARD, MPFR_RNDD, "downward"},
+                                         {FE_TOWARDZERO, MPFR_RNDZ, "toward-zero"}};
 
 using mvbits::kExponentMask;
 using mvbits::kSign;
@@ -80,7 +87,7 @@ UnaryFn volatile gCos = static_cast<UnaryFn>(std::cos);
 
 // The platform's sine and cosine, evaluated in the mode the library runs in.
 void SinCos(Bits angle, int mode, Bits &s, Bits &c) {
-    std::fesetround(kFeModes[mode]);
+    std::fesetround(kModes[mode].fe);
     volatile double vs = gSin(D(angle));
     volatile double vc = gCos(D(angle));
     std::fesetround(FE_TONEAREST);
@@ -111,7 +118,7 @@ Outcome RunLibrary(const Case &c, std::string &problems) {
     bool referenceOk = true;
     CTransMatrix3 *t = target.get();
 
-    std::fesetround(kFeModes[c.mode]);
+    std::fesetround(kModes[c.mode].fe);
     const FpControl before = ReadControl();
     switch (c.member) {
     case kCopyConstructor:
@@ -235,7 +242,7 @@ void SetMoved(Outcome &o, const Bits v[9]) {
 // The reference: copies move bits, everything else goes through the model.
 Outcome RunModel(const Case &c) {
     Outcome out;
-    mvmodel::SetRounding(kMpfrModes[c.mode]);
+    mvmodel::SetRounding(kModes[c.mode].mpfr);
     mvmodel::Matrix m = mvmodel::FromBits(c.a);
     const Real s0(c.arg[0]), s1(c.arg[1]);
     switch (c.member) {
@@ -329,7 +336,7 @@ int MemberFromName(const std::string &name) {
     return -1;
 }
 
-const char *ModeName(int mode) { return mode >= 0 && mode < kModeCount ? kModeNames[mode] : "?"; }
+const char *ModeName(int mode) { return mode >= 0 && mode < kModeCount ? kModes[mode].name : "?"; }
 
 void Describe(const Case &c, std::string &out) {
     out += "  member ";

@@ -8,6 +8,8 @@
 
 namespace mvmodel {
 
+// The implicit copy of the array member names its loop variables __i0, __i1.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 struct Matrix {
     Real m[3][3];
 };

@@ -1,0 +1,470 @@
+// The C interface against the members it wraps, and every batch kernel
+// against TransformPoint, bit for bit.
+#include <mivolane/TransMatrix3.h>
+#include <mivolane/mivolane.h>
+
+#include <cfenv>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cases/tables.h"
+#include "check.h"
+#include "kernels.h"
+
+// A C++ client may hand the one type for the other.
+static_assert(sizeof(mivolane_matrix) == sizeof(CTransMatrix3), "same size");
+static_assert(alignof(mivolane_matrix) == alignof(CTransMatrix3), "same alignment");
+static_assert(offsetof(mivolane_matrix, m) == offsetof(CTransMatrix3, m), "m at the same place");
+static_assert(std::is_standard_layout<mivolane_matrix>::value && std::is_trivially_copyable<mivolane_matrix>::value,
+              "a plain C struct");
+
+namespace {
+
+typedef std::uint64_t Bits;
+
+Bits B(double d) {
+    Bits b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+double D(Bits b) {
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
+bool IsNaN(Bits b) { return (b & 0x7ff0000000000000u) == 0x7ff0000000000000u && (b << 12) != 0; }
+// Computed results: bit for bit, except that any NaN matches any NaN.
+bool Same(Bits got, Bits want) { return IsNaN(got) ? IsNaN(want) : got == want; }
+std::string Hex(Bits b) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "0x%016llx", static_cast<unsigned long long>(b));
+    return buf;
+}
+
+const int kModes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+const char *const kModeNames[4] = {"to-nearest", "upward", "downward", "toward-zero"};
+
+mivolane_matrix FromTable(const mvcases::Matrix &a) {
+    mivolane_matrix t;
+    mivolane_set(&t, a.e[0], a.e[1], a.e[2], a.e[3], a.e[4], a.e[5], a.e[6], a.e[7], a.e[8]);
+    return t;
+}
+
+std::string Entries(const void *m) {
+    Bits v[9];
+    std::memcpy(v, m, sizeof v);
+    std::string s;
+    for (Bits b : v)
+        s += Hex(b) + " ";
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// The shared tables, through the C functions.
+
+void ApplyC(mivolane_matrix &t, const mvcases::Step &s) {
+    const double *a = s.a;
+    switch (s.op) {
+    case mvcases::kEnd: break;
+    case mvcases::kTranslate: mivolane_translate(&t, a[0], a[1]); break;
+    case mvcases::kScale: mivolane_scale(&t, a[0], a[1]); break;
+    case mvcases::kRotate: mivolane_rotate(&t, a[0]); break;
+    case mvcases::kXShear: mivolane_xshear(&t, a[0]); break;
+    case mvcases::kYShear: mivolane_yshear(&t, a[0]); break;
+    case mvcases::kAffine: mivolane_affine(&t, a[0], a[1], a[2], a[3], a[4], a[5]); break;
+    case mvcases::kMult: {
+        mivolane_matrix b;
+        mivolane_set(&b, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+        mivolane_mult(&t, &b);
+        break;
+    }
+    case mvcases::kMultSelf: mivolane_mult(&t, &t); break;
+    case mvcases::kInvert: mivolane_invert(&t); break;
+    case mvcases::kIdentityOp: mivolane_identity(&t); break;
+    }
+}
+
+TEST(CTables, CopiesMoveEveryBit) {
+    for (const mvcases::Matrix &src : mvcases::kCopySources) {
+        double rows[3][3];
+        std::memcpy(rows, src.e, sizeof rows);
+        mivolane_matrix nine = FromTable(src), fromRows, copied;
+        mivolane_set_rows(&fromRows, rows);
+        mivolane_copy(&copied, &nine);
+        mivolane_copy(&copied, &copied);
+        for (const mivolane_matrix *t : {&nine, &fromRows, &copied})
+            EXPECT_EQ(0, std::memcmp(t->m, src.e, sizeof src.e)) << Entries(t->m) << "\nwant " << Entries(src.e);
+        EXPECT_EQ(0, std::memcmp(rows, src.e, sizeof rows)) << "set_rows wrote its rows";
+    }
+    for (const mvcases::Matrix &victim : mvcases::kIdentityVictims) {
+        mivolane_matrix t = FromTable(victim);
+        mivolane_identity(&t);
+        EXPECT_EQ(0, std::memcmp(t.m, mvcases::kIdentity.e, sizeof t.m)) << Entries(t.m);
+    }
+}
+
+TEST(CTables, Points) {
+    for (const mvcases::PointCase &c : mvcases::kPointCases) {
+        const mivolane_matrix t = FromTable(c.m);
+        double X = 1, Y = 1, xy[2] = {c.x, c.y};
+        mivolane_transform_point(&t, c.x, c.y, &X, &Y);
+        mivolane_map_points(&t, xy, xy, 1);
+        for (Bits got : {B(X), B(xy[0])})
+            EXPECT_TRUE(Same(got, B(c.X))) << c.name << ": x " << Hex(got) << ", want " << Hex(B(c.X));
+        for (Bits got : {B(Y), B(xy[1])})
+            EXPECT_TRUE(Same(got, B(c.Y))) << c.name << ": y " << Hex(got) << ", want " << Hex(B(c.Y));
+    }
+}
+
+TEST(CTables, Composition) {
+    for (const mvcases::MatrixCase &c : mvcases::kMatrixCases) {
+        mivolane_matrix t = FromTable(c.start);
+        for (const mvcases::Step &s : c.steps)
+            ApplyC(t, s);
+        for (int k = 0; k < 9; ++k)
+            EXPECT_TRUE(Same(B(t.m[k / 3][k % 3]), B(c.expected.e[k]))) << c.name << ": entry " << k;
+        for (int p = 0; p < c.probeCount; ++p) {
+            const mvcases::Probe &pr = c.probes[p];
+            double X = 0, Y = 0;
+            mivolane_transform_point(&t, pr.x, pr.y, &X, &Y);
+            EXPECT_TRUE(Same(B(X), B(pr.X)) && Same(B(Y), B(pr.Y))) << c.name << ": probe " << p;
+        }
+    }
+}
+
+TEST(CTables, DeterminantAndPredicates) {
+    for (const mvcases::DeterminantCase &c : mvcases::kDeterminantCases) {
+        const mivolane_matrix t = FromTable(c.m);
+        EXPECT_TRUE(Same(B(mivolane_determinant(&t)), B(c.det))) << c.name;
+        EXPECT_EQ(0, std::memcmp(t.m, c.m.e, sizeof t.m)) << c.name << ": receiver changed";
+    }
+    for (const mvcases::PredicateCase &c : mvcases::kPredicateCases) {
+        const mivolane_matrix t = FromTable(c.m);
+        EXPECT_EQ(c.diagonal, mivolane_is_diagonal(&t)) << c.name;
+        EXPECT_EQ(c.identity, mivolane_is_identity(&t)) << c.name;
+        EXPECT_EQ(c.sample, mivolane_is_unit_linear(&t)) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Random and hard cases of the reference-model suite: each C function and the
+// member it wraps, on equal storage, must leave equal bits. They run the same
+// code, so even NaN payloads agree; only a returned determinant, which
+// 32-bit x86 passes through the x87 stack, compares as a computed value.
+
+struct Outcome {
+    Bits m[9];
+    Bits r[2];
+};
+
+Outcome ViaMember(const mvdiff::Case &c) {
+    alignas(CTransMatrix3) unsigned char store[sizeof(CTransMatrix3)], other[sizeof(CTransMatrix3)];
+    std::memcpy(store, c.member <= mvdiff::kAssignment ? c.b : c.a, sizeof store);
+    std::memcpy(other, c.member == mvdiff::kMult ? c.b : c.a, sizeof other);
+    CTransMatrix3 *t = reinterpret_cast<CTransMatrix3 *>(store);
+    const CTransMatrix3 *src = reinterpret_cast<const CTransMatrix3 *>(other);
+    double s[6], rows[3][3], x = 0, y = 0;
+    std::memcpy(s, c.arg, sizeof s);
+    std::memcpy(rows, c.a, sizeof rows);
+    Outcome o = {};
+    std::fesetround(kModes[c.mode]);
+    switch (c.member) {
+    case mvdiff::kCopyConstructor: new (store) CTransMatrix3(*src); break;
+    case mvdiff::kNineValueConstructor: new (store) CTransMatrix3(D(c.a[0]), D(c.a[1]), D(c.a[2]), D(c.a[3]),
+                                                                  D(c.a[4]), D(c.a[5]), D(c.a[6]), D(c.a[7]), D(c.a[8]));
+        break;
+    case mvdiff::kArrayConstructor: new (store) CTransMatrix3(rows); break;
+    case mvdiff::kDefaultConstructor: new (store) CTransMatrix3(); break;
+    case mvdiff::kAssignment: *t = *src; break;
+    case mvdiff::kIdentity: t->Identity(); break;
+    case mvdiff::kTranslate: t->Translate(s[0], s[1]); break;
+    case mvdiff::kScale: t->Scale(s[0], s[1]); break;
+    case mvdiff::kRotate: t->Rotate(s[0]); break;
+    case mvdiff::kXShear: t->XShear(s[0]); break;
+    case mvdiff::kYShear: t->YShear(s[0]); break;
+    case mvdiff::kAffine: t->Affine(s[0], s[1], s[2], s[3], s[4], s[5]); break;
+    case mvdiff::kMult: t->Mult(*src); break;
+    case mvdiff::kMultSelf: t->Mult(*t); break;
+    case mvdiff::kDeterminant: o.r[0] = B(t->Determinant()); break;
+    case mvdiff::kInvert: t->Invert(); break;
+    case mvdiff::kTransformPoint: t->TransformPoint(s[0], s[1], &x, &y); break;
+    case mvdiff::kIsDiagnoal: o.r[0] = Bits(t->IsDiagnoal()); break;
+    case mvdiff::kIsIdentity: o.r[0] = Bits(t->IsIdentity()); break;
+    case mvdiff::kIsSample: o.r[0] = Bits(t->IsSample()); break;
+    }
+    std::fesetround(FE_TONEAREST);
+    if (c.member == mvdiff::kTransformPoint) {
+        o.r[0] = B(x);
+        o.r[1] = B(y);
+    }
+    std::memcpy(o.m, store, sizeof o.m);
+    return o;
+}
+
+Outcome ViaC(const mvdiff::Case &c) {
+    mivolane_matrix t, src;
+    std::memcpy(&t, c.member <= mvdiff::kAssignment ? c.b : c.a, sizeof t);
+    std::memcpy(&src, c.member == mvdiff::kMult ? c.b : c.a, sizeof src);
+    double s[6], rows[3][3], x = 0, y = 0;
+    std::memcpy(s, c.arg, sizeof s);
+    std::memcpy(rows, c.a, sizeof rows);
+    Outcome o = {};
+    std::fesetround(kModes[c.mode]);
+    switch (c.member) {
+    case mvdiff::kCopyConstructor:
+    case mvdiff::kAssignment: mivolane_copy(&t, &src); break;
+    case mvdiff::kNineValueConstructor: mivolane_set(&t, D(c.a[0]), D(c.a[1]), D(c.a[2]), D(c.a[3]), D(c.a[4]),
+                                                     D(c.a[5]), D(c.a[6]), D(c.a[7]), D(c.a[8]));
+        break;
+    case mvdiff::kArrayConstructor: mivolane_set_rows(&t, rows); break;
+    case mvdiff::kDefaultConstructor:
+    case mvdiff::kIdentity: mivolane_identity(&t); break;
+    case mvdiff::kTranslate: mivolane_translate(&t, s[0], s[1]); break;
+    case mvdiff::kScale: mivolane_scale(&t, s[0], s[1]); break;
+    case mvdiff::kRotate: mivolane_rotate(&t, s[0]); break;
+    case mvdiff::kXShear: mivolane_xshear(&t, s[0]); break;
+    case mvdiff::kYShear: mivolane_yshear(&t, s[0]); break;
+    case mvdiff::kAffine: mivolane_affine(&t, s[0], s[1], s[2], s[3], s[4], s[5]); break;
+    case mvdiff::kMult: mivolane_mult(&t, &src); break;
+    case mvdiff::kMultSelf: mivolane_mult(&t, &t); break;
+    case mvdiff::kDeterminant: o.r[0] = B(mivolane_determinant(&t)); break;
+    case mvdiff::kInvert: mivolane_invert(&t); break;
+    case mvdiff::kTransformPoint: mivolane_transform_point(&t, s[0], s[1], &x, &y); break;
+    case mvdiff::kIsDiagnoal: o.r[0] = Bits(mivolane_is_diagonal(&t)); break;
+    case mvdiff::kIsIdentity: o.r[0] = Bits(mivolane_is_identity(&t)); break;
+    case mvdiff::kIsSample: o.r[0] = Bits(mivolane_is_unit_linear(&t)); break;
+    }
+    std::fesetround(FE_TONEAREST);
+    if (c.member == mvdiff::kTransformPoint) {
+        o.r[0] = B(x);
+        o.r[1] = B(y);
+    }
+    std::memcpy(o.m, &t, sizeof o.m);
+    return o;
+}
+
+TEST(CFunctions, GiveTheBitsOfTheirMembers) {
+    const int kCases = 3000;
+    for (int member = 0; member < mvdiff::kMemberCount; ++member) {
+        int failures = 0;
+        for (int i = 0; i < kCases && failures < 5; ++i) {
+            const mvdiff::Case c = mvdiff::Generate(12, member, std::uint64_t(i));
+            const Outcome want = ViaMember(c), got = ViaC(c);
+            const bool same = std::memcmp(want.m, got.m, sizeof want.m) == 0 && got.r[1] == want.r[1] &&
+                              (member == mvdiff::kDeterminant ? Same(got.r[0], want.r[0]) : got.r[0] == want.r[0]);
+            if (!same) {
+                ++failures;
+                std::string d;
+                mvdiff::Describe(c, d);
+                ADD_FAILURE() << mvdiff::MemberName(member) << " case " << i << "\n"
+                              << d << "  C:      " << Entries(got.m) << Hex(got.r[0]) << " " << Hex(got.r[1])
+                              << "\n  member: " << Entries(want.m) << Hex(want.r[0]) << " " << Hex(want.r[1]);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Every kernel this build carries and this machine runs, called directly,
+// against TransformPoint.
+
+struct Batch {
+    std::string name;
+    CTransMatrix3 t;
+    std::vector<double> xy; // interleaved points
+};
+
+// Matrices of the shared point table and of the reference-model suite's
+// TransformPoint stream (its hard values, shapes and exact zero divisors).
+// Each gets its own point first, then the points of the other cases, and
+// for rows (1, +-0, m22) the exactly zero divisor x = -m22.
+std::vector<Batch> Batches(size_t points) {
+    std::vector<mvdiff::Case> cases;
+    for (std::uint64_t i = 0; i < 96; ++i)
+        cases.push_back(mvdiff::Generate(7, mvdiff::kTransformPoint, i));
+    std::vector<double> pool;
+    for (const mvcases::PointCase &p : mvcases::kPointCases) {
+        pool.push_back(p.x);
+        pool.push_back(p.y);
+    }
+    for (size_t i = 0; pool.size() < 2 * points; ++i) {
+        const mvdiff::Case c = mvdiff::Generate(8, mvdiff::kTransformPoint, i);
+        pool.push_back(D(c.arg[0]));
+        pool.push_back(D(c.arg[1]));
+    }
+    std::vector<Batch> out;
+    for (const mvcases::PointCase &p : mvcases::kPointCases) {
+        const double *e = p.m.e;
+        out.push_back({p.name, CTransMatrix3(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]), pool});
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        Batch b{"model case " + std::to_string(i), CTransMatrix3(), pool};
+        std::memcpy(static_cast<void *>(&b.t), cases[i].a, sizeof b.t);
+        b.xy[0] = D(cases[i].arg[0]);
+        b.xy[1] = D(cases[i].arg[1]);
+        b.xy[2] = -b.t.m[2][2];
+        out.push_back(b);
+    }
+    return out;
+}
+
+// Where the arrays start, in doubles past a 64-byte boundary: 0 is aligned
+// for every vector width, 2 to 16 bytes only, 1 to 8 bytes only. The planar
+// y arrays have their own offset.
+struct Layout {
+    size_t offset, offsetY;
+    bool inPlace;
+};
+
+struct Buffer {
+    std::vector<double> storage;
+    double *p;
+    Buffer(size_t n, size_t offset, double fill) : storage(n + 16, fill) {
+        const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(storage.data());
+        p = storage.data() + ((64 - a % 64) % 64) / sizeof(double) + offset;
+    }
+};
+
+// Runs one kernel on the first n points of b, both forms, and compares every
+// output double with TransformPoint's; returns false after reporting.
+bool CheckKernel(const mivolane_c::Kernel &k, const Batch &b, size_t n, const Layout &l, int mode) {
+    const double *e = &b.t.m[0][0];
+    std::vector<double> want(2 * n);
+    Buffer in(2 * n + 1, l.offset, 0), out(2 * n + 1, l.offset, -1.0);
+    Buffer x(n + 1, l.offset, 0), y(n + 1, l.offsetY, 0), ox(n + 1, l.offset, -1.0), oy(n + 1, l.offsetY, -1.0);
+    std::memcpy(in.p, b.xy.data(), 2 * n * sizeof(double));
+    for (size_t i = 0; i < n; ++i) {
+        x.p[i] = b.xy[2 * i];
+        y.p[i] = b.xy[2 * i + 1];
+    }
+    std::fesetround(kModes[mode]);
+    for (size_t i = 0; i < n; ++i)
+        b.t.TransformPoint(b.xy[2 * i], b.xy[2 * i + 1], &want[2 * i], &want[2 * i + 1]);
+    double *interleaved = l.inPlace ? in.p : out.p;
+    double *px = l.inPlace ? x.p : ox.p;
+    double *py = l.inPlace ? y.p : oy.p;
+    k.interleaved(e, in.p, interleaved, n);
+    k.planar(e, x.p, y.p, px, py, n);
+    std::fesetround(FE_TONEAREST);
+    for (size_t i = 0; i < 2 * n; ++i) {
+        const Bits got[2] = {B(interleaved[i]), B(i % 2 ? py[i / 2] : px[i / 2])};
+        for (int form = 0; form < 2; ++form)
+            if (!Same(got[form], B(want[i]))) {
+                ADD_FAILURE() << k.name << (form ? " planar" : " interleaved") << ", " << b.name << ", n " << n
+                              << ", offsets " << l.offset << "/" << l.offsetY << (l.inPlace ? ", in place" : "")
+                              << ", " << kModeNames[mode] << ": point " << i / 2 << (i % 2 ? " y " : " x ")
+                              << Hex(got[form]) << ", TransformPoint " << Hex(B(want[i])) << "\n  matrix "
+                              << Entries(e) << "\n  point " << Hex(B(b.xy[i & ~size_t(1)])) << " "
+                              << Hex(B(b.xy[i | 1]));
+                return false;
+            }
+    }
+    // Nothing written past the n points.
+    const bool tidy = l.inPlace || (out.p[2 * n] == -1.0 && ox.p[n] == -1.0 && oy.p[n] == -1.0);
+    EXPECT_TRUE(tidy) << k.name << " wrote past n = " << n;
+    return tidy;
+}
+
+std::vector<const mivolane_c::Kernel *> RunnableKernels() {
+    size_t count = 0;
+    const mivolane_c::Kernel *const *all = mivolane_c::Kernels(&count);
+    std::vector<const mivolane_c::Kernel *> out;
+    for (size_t i = 0; i < count; ++i)
+        if (all[i]->supported())
+            out.push_back(all[i]);
+    return out;
+}
+
+const Layout kLayouts[] = {{0, 0, false}, {1, 2, false}, {0, 0, true}, {1, 1, true}};
+
+TEST(Kernels, EveryTailLength) {
+    const std::vector<Batch> batches = Batches(300);
+    for (const mivolane_c::Kernel *k : RunnableKernels())
+        for (size_t bi = 0; bi < batches.size(); bi += 11) // the point table's and a few model matrices
+            for (int mode = 0; mode < 4; ++mode)
+                for (const Layout &l : kLayouts)
+                    for (size_t n = 0; n <= 300; ++n)
+                        if (!CheckKernel(*k, batches[bi], n, l, mode))
+                            return;
+}
+
+TEST(Kernels, EveryHardMatrix) {
+    const std::vector<Batch> batches = Batches(301);
+    for (const mivolane_c::Kernel *k : RunnableKernels())
+        for (const Batch &b : batches)
+            for (int mode = 0; mode < 4; ++mode)
+                for (const Layout &l : kLayouts)
+                    if (!CheckKernel(*k, b, 301, l, mode))
+                        return;
+}
+
+// Past the streaming threshold (8 MiB of output): output aligned to 32, to
+// 16 and to 8 bytes, and planar outputs aligned differently. A projective
+// matrix and the identity (the affine path).
+TEST(Kernels, LargeBatches) {
+    const size_t n = (size_t(8) << 20) / 16 + 37;
+    const std::vector<Batch> batches = Batches(301);
+    const Layout layouts[] = {{0, 0, false}, {2, 2, false}, {1, 1, false}, {0, 2, false}, {2, 2, true}};
+    for (const Batch *small : {&batches[0], &batches[1]}) {
+        Batch b = *small;
+        b.xy.resize(2 * n);
+        for (size_t i = 602; i < 2 * n; ++i)
+            b.xy[i] = b.xy[i % 602];
+        for (const mivolane_c::Kernel *k : RunnableKernels())
+            for (int l = 0; l < 5; ++l) // each layout in another rounding mode
+                if (!CheckKernel(*k, b, n, layouts[l], l % 4))
+                    return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The library's own choice, made at load: MIVOLANE_KERNEL forces one (CTest
+// runs this once per kernel); without it, the widest this machine runs.
+
+TEST(Load, ChosenKernel) {
+    const std::vector<const mivolane_c::Kernel *> runnable = RunnableKernels();
+    const char *forced = std::getenv("MIVOLANE_KERNEL");
+    // A name this build does not know is ignored: the widest kernel serves.
+    std::string want = runnable.back()->name;
+    size_t count = 0;
+    const mivolane_c::Kernel *const *all = mivolane_c::Kernels(&count);
+    for (size_t i = 0; forced && i < count; ++i)
+        if (std::strcmp(all[i]->name, forced) == 0) {
+            if (!all[i]->supported())
+                GTEST_SKIP() << "kernel " << forced << " is not supported here";
+            want = forced;
+        }
+    ASSERT_STREQ(want.c_str(), mivolane_kernel());
+    // And the library's entry points give TransformPoint's bits through it.
+    const std::vector<Batch> batches = Batches(1000);
+    for (size_t bi = 0; bi < batches.size(); bi += 5) {
+        const Batch &b = batches[bi];
+        const mivolane_matrix *t = reinterpret_cast<const mivolane_matrix *>(&b.t);
+        for (int mode = 0; mode < 4; ++mode) {
+            std::vector<double> xy = b.xy, x(1000), y(1000), want2(2000);
+            for (size_t i = 0; i < 1000; ++i) {
+                x[i] = xy[2 * i];
+                y[i] = xy[2 * i + 1];
+            }
+            std::fesetround(kModes[mode]);
+            for (size_t i = 0; i < 1000; ++i)
+                b.t.TransformPoint(xy[2 * i], xy[2 * i + 1], &want2[2 * i], &want2[2 * i + 1]);
+            mivolane_map_points(t, xy.data(), xy.data(), 1000);
+            mivolane_map_points_xy(t, x.data(), y.data(), x.data(), y.data(), 1000);
+            std::fesetround(FE_TONEAREST);
+            for (size_t i = 0; i < 2000; ++i) {
+                ASSERT_TRUE(Same(B(xy[i]), B(want2[i]))) << b.name << " " << kModeNames[mode] << " " << i;
+                ASSERT_TRUE(Same(B(i % 2 ? y[i / 2] : x[i / 2]), B(want2[i]))) << b.name << " planar " << i;
+            }
+        }
+    }
+}
+
+} // namespace
