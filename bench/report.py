@@ -117,9 +117,20 @@ def run_callgrind(exe):
     return per_call
 
 
-def own_counts(ir):
+def imports_sincos(program):
+    """Whether the libMivolane that program loads takes its sine and cosine
+    from the C library (a platform build) rather than computing its own."""
+    out = subprocess.run(["ldd", program], capture_output=True, text=True).stdout
+    m = re.search(r"libMivolane\.so\.\d+ => (\S+)", out)
+    if not m:
+        return True
+    syms = subprocess.run(["nm", "-D", "--undefined-only", m.group(1)], capture_output=True, text=True).stdout
+    return any(line.split()[-1].split("@")[0] in ("sin", "cos", "sincos") for line in syms.splitlines() if line.strip())
+
+
+def own_counts(ir, libm_sincos=True):
     """The member's own instructions: its loop less the call floor's, and for
-    Rotate less the C library's sincos as well."""
+    Rotate on the C library's sine and cosine less that sincos as well."""
     own = {}
     for work, _ in MEMBERS:
         for fx in FIXTURES:
@@ -128,7 +139,7 @@ def own_counts(ir):
             if g is None or f is None:
                 continue
             v = g - f
-            if work == "Rotate":
+            if work == "Rotate" and libm_sincos:
                 v -= ir.get("sincos/libm/any", 0.0) - f
             own[f"{work}/{fx}"] = v
     return own
@@ -152,7 +163,7 @@ def best_peer(ns, work, fx):
 
 
 def write_outputs(ns, ir, context, outdir, args):
-    own = own_counts(ir) if ir else {}
+    own = own_counts(ir, getattr(args, "libm_sincos", True)) if ir else {}
     peers = context.get("peers", "?")
     lines = []
     w = lines.append
@@ -178,7 +189,7 @@ def write_outputs(ns, ir, context, outdir, args):
       "as when a transform is rebuilt per frame; the peers run their own six equivalents. Per "
       "rebuild, not per call; the call floor is six empty calls.")
     w("- **Ir/call**: callgrind instructions per call of the loop step through the library; "
-      "**own Ir**: the same less the call floor's (for `Rotate` also less `sincos` itself), "
+      "**own Ir**: the same less the call floor's (for `Rotate` on the C library's sine and cosine also less `sincos` itself), "
       "which is what CI compares with `bench/callgrind-baseline.txt`.")
     w("")
     w("| Member | Matrix | Mivolane | Call floor | Arith. limit | × (floor + limit) | × floor | Best peer | × best peer | Ir/call | own Ir |")
@@ -359,7 +370,8 @@ def main():
         if not os.access(driver, os.X_OK):
             die(f"no callgrind driver at {driver}; build with -DMIVOLANE_BUILD_BENCHMARKS=ON")
         ir = run_callgrind(driver)
-    own = own_counts(ir) if ir else {}
+        args.libm_sincos = imports_sincos(driver)
+    own = own_counts(ir, getattr(args, "libm_sincos", True)) if ir else {}
 
     if not args.callgrind_only:
         if not os.access(bench_exe, os.X_OK):
@@ -376,7 +388,8 @@ def main():
             die("no instruction counts to write")
         with open(args.write_baseline, "w") as f:
             f.write("# Own instructions per call of each member (callgrind), the call floor's\n"
-                    "# and, for Rotate, sincos's taken off; written by bench/report.py --write-baseline.\n")
+                    "# and, for Rotate on the C library's sine and cosine, sincos's taken off;\n"
+                    "# written by bench/report.py --write-baseline.\n")
             for key in sorted(own):
                 f.write(f"{key} {own[key]:.1f}\n")
         print(f"wrote {args.write_baseline}")

@@ -42,5 +42,4 @@ function(mivolane_library_linkage target)
     -Wl,--version-script=${map} -Wl,-Bsymbolic-functions
     -Wl,--as-needed -Wl,--no-undefined -Wl,-z,relro -Wl,-z,now)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
-  target_link_libraries(${target} PRIVATE m)
 endfunction()

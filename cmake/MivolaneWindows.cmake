@@ -1,14 +1,24 @@
 # Mivolane.dll: exports through src/windows/<arch>/Mivolane.def alone (a
 # dllexport on the class would override its ordinals), carries the version
-# record src/windows/Mivolane.rc, and has MivolaneStartup
+# record made from src/windows/version.rc.in, and has MivolaneStartup
 # (src/windows/startup.cpp), which calls MivolaneEntry, as its entry point.
 #
 # MIVOLANE_FREESTANDING is set by the cross toolchain files
 # (cmake/toolchains/*-windows-msvc-clang.cmake): there the DLL links no
 # runtime library at all. Its only imports are those of MIVOLANE_DLL_IMPORTS,
-# through an import library the build makes, and src/windows/crt.cpp defines
+# through import libraries the build makes, and src/windows/crt.cpp defines
 # what the compiler expects a runtime to provide. A native Microsoft build
 # links its usual C runtime instead.
+
+# Everything the freestanding DLL imports, as dll:function, and all that the
+# DLL file check (tests/windows/check_dll.cmake) accepts: nothing, since
+# Rotate has the library's own sine and cosine; built on the platform's
+# instead (MIVOLANE_PLATFORM_SINCOS), sin and cos from the system's C runtime.
+if(MIVOLANE_PLATFORM_SINCOS)
+  set(MIVOLANE_DLL_IMPORTS msvcrt.dll:cos msvcrt.dll:sin)
+else()
+  set(MIVOLANE_DLL_IMPORTS "")
+endif()
 
 # x86 or x64: picks the module-definition file and the import-library machine.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -50,16 +60,74 @@ function(mivolane_import_library name def)
   target_link_libraries(${name} INTERFACE ${out})
 endfunction()
 
-function(mivolane_windows_dll target)
-  set(dir ${PROJECT_SOURCE_DIR}/src/windows)
-  target_sources(${target} PRIVATE ${MIVOLANE_WINDOWS_DEF} ${dir}/Mivolane.rc ${dir}/startup.cpp)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${MIVOLANE_WINDOWS_DEF})
-  target_link_options(${target} PRIVATE LINKER:/ENTRY:MivolaneStartup)
+# The version record of <name>.dll, from the library's one version
+# (project() for Mivolane, MIVOLANE_C_VERSION for MivolaneC), padded to four
+# numbers: FILEVERSION 2,0,0,1 and the text "2, 0, 0, 1".
+function(mivolane_version_fields version numbers_var text_var)
+  string(REPLACE "." ";" parts "${version}")
+  list(LENGTH parts n)
+  while(n LESS 4)
+    list(APPEND parts 0)
+    math(EXPR n "${n} + 1")
+  endwhile()
+  string(JOIN "," numbers ${parts})
+  string(JOIN ", " text ${parts})
+  set(${numbers_var} ${numbers} PARENT_SCOPE)
+  set(${text_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(mivolane_version_record target name version)
+  mivolane_version_fields(${version} numbers text)
+  set(rc ${PROJECT_BINARY_DIR}/${name}.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/src/windows/version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
+
+# What every freestanding DLL of the project links instead of a runtime:
+# the entry point `entry`, the compiler's runtime symbols (crt.cpp), no
+# default libraries, and a time stamp derived from the contents (/Brepro) so
+# that builds reproduce.
+function(mivolane_windows_runtime target entry)
+  target_link_options(${target} PRIVATE LINKER:/ENTRY:${entry})
   if(MIVOLANE_FREESTANDING)
-    target_sources(${target} PRIVATE ${dir}/crt.cpp)
-    mivolane_import_library(mivolane-msvcrt ${dir}/msvcrt.def)
-    target_link_libraries(${target} PRIVATE mivolane-msvcrt)
-    # /Brepro: a time stamp derived from the contents, so builds reproduce.
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/windows/crt.cpp)
     target_link_options(${target} PRIVATE LINKER:/NODEFAULTLIB LINKER:/Brepro)
   endif()
+endfunction()
+
+function(mivolane_windows_dll target)
+  set(dir ${PROJECT_SOURCE_DIR}/src/windows)
+  target_sources(${target} PRIVATE ${MIVOLANE_WINDOWS_DEF} ${dir}/startup.cpp)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${MIVOLANE_WINDOWS_DEF})
+  mivolane_version_record(${target} Mivolane ${PROJECT_VERSION})
+  mivolane_windows_runtime(${target} MivolaneStartup)
+  if(MIVOLANE_FREESTANDING)
+    # One module-definition file, and from it one import library, per DLL.
+    set(dlls ${MIVOLANE_DLL_IMPORTS})
+    list(TRANSFORM dlls REPLACE ":.*" "")
+    list(REMOVE_DUPLICATES dlls)
+    foreach(dll IN LISTS dlls)
+      set(text "; Generated from MIVOLANE_DLL_IMPORTS (cmake/MivolaneWindows.cmake).\nLIBRARY ${dll}\nEXPORTS\n")
+      foreach(entry IN LISTS MIVOLANE_DLL_IMPORTS)
+        if(entry MATCHES "^${dll}:(.*)$")
+          string(APPEND text "    ${CMAKE_MATCH_1}\n")
+        endif()
+      endforeach()
+      string(REGEX REPLACE "\\.dll$" "" stem ${dll})
+      set(def ${CMAKE_CURRENT_BINARY_DIR}/imports-${stem}.def)
+      file(WRITE ${def}.in "${text}")
+      configure_file(${def}.in ${def} COPYONLY)
+      mivolane_import_library(mivolane-${stem} ${def})
+      target_link_libraries(${target} PRIVATE mivolane-${stem})
+    endforeach()
+  endif()
+endfunction()
+
+# MivolaneC.dll: exports its C functions through their dllexport marking
+# (undecorated C names, no ordinals promised), imports Mivolane.dll's members
+# and nothing else, and chooses its batch kernel in its entry point.
+function(mivolane_windows_c_dll target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/windows/c/startup.cpp)
+  mivolane_version_record(${target} MivolaneC ${MIVOLANE_C_VERSION})
+  mivolane_windows_runtime(${target} MivolaneCStartup)
 endfunction()

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if !defined(MIVOLANE_PLATFORM_SINCOS)
+#  include "sincos.h"
+#endif
+
 // Clients allocate the storage, so the layout is the binary interface.
 static_assert(sizeof(CTransMatrix3) == 9 * sizeof(double), "nine doubles and nothing else");
 static_assert(std::is_standard_layout<CTransMatrix3>::value, "standard layout");
@@ -115,8 +119,15 @@ void CTransMatrix3::Scale(double sx, double sy) {
 }
 
 void CTransMatrix3::Rotate(double radians) {
+    // One evaluation of both before any entry changes: correctly rounded in
+    // the caller's mode (src/sincos), or the platform's where so built.
+#if defined(MIVOLANE_PLATFORM_SINCOS)
     const double s = std::sin(radians);
     const double c = std::cos(radians);
+#else
+    double s, c;
+    mivolane_internal::sincos(radians, &s, &c);
+#endif
     MIVOLANE_UNROLL3
     for (int k = 0; k < 3; ++k) {
         const double x = m[0][k], y = m[1][k];

@@ -171,25 +171,35 @@ TEST(Exports, OwnCallsBindDirectly) {
         EXPECT_EQ(lib.defined.count(name), 0u) << "dynamic relocation against own member " << Demangle(name);
 }
 
+#if defined(MIVOLANE_PLATFORM_SINCOS)
+const bool kPlatformSinCos = true; // Rotate calls the C library's sin and cos
+#else
+const bool kPlatformSinCos = false; // the library's own: no libm at all
+#endif
+
 TEST(Exports, NeedsNoCxxRuntimeAndRegistersNothingAtExit) {
     if (kInstrumented)
         GTEST_SKIP() << "sanitizer runtimes add their own imports";
     const DynamicSymbols lib = ReadLibrary();
     for (const std::string &lib_name : lib.needed)
-        EXPECT_TRUE(lib_name.rfind("libm.so", 0) == 0 || lib_name.rfind("libc.so", 0) == 0) << lib_name;
+        EXPECT_TRUE((kPlatformSinCos && lib_name.rfind("libm.so", 0) == 0) || lib_name.rfind("libc.so", 0) == 0)
+            << lib_name;
     // The C start-up files bring __cxa_finalize and a few weak hooks; nothing
-    // else may be imported but the mathematical functions and memory moves.
-    const std::set<std::string> allowed = {"sin",
-                                           "cos",
-                                           "sincos",
-                                           "memcpy",
-                                           "memmove",
-                                           "__cxa_finalize",
-                                           "__gmon_start__",
-                                           "_ITM_registerTMCloneTable",
-                                           "_ITM_deregisterTMCloneTable"};
+    // else may be imported but memory moves (and, in the platform build, the
+    // mathematical functions).
+    std::set<std::string> allowed = {"memcpy",
+                                     "memmove",
+                                     "__cxa_finalize",
+                                     "__gmon_start__",
+                                     "_ITM_registerTMCloneTable",
+                                     "_ITM_deregisterTMCloneTable"};
+    if (kPlatformSinCos)
+        allowed.insert({"sin", "cos", "sincos"});
     for (const std::string &name : lib.undefined)
         EXPECT_EQ(allowed.count(name), 1u) << "unexpected import " << name;
+    if (kPlatformSinCos) {
+        EXPECT_TRUE(lib.undefined.count("sincos") || (lib.undefined.count("sin") && lib.undefined.count("cos")));
+    }
 }
 
 } // namespace

@@ -87,7 +87,10 @@ expect_version(cdev "${C_VERSION}")
 if(NOT dev_depends STREQUAL "${run_name} (= ${run_version})")
   fail("${dev_name} depends on '${dev_depends}', not '${run_name} (= ${run_version})'")
 endif()
-if(NOT run_depends MATCHES "libc6")
+# Dependencies as dpkg-shlibdeps finds them: none for a library that needs
+# no other shared object.
+run(dynamic readelf -d "${WORK}/libMivolane.so.${VERSION}")
+if(dynamic MATCHES "NEEDED" AND NOT run_depends MATCHES "libc6")
   fail("${run_name} lacks the shlibs dependencies: '${run_depends}'")
 endif()
 expect_shlibs("${run}" libMivolane ${SOVERSION} ${run_name} ${run_version})

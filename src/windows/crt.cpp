@@ -1,6 +1,5 @@
-// The two symbols a compiler expects a C runtime to provide, for the build of
-// Mivolane.dll that links no runtime at all (its only imports are sin and cos
-// of the system's msvcrt.dll).
+// The symbols a compiler expects a C runtime to provide, for the builds of the
+// DLLs that link no runtime at all.
 #include <cstddef>
 
 // Referenced by every object that uses floating point; its value is unused.
@@ -15,5 +14,14 @@ extern "C" void *__cdecl memcpy(void *to, const void *from, std::size_t n) {
     const unsigned char *s = static_cast<const unsigned char *>(from);
     while (n--)
         *d++ = *s++;
+    return to;
+}
+
+// The compiler clears local arrays with memset where it does not expand the
+// clear inline (an unoptimised build).
+extern "C" void *__cdecl memset(void *to, int byte, std::size_t n) {
+    unsigned char *d = static_cast<unsigned char *>(to);
+    while (n--)
+        *d++ = static_cast<unsigned char>(byte);
     return to;
 }

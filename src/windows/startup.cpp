@@ -4,7 +4,11 @@
 // to double (53-bit significands) and clears that thread's pending x87
 // exception flags, leaving rounding, masks and every other thread alone. An
 // existing program may rely on that after loading the DLL (the library's own
-// arithmetic is SSE2 and unaffected). Then MivolaneEntry answers the loader.
+// arithmetic is SSE2 and unaffected). On x64 the ABI passes and returns
+// doubles in SSE registers and no compiled code uses the x87, so a runtime's
+// start-up leaves its state alone there, and so does this one: loading the
+// x64 DLL changes no floating-point state. Then MivolaneEntry answers the
+// loader.
 #include "../entry.h"
 
 #if defined(_MSC_VER) && !defined(__clang__)
@@ -15,7 +19,7 @@ namespace {
 
 void SetDoublePrecision() {
 #if !defined(_M_IX86) && !defined(__i386__)
-    // No x87 precision to set: doubles are SSE2 only.
+    // x64: nothing to set, see above.
 #elif defined(_MSC_VER) && !defined(__clang__)
     _control87(_PC_53, _MCW_PC);
     _clear87();

@@ -6,6 +6,7 @@
 
 #include <mivolane/TransMatrix3.h>
 
+#include "rotate.h"
 #include "support/bits.h"
 #include "tables.h"
 
@@ -197,6 +198,38 @@ template <class Sink> int RunPredicateCases(Sink &sink) {
             if (got[i] != want[i])
                 sink(Mismatch{"predicate", c.name, what[i], -1, double(got[i]), double(want[i])});
         checked += CheckUnchanged(sink, "predicate", c.name, t, c.m);
+    }
+    return checked;
+}
+
+// Rotate on the identity gives m00 = m11 = cos, m10 = sin and m01 = -sin
+// exactly in every mode (products by 0 and 1 are exact, and no angle of the
+// table has a zero sine): the library's own sine and cosine, correctly
+// rounded, so the same bits on every platform. setMode(0 .. 3) selects to
+// nearest, upward, downward, toward zero; the index reported is the case's.
+template <class Sink> int RunRotateCases(Sink &sink, void (*setMode)(int)) {
+    const char *const modes[4] = {"to nearest", "upward", "downward", "toward zero"};
+    const char *const entries[4] = {"m00 (cos)", "m01 (-sin)", "m10 (sin)", "m11 (cos)"};
+    const int where[4] = {0, 1, 3, 4};
+    int checked = 0, index = 0;
+    for (const RotateCase &c : kRotateCases) {
+        double angle;
+        __builtin_memcpy(&angle, &c.angle, sizeof angle);
+        for (int mode = 0; mode < 4; ++mode) {
+            CTransMatrix3 t;
+            setMode(mode);
+            t.Rotate(angle);
+            setMode(0);
+            const Bits want[4] = {c.cos[mode], c.sin[mode] ^ (Bits(1) << 63), c.sin[mode], c.cos[mode]};
+            for (int i = 0; i < 4; ++i, ++checked) {
+                if (EntryBits(t, where[i]) != want[i]) {
+                    double w;
+                    __builtin_memcpy(&w, &want[i], sizeof w);
+                    sink(Mismatch{"rotate", modes[mode], entries[i], index, Entry(t, where[i]), w});
+                }
+            }
+        }
+        ++index;
     }
     return checked;
 }

@@ -9,6 +9,7 @@
 
 #include <mivolane/TransMatrix3.h>
 
+#include "angles.h"
 #include "fpenv.h"
 #include "model.h"
 
@@ -81,6 +82,7 @@ struct Outcome {
     int truth = 0;
 };
 
+#if defined(MIVOLANE_PLATFORM_SINCOS)
 typedef double (*UnaryFn)(double);
 UnaryFn volatile gSin = static_cast<UnaryFn>(std::sin);
 UnaryFn volatile gCos = static_cast<UnaryFn>(std::cos);
@@ -94,6 +96,14 @@ void SinCos(Bits angle, int mode, Bits &s, Bits &c) {
     s = B(vs);
     c = B(vc);
 }
+#else
+// The library's sine and cosine are correctly rounded: MPFR's, in the mode.
+void SinCos(Bits angle, int mode, Bits &s, Bits &c) {
+    mvmodel::SetRounding(kModes[mode].mpfr);
+    s = mvmodel::sin(Real(angle)).ToBits();
+    c = mvmodel::cos(Real(angle)).ToBits();
+}
+#endif
 
 struct Storage {
     alignas(CTransMatrix3) unsigned char bytes[sizeof(CTransMatrix3)];
@@ -539,26 +549,8 @@ void PickMatrix(Rng &r, Bits m[9], const Bits *recent, int count) {
 }
 
 Bits PickAngle(Rng &r) {
-    switch (r.Below(10)) {
-    case 0:
-        return WithSign(r, 0);
-    case 1:
-        return Nudge(r, WithSign(r, 0x3ff921fb54442d18u)); // pi / 2
-    case 2: {
-        const Bits multiples[] = {0x400921fb54442d18u, 0x4012d97c7f3321d2u, 0x401921fb54442d18u};
-        return Nudge(r, WithSign(r, multiples[r.Below(3)]));
-    }
-    case 3:
-        return WithExponent(r, r.Coin() ? r.Below(3) : 900 + r.Below(100)); // tiny
-    case 4: { // huge: argument reduction
-        const Bits huge[] = {0x44b52d02c7e14af6u /* 1e23 */, 0x4480f0cf064dd592u /* 1e22 */, 0x7fefffffffffffffu};
-        return r.Coin() ? WithSign(r, huge[r.Below(3)]) : WithExponent(r, 1050 + r.Below(970));
-    }
-    case 5:
-        return r.Coin() ? WithSign(r, kExponentMask) : 0x7ff8000000000000u;
-    default:
-        return WithExponent(r, 1015 + r.Below(12));
-    }
+    const Bits words[4] = {r.Next(), r.Next(), r.Next(), r.Next()};
+    return Angle(words);
 }
 
 // Entries at the edges of the predicates' tolerance: 1e-6 and 1 +- 1e-6,

@@ -112,6 +112,18 @@ Real div(const Real &a, const Real &b) {
     return r;
 }
 
+Real sin(const Real &a) {
+    Real r;
+    Finish(r, mpfr_sin(r.get(), a.get(), tRounding));
+    return r;
+}
+
+Real cos(const Real &a) {
+    Real r;
+    Finish(r, mpfr_cos(r.get(), a.get(), tRounding));
+    return r;
+}
+
 Real neg(const Real &a) {
     Real r;
     mpfr_neg(r.get(), a.get(), MPFR_RNDN);

@@ -52,6 +52,9 @@ Real mul(const Real &a, const Real &b);
 Real add(const Real &a, const Real &b);
 Real sub(const Real &a, const Real &b);
 Real div(const Real &a, const Real &b);
+// Correctly rounded sine and cosine (radians); NaN for infinities.
+Real sin(const Real &a);
+Real cos(const Real &a);
 Real neg(const Real &a); // exact
 Real abs(const Real &a); // exact
 

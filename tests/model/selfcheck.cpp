@@ -117,9 +117,13 @@ void ApplyStep(mvmodel::Matrix &m, const mvcases::Step &s) {
         mvmodel::Scale(m, RD(a[0]), RD(a[1]));
         break;
     case mvcases::kRotate: {
+#if defined(MIVOLANE_PLATFORM_SINCOS)
         volatile double angle = a[0];
         volatile double s = std::sin(angle), c = std::cos(angle);
         mvmodel::Rotate(m, RD(s), RD(c));
+#else
+        mvmodel::Rotate(m, mvmodel::sin(RD(a[0])), mvmodel::cos(RD(a[0])));
+#endif
         break;
     }
     case mvcases::kXShear:

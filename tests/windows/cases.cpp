@@ -37,6 +37,18 @@ template <class Run> void RunTable(const char *table, Run run, int minimumChecks
     // The same floor as the native suite: far fewer means the table lost cases.
     client::Check(checked >= minimumChecks, "the table lost cases");
 }
+
+#if !defined(MIVOLANE_PLATFORM_SINCOS)
+// The SSE rounding control (MXCSR bits 13-14) for to nearest, upward,
+// downward, toward zero; exceptions stay masked.
+void SetMode(int mode) {
+    const unsigned control[4] = {0x0000, 0x4000, 0x2000, 0x6000};
+    const unsigned mxcsr = 0x1f80 | control[mode];
+    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
+}
+
+int RunRotate(ConsoleSink &sink) { return mvcases::RunRotateCases(sink, SetMode); }
+#endif
 } // namespace
 
 void TestMain() {
@@ -45,4 +57,8 @@ void TestMain() {
     RunTable("composition and inversion", mvcases::RunMatrixCases<ConsoleSink>, 300);
     RunTable("determinant", mvcases::RunDeterminantCases<ConsoleSink>, 100);
     RunTable("shape predicates", mvcases::RunPredicateCases<ConsoleSink>, 100);
+#if !defined(MIVOLANE_PLATFORM_SINCOS)
+    // The same bits as the Linux library's, which the native suite checks.
+    RunTable("rotate, four modes", RunRotate, 2000);
+#endif
 }

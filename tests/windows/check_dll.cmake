@@ -1,9 +1,13 @@
-# Reads the built Mivolane.dll with the LLVM object tools and checks its
-# binary face: exactly the nineteen decorated exports with ordinals 1 to 19,
-# the same names the compiler gave the class's members in the library's
-# object file, imports of sin and cos from msvcrt.dll only, and no x87
-# arithmetic. Run with cmake -DDLL=... -DOBJECT=... -DREADOBJ=... -DNM=...
-# -DOBJDUMP=... -P check_dll.cmake.
+# Reads a built DLL with the LLVM object tools and checks its binary face.
+# Mivolane.dll: exactly the nineteen decorated exports of its
+# module-definition file DEF with ordinals 1 to 19, the same names the
+# compiler gave the class's members in the library's object file, the same
+# members under the same ordinals as the other architecture's PEER_DEF,
+# exactly the imports IMPORTS (dll:function entries). With HEADER,
+# MivolaneC.dll: the functions of that header, imports from Mivolane.dll
+# only. Both: no x87 arithmetic. Run with cmake -DDLL=... -DDEF=...
+# -DARCH=x86|x64 -DIMPORTS=... [-DOBJECT=... -DPEER_DEF=... | -DHEADER=...]
+# -DREADOBJ=... -DNM=... -DOBJDUMP=... -DUNDNAME=... -P check_dll.cmake.
 
 set(failures 0)
 macro(fail)
@@ -20,91 +24,167 @@ function(run out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Ordinal k is the k-th name of this list: clients bind to both.
-set(expected
-  "??0CTransMatrix3@@QAE@ABV0@@Z"
-  "??0CTransMatrix3@@QAE@NNNNNNNNN@Z"
-  "??0CTransMatrix3@@QAE@QAY02N@Z"
-  "??0CTransMatrix3@@QAE@XZ"
-  "??4CTransMatrix3@@QAEAAV0@ABV0@@Z"
-  "?Affine@CTransMatrix3@@QAEXNNNNNN@Z"
-  "?Determinant@CTransMatrix3@@QAENXZ"
-  "?Identity@CTransMatrix3@@QAEXXZ"
-  "?Invert@CTransMatrix3@@QAEXXZ"
-  "?IsDiagnoal@CTransMatrix3@@QAEHXZ"
-  "?IsIdentity@CTransMatrix3@@QAEHXZ"
-  "?IsSample@CTransMatrix3@@QAEHXZ"
-  "?Mult@CTransMatrix3@@QAEXABV1@@Z"
-  "?Rotate@CTransMatrix3@@QAEXN@Z"
-  "?Scale@CTransMatrix3@@QAEXNN@Z"
-  "?TransformPoint@CTransMatrix3@@QBEXNNPAN0@Z"
-  "?Translate@CTransMatrix3@@QAEXNN@Z"
-  "?XShear@CTransMatrix3@@QAEXN@Z"
-  "?YShear@CTransMatrix3@@QAEXN@Z")
+if(HEADER)
+  # MivolaneC.dll: exactly the functions its header declares, by name (C
+  # names, undecorated; no ordinals are promised), importing only members of
+  # Mivolane.dll, as its module-definition file DEF names them.
+  file(READ ${HEADER} text)
+  string(REGEX MATCHALL "MIVOLANE_C_API[^(;]*[ \t\n*](mivolane_[a-z0-9_]+)\\(" decls "${text}")
+  list(TRANSFORM decls REPLACE ".*[ \t\n*](mivolane_[a-z0-9_]+)\\($" "\\1")
+  list(SORT decls)
+  run(text ${READOBJ} --coff-exports ${DLL})
+  string(REGEX MATCHALL "Name: [^\n]*" names "${text}")
+  list(TRANSFORM names REPLACE "^Name: " "")
+  list(SORT names)
+  if(NOT names STREQUAL decls OR NOT names)
+    string(REPLACE ";" "\n  " f "${names}")
+    string(REPLACE ";" "\n  " w "${decls}")
+    fail("exports differ from ${HEADER}\nfound:\n  ${f}\nwant:\n  ${w}")
+  endif()
+  list(LENGTH names count)
+  message(STATUS "exports: the ${count} functions of the header")
+  file(STRINGS ${DEF} lines REGEX "^[ \t]+[?][^ \t]+[ \t]+@[0-9]+")
+  list(TRANSFORM lines REPLACE "^[ \t]+([^ \t]+).*$" "mivolane.dll:\\1")
+  string(REPLACE "," ";" extra "${IMPORTS}")
+  set(allowed ${lines} ${extra})
+else()
+  # The export list as the module-definition file gives it: ordinal k is the
+  # k-th name. Clients bind to both.
+  file(STRINGS ${DEF} lines REGEX "^[ \t]+[?][^ \t]+[ \t]+@[0-9]+")
+  set(expected "")
+  set(want "")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "^[ \t]+([^ \t]+)[ \t]+@([0-9]+)" _ "${line}")
+    list(APPEND expected "${CMAKE_MATCH_1}")
+    list(APPEND want "${CMAKE_MATCH_2} ${CMAKE_MATCH_1}")
+  endforeach()
+  list(LENGTH expected count)
+  if(NOT count EQUAL 19)
+    fail("${DEF} lists ${count} exports, not the nineteen members")
+  endif()
+  set(ordinal 1)
+  foreach(name IN LISTS expected)
+    list(APPEND numbered "${ordinal} ${name}")
+    math(EXPR ordinal "${ordinal} + 1")
+  endforeach()
+  if(NOT numbered STREQUAL want)
+    fail("${DEF}: the ordinals are not 1 to 19 in the order of the names")
+  endif()
 
-# --- Export table, as written in the file.
-run(text ${READOBJ} --coff-exports ${DLL})
-string(REGEX MATCHALL "Ordinal: [0-9]+\n *Name: [^\n]*\n *RVA: 0x[0-9A-Fa-f]+" entries "${text}")
-set(found "")
-foreach(entry IN LISTS entries)
-  string(REGEX MATCH "Ordinal: ([0-9]+)\n *Name: ([^\n]*)\n *RVA: 0x([0-9A-Fa-f]+)" _ "${entry}")
-  set(ordinal ${CMAKE_MATCH_1})
-  set(name "${CMAKE_MATCH_2}")
-  set(rva ${CMAKE_MATCH_3})
-  list(APPEND found "${ordinal} ${name}")
-endforeach()
-set(want "")
-set(ordinal 1)
-foreach(name IN LISTS expected)
-  list(APPEND want "${ordinal} ${name}")
-  math(EXPR ordinal "${ordinal} + 1")
-endforeach()
-if(NOT found STREQUAL want)
-  string(REPLACE ";" "\n  " f "${found}")
-  string(REPLACE ";" "\n  " w "${want}")
-  fail("export table differs\nfound:\n  ${f}\nwant:\n  ${w}")
-endif()
-list(LENGTH found count)
-message(STATUS "exports: ${count} names with ordinals")
-# Numbered from 1, as Microsoft's linker does: no empty slot before ordinal 1.
-run(text ${OBJDUMP} -p ${DLL})
-string(REGEX MATCH "Ordinal base: ([0-9]+)" _ "${text}")
-if(NOT CMAKE_MATCH_1 STREQUAL "1")
-  fail("export table ordinal base is '${CMAKE_MATCH_1}', not 1 (lld-link before 16 writes 0: install lld-16)")
+  # The other architecture's DLL numbers the same members the same way: ordinal
+  # k demangles to the same declaration, calling convention aside.
+  if(PEER_DEF)
+    foreach(def IN ITEMS ${DEF} ${PEER_DEF})
+      file(STRINGS ${def} lines REGEX "^[ \t]+[?][^ \t]+[ \t]+@[0-9]+")
+      list(TRANSFORM lines REPLACE "^[ \t]+([^ \t]+).*$" "\\1")
+      run(text ${UNDNAME} ${lines})
+      string(REGEX MATCHALL "public: [^\n]*" decls "${text}")
+      list(TRANSFORM decls REPLACE "__thiscall |__cdecl " "")
+      list(APPEND sides "${decls}")
+      list(LENGTH decls n)
+      if(NOT n EQUAL 19)
+        fail("${def}: ${n} names demangle, not 19")
+      endif()
+    endforeach()
+    list(SUBLIST sides 0 19 mine)
+    list(SUBLIST sides 19 19 peer)
+    if(NOT mine STREQUAL peer)
+      string(REPLACE ";" "\n  " m "${mine}")
+      string(REPLACE ";" "\n  " p "${peer}")
+      fail("ordinals differ from ${PEER_DEF}'s:\n  ${m}\nthere:\n  ${p}")
+    else()
+      message(STATUS "ordinals: the same members as in ${PEER_DEF}")
+    endif()
+  endif()
+
+  # --- Export table, as written in the file.
+  run(text ${READOBJ} --coff-exports ${DLL})
+  string(REGEX MATCHALL "Ordinal: [0-9]+\n *Name: [^\n]*\n *RVA: 0x[0-9A-Fa-f]+" entries "${text}")
+  set(found "")
+  foreach(entry IN LISTS entries)
+    string(REGEX MATCH "Ordinal: ([0-9]+)\n *Name: ([^\n]*)\n *RVA: 0x([0-9A-Fa-f]+)" _ "${entry}")
+    set(ordinal ${CMAKE_MATCH_1})
+    set(name "${CMAKE_MATCH_2}")
+    set(rva ${CMAKE_MATCH_3})
+    list(APPEND found "${ordinal} ${name}")
+  endforeach()
+  if(NOT found STREQUAL want)
+    string(REPLACE ";" "\n  " f "${found}")
+    string(REPLACE ";" "\n  " w "${want}")
+    fail("export table differs\nfound:\n  ${f}\nwant:\n  ${w}")
+  endif()
+  list(LENGTH found count)
+  message(STATUS "exports: ${count} names with ordinals")
+  # Numbered from 1, as Microsoft's linker does: no empty slot before ordinal 1.
+  run(text ${OBJDUMP} -p ${DLL})
+  string(REGEX MATCH "Ordinal base: ([0-9]+)" _ "${text}")
+  if(NOT CMAKE_MATCH_1 STREQUAL "1")
+    fail("export table ordinal base is '${CMAKE_MATCH_1}', not 1 (lld-link before 16 writes 0: install lld-16)")
+  endif()
+
+  # --- The names are the compiler's: the public members that the library's
+  # object file defines for CTransMatrix3 are exactly the expected list.
+  list(FILTER OBJECT INCLUDE REGEX "\\.(obj|o)$")
+  run(text ${NM} --defined-only --extern-only ${OBJECT})
+  string(REGEX MATCHALL "\\?[^ \n]*CTransMatrix3@@[^ \n]*" members "${text}")
+  list(SORT members)
+  set(sorted ${expected})
+  list(SORT sorted)
+  if(NOT members STREQUAL sorted)
+    string(REPLACE ";" "\n  " m "${members}")
+    fail("the object file's member names differ from the export list:\n  ${m}")
+  endif()
+  string(REPLACE "," ";" allowed "${IMPORTS}")
 endif()
 
-# --- The names are the compiler's: the public members that the library's
-# object file defines for CTransMatrix3 are exactly the expected list.
-list(FILTER OBJECT INCLUDE REGEX "\\.(obj|o)$")
-run(text ${NM} --defined-only --extern-only ${OBJECT})
-string(REGEX MATCHALL "\\?[^ \n]*CTransMatrix3@@[^ \n]*" members "${text}")
-list(SORT members)
-set(sorted ${expected})
-list(SORT sorted)
-if(NOT members STREQUAL sorted)
-  string(REPLACE ";" "\n  " m "${members}")
-  fail("the object file's member names differ from the export list:\n  ${m}")
-endif()
-
-# --- Imports: sin and cos of the system's C runtime, nothing else.
+# --- Imports: exactly IMPORTS (dll:function), nothing else.
 run(text ${READOBJ} --coff-imports ${DLL})
-string(REGEX MATCHALL "Name: [^\n]*|Symbol: [^ \n]*" imports "${text}")
-if(NOT imports STREQUAL "Name: msvcrt.dll;Symbol: cos;Symbol: sin")
-  fail("imports are not just msvcrt.dll's sin and cos: ${imports}")
+string(REGEX MATCHALL "Name: [^\n]*|Symbol: [^ \n]*" lines "${text}")
+set(imports "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^Name: (.*)$")
+    string(TOLOWER "${CMAKE_MATCH_1}" dll)
+  elseif(line MATCHES "^Symbol: (.*)$")
+    list(APPEND imports "${dll}:${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(SORT imports)
+list(SORT allowed)
+if(HEADER)
+  # Whatever members the wrappers call; nothing from anywhere else.
+  set(others ${imports})
+  list(REMOVE_ITEM others ${allowed})
+  if(others OR NOT imports)
+    fail("imports other than Mivolane.dll's members: '${others}'")
+  endif()
+elseif(NOT imports STREQUAL allowed)
+  fail("imports are '${imports}', not '${allowed}'")
 endif()
-message(STATUS "imports: ${imports}")
+if(HEADER)
+  list(LENGTH imports n)
+  message(STATUS "imports: ${n} members of Mivolane.dll")
+elseif(imports)
+  message(STATUS "imports: ${imports}")
+else()
+  message(STATUS "imports: none")
+endif()
 
-# --- SSE2 arithmetic. The Microsoft ABI returns a double in st(0), so the
-# only x87 instructions allowed are 64-bit loads and stores (fldl, fstpl) at
-# calls and returns, which move a binary64 value without rounding it, and the
-# start-up's control-word access (fnstcw, fldcw, fnclex): no arithmetic.
+# --- SSE2 arithmetic. The 32-bit Microsoft ABI returns a double in st(0), so
+# there the only x87 instructions allowed are 64-bit loads and stores (fldl,
+# fstpl, fstl) at calls and returns, which move a binary64 value without rounding
+# it, and the start-up's control-word access (fnstcw, fldcw, fnclex): no
+# arithmetic. The x64 ABI keeps doubles in SSE registers and its start-up
+# leaves the x87 alone: no x87 instruction at all.
 run(text ${OBJDUMP} -d --no-show-raw-insn ${DLL})
 string(REGEX MATCHALL "\n[ \t]*[0-9a-f]+:[ \t]+f[a-z0-9]*[^\n]*" x87 "${text}")
 set(moves 0)
 foreach(line IN LISTS x87)
   string(REGEX MATCH ":[ \t]+([a-z0-9]+)" _ "${line}")
   set(op ${CMAKE_MATCH_1})
-  if(op STREQUAL "fldl" OR op STREQUAL "fstpl")
+  if(ARCH STREQUAL "x64")
+    string(STRIP "${line}" line)
+    fail("x87 instruction in the x64 DLL: ${line}")
+  elseif(op MATCHES "^(fldl|fstpl|fstl)$")
     math(EXPR moves "${moves} + 1")
   elseif(op MATCHES "^(fnstcw|fldcw|fnclex)$")
     list(APPEND control ${op})
@@ -113,7 +193,11 @@ foreach(line IN LISTS x87)
     fail("x87 instruction in the DLL: ${line}")
   endif()
 endforeach()
-message(STATUS "x87: ${moves} binary64 loads/stores at calls and returns, start-up ${control}, no arithmetic")
+if(ARCH STREQUAL "x64")
+  message(STATUS "x87: not used")
+else()
+  message(STATUS "x87: ${moves} binary64 loads/stores at calls and returns, start-up ${control}, no arithmetic")
+endif()
 
 if(failures)
   message(FATAL_ERROR "${failures} check(s) failed")

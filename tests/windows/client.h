@@ -16,7 +16,8 @@ inline void Print(const char *s) {
     WriteFile(GetStdHandle(kStdOutputHandle), s, n, &written, nullptr);
 }
 
-// 32-bit only: 64-bit division would need the runtime's helper.
+// unsigned long is 32 bits in both Windows ABIs: no 64-bit division, which
+// on x86 would need the runtime's helper.
 inline void PrintUnsigned(unsigned long v) {
     char buf[16];
     char *p = buf + sizeof buf;

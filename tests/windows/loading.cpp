@@ -1,57 +1,47 @@
 // Binds to Mivolane.dll at run time only, as a Microsoft-ABI program that
 // knows just the exported names does: every member by decorated name and by
-// ordinal, called through __thiscall pointers. Unloads the DLL, loads it
+// ordinal, called through CLIENT_THISCALL pointers. Unloads the DLL, loads it
 // again and must get the same bits; then calls the DLL's entry point, found
 // through its PE header, with several notification codes. Each load sets the
 // loading thread's x87 precision to double and clears its pending x87
 // exception flags, as a C runtime's start-up would, and touches nothing else
-// of the floating-point state.
+// of the floating-point state; on x64, where no code uses the x87, loading
+// touches no floating-point state at all.
 #include "client.h"
 
 namespace {
 
 const char *const kLibrary = "Mivolane.dll";
 
-// Ordinal k + 1 belongs to kExports[k].
-const char *const kExports[19] = {
-    "??0CTransMatrix3@@QAE@ABV0@@Z",     "??0CTransMatrix3@@QAE@NNNNNNNNN@Z",
-    "??0CTransMatrix3@@QAE@QAY02N@Z",    "??0CTransMatrix3@@QAE@XZ",
-    "??4CTransMatrix3@@QAEAAV0@ABV0@@Z", "?Affine@CTransMatrix3@@QAEXNNNNNN@Z",
-    "?Determinant@CTransMatrix3@@QAENXZ", "?Identity@CTransMatrix3@@QAEXXZ",
-    "?Invert@CTransMatrix3@@QAEXXZ",     "?IsDiagnoal@CTransMatrix3@@QAEHXZ",
-    "?IsIdentity@CTransMatrix3@@QAEHXZ", "?IsSample@CTransMatrix3@@QAEHXZ",
-    "?Mult@CTransMatrix3@@QAEXABV1@@Z",  "?Rotate@CTransMatrix3@@QAEXN@Z",
-    "?Scale@CTransMatrix3@@QAEXNN@Z",    "?TransformPoint@CTransMatrix3@@QBEXNNPAN0@Z",
-    "?Translate@CTransMatrix3@@QAEXNN@Z", "?XShear@CTransMatrix3@@QAEXN@Z",
-    "?YShear@CTransMatrix3@@QAEXN@Z",
-};
+#include "exports.h"
 
-// The members as the Microsoft ABI calls them: `this` in ecx, the rest on the
-// stack, popped by the callee; constructors and operator= return `this`.
+// The members as the Microsoft ABI calls them: on x86 `this` in ecx, the rest
+// on the stack, popped by the callee; on x64 `this` is the first argument of
+// the one calling convention. Constructors and operator= return `this`.
 struct Matrix {
     double m[9];
 };
 struct Api {
-    Matrix *(__thiscall *copyConstruct)(Matrix *, const Matrix &);
-    Matrix *(__thiscall *nineConstruct)(Matrix *, double, double, double, double, double, double, double, double,
-                                        double);
-    Matrix *(__thiscall *arrayConstruct)(Matrix *, double (*)[3]);
-    Matrix *(__thiscall *defaultConstruct)(Matrix *);
-    Matrix *(__thiscall *assign)(Matrix *, const Matrix &);
-    void(__thiscall *affine)(Matrix *, double, double, double, double, double, double);
-    double(__thiscall *determinant)(Matrix *);
-    void(__thiscall *identity)(Matrix *);
-    void(__thiscall *invert)(Matrix *);
-    int(__thiscall *isDiagnoal)(Matrix *);
-    int(__thiscall *isIdentity)(Matrix *);
-    int(__thiscall *isSample)(Matrix *);
-    void(__thiscall *mult)(Matrix *, const Matrix &);
-    void(__thiscall *rotate)(Matrix *, double);
-    void(__thiscall *scale)(Matrix *, double, double);
-    void(__thiscall *transformPoint)(const Matrix *, double, double, double *, double *);
-    void(__thiscall *translate)(Matrix *, double, double);
-    void(__thiscall *xShear)(Matrix *, double);
-    void(__thiscall *yShear)(Matrix *, double);
+    Matrix *(CLIENT_THISCALL *copyConstruct)(Matrix *, const Matrix &);
+    Matrix *(CLIENT_THISCALL *nineConstruct)(
+        Matrix *, double, double, double, double, double, double, double, double, double);
+    Matrix *(CLIENT_THISCALL *arrayConstruct)(Matrix *, double (*)[3]);
+    Matrix *(CLIENT_THISCALL *defaultConstruct)(Matrix *);
+    Matrix *(CLIENT_THISCALL *assign)(Matrix *, const Matrix &);
+    void(CLIENT_THISCALL *affine)(Matrix *, double, double, double, double, double, double);
+    double(CLIENT_THISCALL *determinant)(Matrix *);
+    void(CLIENT_THISCALL *identity)(Matrix *);
+    void(CLIENT_THISCALL *invert)(Matrix *);
+    int(CLIENT_THISCALL *isDiagnoal)(Matrix *);
+    int(CLIENT_THISCALL *isIdentity)(Matrix *);
+    int(CLIENT_THISCALL *isSample)(Matrix *);
+    void(CLIENT_THISCALL *mult)(Matrix *, const Matrix &);
+    void(CLIENT_THISCALL *rotate)(Matrix *, double);
+    void(CLIENT_THISCALL *scale)(Matrix *, double, double);
+    void(CLIENT_THISCALL *transformPoint)(const Matrix *, double, double, double *, double *);
+    void(CLIENT_THISCALL *translate)(Matrix *, double, double);
+    void(CLIENT_THISCALL *xShear)(Matrix *, double);
+    void(CLIENT_THISCALL *yShear)(Matrix *, double);
 };
 static_assert(sizeof(Api) == sizeof(FARPROC[19]), "one pointer per export, in ordinal order");
 
@@ -182,7 +172,8 @@ struct FpState {
 
 FpState ReadFpState() {
     FpState s;
-    __asm__ volatile("fnstcw %0\n\tfnstsw %1\n\tstmxcsr %2" : "=m"(s.control), "=m"(s.status), "=m"(s.mxcsr)
+    __asm__ volatile("fnstcw %0\n\tfnstsw %1\n\tstmxcsr %2"
+                     : "=m"(s.control), "=m"(s.status), "=m"(s.mxcsr)
                      :
                      : "memory");
     return s;
@@ -205,23 +196,31 @@ void RestoreDefaultFpState() {
     __asm__ volatile("fldcw %0\n\tfnclex\n\tldmxcsr %1" : : "m"(control), "m"(mxcsr) : "memory");
 }
 
-const unsigned short kPrecisionMask = 0x0300, kDoublePrecision = 0x0200, kInvalidFlag = 0x0001;
-const unsigned short kExceptionFlags = 0x003f;
+const unsigned short kInvalidFlag = 0x0001, kExceptionFlags = 0x003f;
+#if defined(_M_IX86)
+const unsigned short kPrecisionMask = 0x0300, kDoublePrecision = 0x0200;
+#endif
 
 // Loads the DLL with the thread's x87 precision set to `precision` (and
 // rounding toward minus infinity), and checks what the load changed.
 HMODULE LoadWithFpState(unsigned short precision, const char *what) {
     const unsigned short control = static_cast<unsigned short>(0x047f | precision); // all masked, round down
-    const unsigned mxcsr = 0x7f80 | 0x2000 | 0x0010;                                // masked, round down, UE set
+    const unsigned mxcsr = 0x7f80 | 0x2000 | 0x0010; // masked, round down, UE set
     SetFpState(control, mxcsr);
     const FpState before = ReadFpState();
     HMODULE dll = LoadLibraryA(kLibrary);
     const FpState after = ReadFpState();
     RestoreDefaultFpState();
     client::Check(before.control == control && (before.status & kInvalidFlag), "x87 state set up before loading");
-    client::Check(after.control == static_cast<unsigned short>((control & ~kPrecisionMask) | kDoublePrecision),
-                  what);
+#if defined(_M_IX86)
+    client::Check(after.control == static_cast<unsigned short>((control & ~kPrecisionMask) | kDoublePrecision), what);
     client::Check(!(after.status & kExceptionFlags), "loading left pending x87 exception flags");
+#else
+    (void)what;
+    client::Check(after.control == before.control, "loading changed the x87 control word");
+    client::Check((after.status & kExceptionFlags) == (before.status & kExceptionFlags),
+                  "loading changed the pending x87 exception flags");
+#endif
     client::Check(after.mxcsr == before.mxcsr, "loading changed the SSE control and status");
     if (!client::Failures())
         return dll;
@@ -274,5 +273,4 @@ void TestMain() {
             client::Print("\n");
         }
     client::Check(FreeLibrary(dll) != 0, "FreeLibrary after the second load");
-
 }

@@ -42,12 +42,16 @@ void CheckString(const char *key, const char *want) {
     }
 }
 
-} // namespace
-
-void TestMain() {
-    HMODULE dll = LoadLibraryA("Mivolane.dll");
+// Checks the version record of `library` (name.dll): the fixed file and
+// product version `major`.`minor`.`patch`.`tweak` and the string fields.
+void CheckRecord(
+    const char *name, const char *library, DWORD major, DWORD minor, DWORD patch, DWORD tweak, const char *text) {
+    HMODULE dll = LoadLibraryA(library);
     if (!dll) {
-        client::Fail("LoadLibrary(Mivolane.dll)");
+        client::Fail("LoadLibrary");
+        client::Print("  ");
+        client::Print(library);
+        client::Print("\n");
         return;
     }
     char file[260];
@@ -69,12 +73,13 @@ void TestMain() {
     }
     FixedFileInfo fixed;
     __builtin_memcpy(&fixed, value, sizeof fixed);
+    const DWORD ms = major << 16 | minor, ls = patch << 16 | tweak;
     client::Check(fixed.signature == 0xfeef04bd, "fixed file info signature");
-    client::Check(fixed.fileVersionMS == 0x00020000 && fixed.fileVersionLS == 0x00000001, "file version 2.0.0.1");
-    client::Check(fixed.productVersionMS == 0x00020000 && fixed.productVersionLS == 0x00000001,
-                  "product version 2.0.0.1");
+    client::Check(fixed.fileVersionMS == ms && fixed.fileVersionLS == ls, "file version");
+    client::Check(fixed.productVersionMS == ms && fixed.productVersionLS == ls, "product version");
     client::Check(fixed.type == 2, "file type DLL");
-    client::Print("file version ");
+    client::Print(library);
+    client::Print(": file version ");
     client::PrintUnsigned(fixed.fileVersionMS >> 16);
     client::Print(".");
     client::PrintUnsigned(fixed.fileVersionMS & 0xffff);
@@ -93,10 +98,21 @@ void TestMain() {
         client::Check(language[0] == 0x0409 && language[1] == 1200, "translation 0409, code page 1200");
     }
 
-    CheckString("FileDescription", "Mivolane");
-    CheckString("InternalName", "Mivolane");
-    CheckString("OriginalFilename", "Mivolane.dll");
-    CheckString("FileVersion", "2, 0, 0, 1");
-    CheckString("ProductVersion", "2, 0, 0, 1");
+    CheckString("FileDescription", name);
+    CheckString("InternalName", name);
+    CheckString("OriginalFilename", library);
+    CheckString("FileVersion", text);
+    CheckString("ProductVersion", text);
     FreeLibrary(dll);
+}
+
+} // namespace
+
+// The expected versions come from the build (project() and
+// MIVOLANE_C_VERSION), the one place each is written.
+void TestMain() {
+    CheckRecord("Mivolane", "Mivolane.dll", MIVOLANE_VERSION_NUMBERS, MIVOLANE_VERSION_TEXT);
+#if defined(MIVOLANE_C_VERSION_NUMBERS)
+    CheckRecord("MivolaneC", "MivolaneC.dll", MIVOLANE_C_VERSION_NUMBERS, MIVOLANE_C_VERSION_TEXT);
+#endif
 }

@@ -1,0 +1,10 @@
+# Runs the generator into OUT and fails unless OUT equals the checked-in REF.
+execute_process(COMMAND ${GEN} OUTPUT_FILE ${OUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "generator failed: ${rc}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT} ${REF} RESULT_VARIABLE diff)
+if(NOT diff EQUAL 0)
+  message(FATAL_ERROR "${REF} is not what the generator writes (see ${OUT}); regenerate it")
+endif()
+message(STATUS "${REF} matches its generator")

@@ -1,0 +1,374 @@
+// Correctly rounded sine and cosine of a double, in any rounding mode.
+//
+// Everything after the split of x into its integer significand and exponent
+// is integer arithmetic on fixed-point fractions of L 64-bit limbs (value =
+// sum w[i] 2^(-64 (i + 1))), which no rounding mode touches; the one IEEE
+// operation that rounds is the last, a + q, whose exact value is never a
+// breakpoint of any mode. Bounds and why the rounding test is safe:
+// ERROR-ANALYSIS.md in this directory.
+#include "sincos.h"
+
+#include <cstring>
+
+#if defined(_MSC_VER) && !defined(__clang__) && defined(_M_X64)
+#  include <intrin.h>
+#endif
+
+namespace mivolane_internal {
+
+namespace {
+
+#include "tables.inc"
+
+inline void Halves(u64 a, u64 b, u64 &hi, u64 &lo) {
+    const u64 a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
+    const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const u64 mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+    lo = (mid << 32) | (p00 & 0xffffffffu);
+    hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+}
+
+inline void Mul64(u64 a, u64 b, u64 &hi, u64 &lo) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ typedef unsigned __int128 u128;
+    const u128 p = u128(a) * b;
+    hi = u64(p >> 64);
+    lo = u64(p);
+#elif defined(_MSC_VER) && !defined(__clang__) && defined(_M_X64)
+    lo = _umul128(a, b, &hi);
+#else
+    Halves(a, b, hi, lo);
+#endif
+}
+
+inline int Clz(u64 v) { // v != 0
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_clzll(v);
+#else
+    int n = 0;
+    while (!(v >> 63)) {
+        v <<= 1;
+        ++n;
+    }
+    return n;
+#endif
+}
+
+template <int L> struct Fx {
+    u64 w[L];
+};
+
+template <int L> Fx<L> Load(const u64 *limbs) { // the first L limbs (truncation)
+    Fx<L> r;
+    for (int i = 0; i < L; ++i)
+        r.w[i] = limbs[i];
+    return r;
+}
+
+template <int L> Fx<L> Units(u64 n) { // n units of the last limb
+    Fx<L> r = {};
+    r.w[L - 1] = n;
+    return r;
+}
+
+// Sums and differences wrap modulo 1: operands and results stay in [0, 1).
+template <int L> Fx<L> Add(const Fx<L> &a, const Fx<L> &b) {
+    Fx<L> r;
+    u64 carry = 0;
+    for (int i = L - 1; i >= 0; --i) {
+        const u64 s = a.w[i] + carry;
+        const u64 t = s + b.w[i];
+        carry = u64(s < carry) + u64(t < s);
+        r.w[i] = t;
+    }
+    return r;
+}
+
+template <int L> Fx<L> Sub(const Fx<L> &a, const Fx<L> &b) {
+    Fx<L> r;
+    u64 borrow = 0;
+    for (int i = L - 1; i >= 0; --i) {
+        const u64 s = a.w[i] - b.w[i];
+        const u64 t = s - borrow;
+        borrow = u64(a.w[i] < b.w[i]) + u64(s < borrow);
+        r.w[i] = t;
+    }
+    return r;
+}
+
+template <int L> Fx<L> Neg(const Fx<L> &a) { return Sub(Fx<L>{}, a); }
+
+// A 192-bit column accumulator: adds without branches, then moves on to the
+// next column by shifting out its low word.
+struct Column {
+    u64 w0 = 0, w1 = 0, w2 = 0;
+    void Add(u64 v) {
+        w0 += v;
+        const u64 c = u64(w0 < v);
+        w1 += c;
+        w2 += u64(w1 < c);
+    }
+    u64 Shift() {
+        const u64 out = w0;
+        w0 = w1;
+        w1 = w2;
+        w2 = 0;
+        return out;
+    }
+};
+
+// a b truncated to L limbs: the partial products below limb L - 1 are left
+// out (those with i + j >= L, and the low halves of those with i + j = L - 1),
+// so the result is at most 2L - 1 units below the exact product.
+template <int L> Fx<L> Mul(const Fx<L> &a, const Fx<L> &b) {
+    u64 hi[L][L], lo[L][L];
+    for (int i = 0; i < L; ++i)
+        for (int j = 0; i + j < L; ++j)
+            Mul64(a.w[i], b.w[j], hi[i][j], lo[i][j]);
+    Fx<L> out;
+    Column acc;
+    for (int k = L; k >= 0; --k) { // limb k: low halves of i + j = k - 1, high halves of i + j = k
+        for (int i = 0; i < k && i < L; ++i)
+            if (k - 1 - i < L)
+                acc.Add(lo[i][k - 1 - i]);
+        for (int i = 0; i <= k && k < L; ++i)
+            acc.Add(hi[i][k - i]);
+        const u64 limb = acc.Shift();
+        if (k < L)
+            out.w[k] = limb;
+    }
+    return out;
+}
+
+// The fast path's width written out: the same products as above (the low
+// half of a1 b1 and below left out), in registers.
+template <> Fx<2> Mul<2>(const Fx<2> &a, const Fx<2> &b) {
+    u64 h00, l00, h01, l01, h10, l10;
+    Mul64(a.w[0], b.w[0], h00, l00);
+    Mul64(a.w[0], b.w[1], h01, l01);
+    Mul64(a.w[1], b.w[0], h10, l10);
+    (void)l01;
+    (void)l10;
+    u64 w1 = l00 + h01;
+    u64 carry = u64(w1 < h01);
+    w1 += h10;
+    carry += u64(w1 < h10);
+    Fx<2> out = {{h00 + carry, w1}};
+    return out;
+}
+
+template <> Fx<2> Add<2>(const Fx<2> &a, const Fx<2> &b) {
+    const u64 w1 = a.w[1] + b.w[1];
+    Fx<2> out = {{a.w[0] + b.w[0] + u64(w1 < b.w[1]), w1}};
+    return out;
+}
+
+template <> Fx<2> Sub<2>(const Fx<2> &a, const Fx<2> &b) {
+    Fx<2> out = {{a.w[0] - b.w[0] - u64(a.w[1] < b.w[1]), a.w[1] - b.w[1]}};
+    return out;
+}
+
+// Bits s + 1 .. s + 64 of 2/pi (the bits before the point are zero).
+inline u64 TwoOverPiWindow(int s) {
+    if (s < 0)
+        return s > -64 ? kTwoOverPi[0] >> -s : 0;
+    const int j = s >> 6, r = s & 63;
+    return r ? (kTwoOverPi[j] << r) | (kTwoOverPi[j + 1] >> (64 - r)) : kTwoOverPi[j];
+}
+
+template <int L> struct Reduced {
+    Fx<L> sin, cos; // of |x| reduced to [0, pi/4]: magnitudes
+    bool sinNeg, cosNeg;
+};
+
+// |x| = m 2^e with m < 2^53 and |x| >= 2^-27. x 2/pi = 4 m F modulo 4,
+// with F the bits of 2/pi from index e - 1 on (a multiple of 4 dropped):
+// the top two bits of frac(m F) are the quadrant, the rest the fraction.
+template <int L> Reduced<L> Reduce(u64 m, int e, bool xNeg) {
+    const int a = e - 2;
+    u64 p[L + 2];
+    u64 carry = 0;
+    for (int k = L; k >= 0; --k) {
+        u64 hi, lo;
+        Mul64(m, TwoOverPiWindow(a + 64 * k), hi, lo);
+        p[k + 1] = lo + carry;
+        carry = hi + u64(p[k + 1] < lo);
+    }
+    unsigned n = unsigned(p[1] >> 62);
+    Fx<L> g;
+    for (int i = 0; i < L; ++i)
+        g.w[i] = (p[1 + i] << 2) | (p[2 + i] >> 62);
+    // x 2/pi = n + g; take the nearest integer, so that |f| <= 1/2.
+    bool fNeg = false;
+    if (g.w[0] >> 63) {
+        n = (n + 1) & 3;
+        g = Neg(g);
+        fNeg = true;
+    }
+    // z = |f| pi/2 = i pi/256 + d, with i the node nearest to 128 |f|.
+    const unsigned i = unsigned((g.w[0] + (u64(1) << 56)) >> 57);
+    g.w[0] -= u64(i) << 57;
+    bool dNeg = false;
+    if (g.w[0] >> 63) {
+        g = Neg(g);
+        dNeg = true;
+    }
+    // |d| = 2 |f - i/128| pi/4 < pi/512; doubling is exact (the top bits are 0).
+    for (int k = 0; k < L; ++k)
+        g.w[k] = (g.w[k] << 1) | (k + 1 < L ? g.w[k + 1] >> 63 : 0);
+    const Fx<L> d = Mul(g, Load<L>(kPiOver4));
+    const Fx<L> d2 = Mul(d, d);
+
+    // Series for |d| < 2^-7.3: the first term left out is below 2^-(64 L + 20).
+    const int lastSin = L == 2 ? 13 : 29;
+    Fx<L> t = Load<L>(kInvFactorial[lastSin]);
+    for (int k = lastSin - 2; k >= 3; k -= 2)
+        t = Sub(Load<L>(kInvFactorial[k]), Mul(d2, t));
+    const Fx<L> sinD = Sub(d, Mul(d, Mul(d2, t))); // sin |d|
+    t = Load<L>(kInvFactorial[lastSin + 1]);
+    for (int k = lastSin - 1; k >= 2; k -= 2)
+        t = Sub(Load<L>(kInvFactorial[k]), Mul(d2, t));
+    const Fx<L> versD = Mul(d2, t); // 1 - cos d
+
+    // sin z = S (1 - V) +- (1 - C') sin|d|,
+    // 1 - cos z = C' + V - C' V +- S sin|d|  (S, C' = sin, 1 - cos at the node).
+    const Fx<L> s = Load<L>(kSinNode[i]), vers = Load<L>(kVersineNode[i]);
+    const Fx<L> a1 = Sub(s, Mul(s, versD));
+    const Fx<L> b1 = Sub(sinD, Mul(vers, sinD));
+    const Fx<L> sinZ = dNeg ? Sub(a1, b1) : Add(a1, b1);
+    const Fx<L> k0 = Sub(Add(vers, versD), Mul(vers, versD));
+    const Fx<L> ss = Mul(s, sinD);
+    const Fx<L> cosZ = Neg(dNeg ? Sub(k0, ss) : Add(k0, ss));
+
+    // x = sign (n pi/2 + f pi/2): sin z of the signed f flips with fNeg.
+    Reduced<L> r;
+    const bool even = (n & 1) == 0;
+    r.sin = even ? sinZ : cosZ;
+    r.cos = even ? cosZ : sinZ;
+    r.sinNeg = ((even && fNeg) != (n >= 2)) != xNeg;
+    r.cosNeg = (!even && fNeg) != (n == 1 || n == 2);
+    return r;
+}
+
+inline double FromBits(u64 b) {
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
+
+template <int L> int Leading(const Fx<L> &v) {
+    for (int k = 0; k < L; ++k)
+        if (v.w[k])
+            return 64 * k + Clz(v.w[k]);
+    return -1;
+}
+
+template <int L> u64 Top54(const Fx<L> &v, int p) {
+    const int k = p >> 6, r = p & 63;
+    u64 word = v.w[k] << r;
+    if (r && k + 1 < L)
+        word |= v.w[k + 1] >> (64 - r);
+    return word >> 10;
+}
+
+// The rounding test and the one rounding operation. v is within err units
+// (strictly) of the exact magnitude, which is never a breakpoint. If v - err
+// and v + err agree in their leading bit and the 53 bits after it, no
+// representable number and no midpoint lies strictly between them, so the
+// exact value rounds as a + q does: a the truncation to 53 bits, q a quarter
+// or three quarters of its ulp (below or above the midpoint).
+template <int L> bool Round(const Fx<L> &v, u64 err, bool negative, double &out) {
+    const Fx<L> lo = Sub(v, Units<L>(err)), hi = Add(v, Units<L>(err));
+    const int p = Leading(lo);
+    if (p < 0 || p != Leading(hi) || p + 54 > 64 * L - 16)
+        return false;
+    const u64 t = Top54(lo, p);
+    if (t != Top54(hi, p))
+        return false;
+    // Leading bit 2^-(p+1): a = t/2 2^-(p+53), q = (1 or 3) 2^-(p+55).
+    const u64 a = (u64(1023 - (p + 1)) << 52) | ((t >> 1) & ((u64(1) << 52) - 1));
+    const u64 q = (t & 1) ? (u64(1023 - (p + 54)) << 52) | (u64(1) << 51) : u64(1023 - (p + 55)) << 52;
+    const double da = FromBits(a), dq = FromBits(q);
+    out = negative ? -da + -dq : da + dq;
+    return true;
+}
+
+// Strict bounds of |approximation - exact| in units of 2^(-64 L).
+const u64 kFastErr = 256;
+const u64 kAccurateErr = 1024;
+
+// |x| < 2^-27, x != 0: sin x lies strictly between x and the midpoint below
+// |x| (x^3/6 < |x| 2^-54), cos x strictly between 1 - 2^-54 and 1; each
+// result is one operation whose exact value lies in the same open interval.
+void Tiny(double x, u64 ax, double *s, double *c) {
+    *c = 1.0 - 0x1p-60;
+    if (ax <= (u64(1) << 52)) {
+        // |x| <= 2^-1022: |x| 2^-53 is at most half the spacing 2^-1074; at
+        // 2^-1022 exactly it is the midpoint, which every mode rounds as the
+        // exact sine (to nearest: the even neighbour 2^-1022).
+        *s = x * 0x1.fffffffffffffp-1;
+    } else {
+        // Scaled so that x 2^-60 stays exact; the product by 2^-200 is exact
+        // because the rounded difference is on x's own (normal) grid.
+        const double X = x * 0x1p200;
+        *s = (X - X * 0x1p-60) * 0x1p-200;
+    }
+}
+
+enum Path { kFull, kFastOnly, kAccurateOnly };
+
+bool SinCos(double x, double *s, double *c, Path path) {
+    u64 b;
+    std::memcpy(&b, &x, sizeof b);
+    const u64 ax = b & ~(u64(1) << 63);
+    const int ef = int(ax >> 52);
+    if (ef == 0x7ff) { // NaN or infinity: NaN
+        *s = *c = x - x;
+        return true;
+    }
+    if (ax == 0) {
+        *s = x;
+        *c = 1.0;
+        return true;
+    }
+    if (ef < 1023 - 27) {
+        Tiny(x, ax, s, c);
+        return true;
+    }
+    const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
+    const int e = ef - 1075;
+    const bool xNeg = (b >> 63) != 0;
+    if (path != kAccurateOnly) {
+        const Reduced<2> r = Reduce<2>(m, e, xNeg);
+        double rs, rc;
+        if (Round(r.sin, kFastErr, r.sinNeg, rs) && Round(r.cos, kFastErr, r.cosNeg, rc)) {
+            *s = rs;
+            *c = rc;
+            return true;
+        }
+        if (path == kFastOnly)
+            return false;
+    }
+    const Reduced<5> r = Reduce<5>(m, e, xNeg);
+    double rs, rc;
+    // The accurate path's interval never holds a breakpoint (2^-180 margin);
+    // should that fail, the truncation of the approximation stands.
+    if (!Round(r.sin, kAccurateErr, r.sinNeg, rs))
+        Round(r.sin, 0, r.sinNeg, rs);
+    if (!Round(r.cos, kAccurateErr, r.cosNeg, rc))
+        Round(r.cos, 0, r.cosNeg, rc);
+    *s = rs;
+    *c = rc;
+    return true;
+}
+
+} // namespace
+
+void sincos(double x, double *s, double *c) { SinCos(x, s, c, kFull); }
+bool sincos_fast(double x, double *s, double *c) { return SinCos(x, s, c, kFastOnly); }
+void sincos_accurate(double x, double *s, double *c) { SinCos(x, s, c, kAccurateOnly); }
+
+void mul64(u64 a, u64 b, u64 *hi, u64 *lo) { Mul64(a, b, *hi, *lo); }
+void mul64_halves(u64 a, u64 b, u64 *hi, u64 *lo) { Halves(a, b, *hi, *lo); }
+
+} // namespace mivolane_internal

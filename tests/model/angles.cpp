@@ -1,0 +1,74 @@
+#include "angles.h"
+
+#include "real.h"
+
+namespace mvdiff {
+
+namespace {
+
+typedef std::uint64_t Bits;
+
+const Bits kSign = Bits(1) << 63;
+const Bits kFraction = (Bits(1) << 52) - 1;
+
+Bits Finite(unsigned biased, Bits fraction) { return (Bits(biased) << 52) | (fraction & kFraction); }
+
+// The double nearest k pi/4 (k >= 1, below 2^64).
+Bits NearestMultiple(Bits k) {
+    mpfr_t t;
+    mpfr_init2(t, 256);
+    mpfr_const_pi(t, MPFR_RNDN);
+    mpfr_t kk;
+    mpfr_init2(kk, 64);
+    mpfr_set_uj(kk, k, MPFR_RNDN);
+    mpfr_mul(t, t, kk, MPFR_RNDN);
+    mpfr_div_2ui(t, t, 2, MPFR_RNDN);
+    mvmodel::Real r;
+    mpfr_set(r.get(), t, MPFR_RNDN);
+    mpfr_clears(t, kk, (mpfr_ptr)0);
+    return r.ToBits();
+}
+
+// The doubles nearest a multiple of pi/2 that are known to come closest to
+// it (the last is the closest of all doubles, |x - k pi/2| ~ 2^-60.9).
+const Bits kCloseToMultiples[] = {
+    0x7506ac5b262ca1ffu, // 6381956970095103 2^797
+    0x3ff921fb54442d18u, 0x400921fb54442d18u, 0x4012d97c7f3321d2u, 0x401921fb54442d18u,
+};
+
+} // namespace
+
+Bits Angle(const Bits w[4]) {
+    const Bits sign = (w[3] & 1) ? kSign : 0;
+    const Bits f = w[1];
+    switch (w[0] % 16) {
+    case 0: return sign; // +-0
+    case 1: return sign | (f & kFraction & (~Bits(0) >> (w[2] % 64))); // subnormal, all sizes
+    case 2: return sign | Finite(1 + unsigned(w[2] % 995), (w[2] & 2) ? 0 : f); // tiny, powers of two too
+    case 3: return sign | Finite(990 + unsigned(w[2] % 12), f); // about the tiny bound 2^-27
+    case 4:
+    case 5: return sign | Finite(1000 + unsigned(w[2] % 26), f); // 2^-23 .. 2^3 (the reduction's edges)
+    case 6:
+    case 7: return sign | Finite(1023 + unsigned(w[2] % 7), f); // |x| in [1, 128)
+    case 8: return sign | Finite(1030 + unsigned(w[2] % 1017), f); // huge, up to the largest
+    case 9: return sign | (0x7fefffffffffffffu - (f % 1024)); // the largest doubles
+    case 10:
+    case 11:
+    case 12: {
+        // Nearest k pi/2, or (k odd) k pi/4 for the octant boundaries, k of
+        // any size, moved by up to three units in the last place.
+        const Bits k = f >> (1 + w[2] % 63);
+        const Bits x = NearestMultiple(w[0] % 16 == 12 ? 2 * k + 1 : 2 * (k | 1));
+        return sign | Bits(x + Bits(int(w[3] >> 1 & 7) - 3));
+    }
+    case 13: {
+        const unsigned n = sizeof kCloseToMultiples / sizeof kCloseToMultiples[0];
+        const int d = int(w[3] >> 1 & 3) - 1;
+        return sign | Bits(kCloseToMultiples[w[2] % n] + Bits(d));
+    }
+    case 14: return (w[2] & 1) ? (sign | 0x7ff0000000000000u) : 0x7ff8000000000000u;
+    default: return f; // any bit pattern
+    }
+}
+
+} // namespace mvdiff

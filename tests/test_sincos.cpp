@@ -1,0 +1,165 @@
+// The library's own sine and cosine, called directly (through Rotate on the
+// identity the sign of a zero sine would be lost). Expected bits are MPFR's
+// (mpfr_sin, mpfr_cos at 53 bits with subnormals) in each mode.
+#include "sincos.h"
+
+#include <cfenv>
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bits = mivolane_internal::u64;
+using mivolane_internal::sincos;
+
+const int kModes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+const char *const kModeNames[4] = {"to nearest", "upward", "downward", "toward zero"};
+
+Bits ToBits(double d) {
+    Bits b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+
+double FromBits(Bits b) {
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
+
+struct Case {
+    Bits x;
+    Bits sin[4], cos[4]; // to nearest, upward, downward, toward zero
+};
+
+// clang-format off
+const Case kCases[] = {
+    // sin(+-2^-1074): +0 downward and toward zero, -0 upward for the negative.
+    {0x0000000000000001u, {0x0000000000000001u, 0x0000000000000001u, 0x0000000000000000u, 0x0000000000000000u}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
+    {0x8000000000000001u, {0x8000000000000001u, 0x8000000000000000u, 0x8000000000000001u, 0x8000000000000000u}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
+    // sin(2^-600) = 2^-600 - 2^-653 toward zero; cos = 1 - 2^-53 downward, toward zero.
+    {0x1a70000000000000u, {0x1a70000000000000u, 0x1a70000000000000u, 0x1a6fffffffffffffu, 0x1a6fffffffffffffu}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
+    {0x9a70000000000000u, {0x9a70000000000000u, 0x9a6fffffffffffffu, 0x9a70000000000000u, 0x9a6fffffffffffffu}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
+    // The bottom normal binades, where no double is below half the spacing.
+    {0x0010000000000000u, {0x0010000000000000u, 0x0010000000000000u, 0x000fffffffffffffu, 0x000fffffffffffffu}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
+    {0x8010000000000000u, {0x8010000000000000u, 0x800fffffffffffffu, 0x8010000000000000u, 0x800fffffffffffffu}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
+    {0x0010000000000001u, {0x0010000000000001u, 0x0010000000000001u, 0x0010000000000000u, 0x0010000000000000u}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
+    {0x002fffffffffffffu, {0x002fffffffffffffu, 0x002fffffffffffffu, 0x002ffffffffffffeu, 0x002ffffffffffffeu}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
+    {0x0030000000000000u, {0x0030000000000000u, 0x0030000000000000u, 0x002fffffffffffffu, 0x002fffffffffffffu}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
+    {0x0178000000000000u, {0x0178000000000000u, 0x0178000000000000u, 0x0177ffffffffffffu, 0x0177ffffffffffffu}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
+    // Either side of the tiny-argument bound 2^-27.
+    {0x3e3fffffffffffffu, {0x3e3fffffffffffffu, 0x3e3fffffffffffffu, 0x3e3ffffffffffffeu, 0x3e3ffffffffffffeu}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
+    {0xbe40000000000000u, {0xbe40000000000000u, 0xbe3fffffffffffffu, 0xbe40000000000000u, 0xbe3fffffffffffffu}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
+    {0x3e30000000000000u, {0x3e30000000000000u, 0x3e30000000000000u, 0x3e2fffffffffffffu, 0x3e2fffffffffffffu}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
+    // The doubles nearest pi/2 (sine 1 - 2^-53 downward), pi and pi/4.
+    {0x3ff921fb54442d18u, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}, {0x3c91a62633145c07u, 0x3c91a62633145c07u, 0x3c91a62633145c06u, 0x3c91a62633145c06u}},
+    {0x400921fb54442d18u, {0x3ca1a62633145c07u, 0x3ca1a62633145c07u, 0x3ca1a62633145c06u, 0x3ca1a62633145c06u}, {0xbff0000000000000u, 0xbfefffffffffffffu, 0xbff0000000000000u, 0xbfefffffffffffffu}},
+    {0x3fe921fb54442d18u, {0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bccu}, {0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bccu}},
+    // +-6381956970095103 2^797, the double nearest a multiple of pi/2: cos ~ -4.687e-19.
+    {0x7506ac5b262ca1ffu, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}, {0xbc214ae72e6ba22fu, 0xbc214ae72e6ba22eu, 0xbc214ae72e6ba22fu, 0xbc214ae72e6ba22eu}},
+    {0xf506ac5b262ca1ffu, {0xbff0000000000000u, 0xbfefffffffffffffu, 0xbff0000000000000u, 0xbfefffffffffffffu}, {0xbc214ae72e6ba22fu, 0xbc214ae72e6ba22eu, 0xbc214ae72e6ba22fu, 0xbc214ae72e6ba22eu}},
+    // The largest double, and 22, 355, 1e22, 1.875 - 2^-52.
+    {0x7fefffffffffffffu, {0x3f7452fc98b34e97u, 0x3f7452fc98b34e97u, 0x3f7452fc98b34e96u, 0x3f7452fc98b34e96u}, {0xbfefffe62ecfab75u, 0xbfefffe62ecfab75u, 0xbfefffe62ecfab76u, 0xbfefffe62ecfab75u}},
+    {0x4036000000000000u, {0xbf8220a29f6eb9f4u, 0xbf8220a29f6eb9f3u, 0xbf8220a29f6eb9f4u, 0xbf8220a29f6eb9f3u}, {0xbfefffadd8d4acdau, 0xbfefffadd8d4acdau, 0xbfefffadd8d4acdbu, 0xbfefffadd8d4acdau}},
+    {0x4076300000000000u, {0xbeff9bd0307d1de3u, 0xbeff9bd0307d1de2u, 0xbeff9bd0307d1de3u, 0xbeff9bd0307d1de2u}, {0xbfefffffffc18e4cu, 0xbfefffffffc18e4bu, 0xbfefffffffc18e4cu, 0xbfefffffffc18e4bu}},
+    {0x4480f0cf064dd592u, {0xbfeb453ab76bf397u, 0xbfeb453ab76bf397u, 0xbfeb453ab76bf398u, 0xbfeb453ab76bf397u}, {0x3fe0be2cef01c8f4u, 0x3fe0be2cef01c8f4u, 0x3fe0be2cef01c8f3u, 0x3fe0be2cef01c8f3u}},
+    {0x3ffdffffffffffffu, {0x3fee87dee7b2f394u, 0x3fee87dee7b2f394u, 0x3fee87dee7b2f393u, 0x3fee87dee7b2f393u}, {0xbfd32b8e9548fcddu, 0xbfd32b8e9548fcdcu, 0xbfd32b8e9548fcddu, 0xbfd32b8e9548fcdcu}},
+    // sin(+-0) = +-0, cos(+-0) = 1 in every mode.
+    {0x0000000000000000u, {0x0000000000000000u, 0x0000000000000000u, 0x0000000000000000u, 0x0000000000000000u}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3ff0000000000000u, 0x3ff0000000000000u}},
+    {0x8000000000000000u, {0x8000000000000000u, 0x8000000000000000u, 0x8000000000000000u, 0x8000000000000000u}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3ff0000000000000u, 0x3ff0000000000000u}},
+};
+// clang-format on
+
+bool IsNaN(double d) { return d != d; }
+
+TEST(SinCos, ListedValuesInEveryMode) {
+    for (const Case &c : kCases) {
+        for (int m = 0; m < 4; ++m) {
+            double s = 0, co = 0;
+            std::fesetround(kModes[m]);
+            sincos(FromBits(c.x), &s, &co);
+            std::fesetround(FE_TONEAREST);
+            EXPECT_EQ(ToBits(s), c.sin[m]) << std::hex << "sin of 0x" << c.x << ", " << kModeNames[m];
+            EXPECT_EQ(ToBits(co), c.cos[m]) << std::hex << "cos of 0x" << c.x << ", " << kModeNames[m];
+        }
+    }
+}
+
+TEST(SinCos, InfinitiesAndNaNsGiveNaN) {
+    for (Bits x : {Bits(0x7ff0000000000000u), Bits(0xfff0000000000000u), Bits(0x7ff8000000000000u),
+                   Bits(0x7ff0000000000001u), Bits(0xffffffffffffffffu)}) {
+        for (int m = 0; m < 4; ++m) {
+            double s = 0, c = 0;
+            std::fesetround(kModes[m]);
+            sincos(FromBits(x), &s, &c);
+            std::fesetround(FE_TONEAREST);
+            EXPECT_TRUE(IsNaN(s) && IsNaN(c)) << std::hex << "0x" << x << ", " << kModeNames[m];
+        }
+    }
+}
+
+TEST(SinCos, LeavesTheRoundingModeAsItFoundIt) {
+    for (int m = 0; m < 4; ++m) {
+        std::fesetround(kModes[m]);
+        double s, c;
+        sincos(1e300, &s, &c);
+        sincos(0.5, &s, &c);
+        const int after = std::fegetround();
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(after, kModes[m]) << kModeNames[m];
+    }
+}
+
+// Where the fast path's rounding test decides, it decides as the accurate
+// path does: a fast-path bound that is too small shows here first.
+TEST(SinCos, FastPathAgreesWithTheAccuratePath) {
+    std::mt19937_64 rng(20261222);
+    int decided = 0;
+    for (int i = 0; i < 40000; ++i) {
+        Bits b = rng();
+        if (i % 2) // exponents from 2^-27 to 2^80, where most angles are
+            b = (b & 0x800fffffffffffffu) | (Bits(996 + rng() % 108) << 52);
+        const double x = FromBits(b);
+        if (IsNaN(x) || IsNaN(x - x))
+            continue;
+        for (int m = 0; m < 4; ++m) {
+            double fs = 0, fc = 0, as = 0, ac = 0;
+            std::fesetround(kModes[m]);
+            const bool fast = mivolane_internal::sincos_fast(x, &fs, &fc);
+            mivolane_internal::sincos_accurate(x, &as, &ac);
+            std::fesetround(FE_TONEAREST);
+            if (!fast)
+                continue;
+            ++decided;
+            ASSERT_EQ(ToBits(fs), ToBits(as)) << std::hex << "sin of 0x" << b << ", " << kModeNames[m];
+            ASSERT_EQ(ToBits(fc), ToBits(ac)) << std::hex << "cos of 0x" << b << ", " << kModeNames[m];
+        }
+    }
+    EXPECT_GT(decided, 150000);
+}
+
+// The 128-bit product this build uses and the one on 32-bit halves.
+TEST(SinCos, ProductFormsAgree) {
+    std::mt19937_64 rng(7);
+    const Bits edge[] = {0, 1, 0xffffffffu, 0x100000000u, 0xffffffffffffffffu, 0x8000000000000000u,
+                         0xa2f9836e4e441529u};
+    for (int i = 0; i < 20000; ++i) {
+        const Bits a = i < 49 ? edge[i % 7] : rng(), b = i < 49 ? edge[i / 7] : rng();
+        Bits h1, l1, h2, l2;
+        mivolane_internal::mul64(a, b, &h1, &l1);
+        mivolane_internal::mul64_halves(a, b, &h2, &l2);
+        ASSERT_EQ(h1, h2) << std::hex << a << " * " << b;
+        ASSERT_EQ(l1, l2) << std::hex << a << " * " << b;
+        // Low halves check themselves: the low limb is the wrapped product.
+        ASSERT_EQ(l1, a * b);
+    }
+    Bits h, l;
+    mivolane_internal::mul64(0xffffffffffffffffu, 0xffffffffffffffffu, &h, &l);
+    EXPECT_EQ(h, 0xfffffffffffffffeu);
+    EXPECT_EQ(l, 1u);
+}
+
+} // namespace
