@@ -86,10 +86,10 @@ def main():
     a = ap.parse_args()
     enabled = {w for w in a.enabled.split(",") if w}
 
-    found, errors = blocks(os.path.join(a.source, a.doc))
-    for e in errors:
-        print(e)
-    if a.list or errors:
+    if a.list:
+        found, errors = blocks(os.path.join(a.source, a.doc))
+        for e in errors:
+            print(e)
         for line, kind, reason, _ in found:
             print("%s:%d: %s%s" % (a.doc, line, kind, ": " + reason if reason else ""))
         return 1 if errors else 0
@@ -109,6 +109,13 @@ def main():
         f.write('DPkg::Lock::Timeout "900";\n')
     env = dict(os.environ, HOME=home, APT_CONFIG=apt_config)
     env.pop("CXXFLAGS", None)
+
+    # The document as committed, the one beside the commands it shows.
+    found, errors = blocks(os.path.join(clone, a.doc))
+    for e in errors:
+        print(e.replace(clone + os.sep, ""))
+    if errors:
+        return 1
 
     failed = ran = 0
     for line, kind, reason, body in found:
