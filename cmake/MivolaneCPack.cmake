@@ -92,4 +92,17 @@ if(MIVOLANE_PYTHON_BUILT)
   include("${PROJECT_SOURCE_DIR}/python/MivolanePythonCPack.cmake")
 endif()
 
+# CPackDeb writes neither copyright nor changelog; this step adds them to
+# every package, with the rest Debian expects (see the script).
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian/finish-packages.cmake")
+set(CPACK_MIVOLANE_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+# The release date is the one CHANGELOG.md gives this version.
+string(REPLACE "." "\\." _mivolane_version_re "${PROJECT_VERSION}")
+file(STRINGS "${PROJECT_SOURCE_DIR}/CHANGELOG.md" _mivolane_release
+  REGEX "^## \\[${_mivolane_version_re}\\] - [0-9]+-[0-9]+-[0-9]+$")
+if(NOT _mivolane_release MATCHES "([0-9]+-[0-9]+-[0-9]+)$")
+  message(FATAL_ERROR "CHANGELOG.md has no line '## [${PROJECT_VERSION}] - YYYY-MM-DD'")
+endif()
+set(CPACK_MIVOLANE_RELEASE_DATE "${CMAKE_MATCH_1}")
+
 include(CPack)

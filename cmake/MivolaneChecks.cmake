@@ -45,6 +45,13 @@ set(_mivolane_python_args -DPYTHON_BUILT=${MIVOLANE_PYTHON_BUILT} -DPYTHON=${MIV
   -DPYTHON_VERSION=${MIVOLANE_PYTHON_VERSION} -DPYTHON_MM=${MIVOLANE_PYTHON_VERSION_MAJOR_MINOR})
 mivolane_check(ship.deb ship deb -DWORK=${_mivolane_ship}/deb -DCXX=${CMAKE_CXX_COMPILER} ${_mivolane_python_args})
 set_tests_properties(ship.deb PROPERTIES FIXTURES_SETUP mivolane-debs TIMEOUT 600)
+# lintian on the same packages: no error, no warning (cmake/debian/ has the overrides).
+find_program(MIVOLANE_LINTIAN lintian)
+if(MIVOLANE_LINTIAN)
+  add_test(NAME ship.lintian COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${_mivolane_ship}/deb
+    -DLINTIAN=${MIVOLANE_LINTIAN} -P ${PROJECT_SOURCE_DIR}/cmake/debian/lintian.cmake)
+  set_tests_properties(ship.lintian PROPERTIES LABELS ship FIXTURES_REQUIRED mivolane-debs)
+endif()
 mivolane_check(ship.deb-install "ship;root" deb-install -DWORK=${_mivolane_ship}/deb ${_mivolane_python_args})
 set_tests_properties(ship.deb-install PROPERTIES FIXTURES_REQUIRED mivolane-debs RUN_SERIAL ON)
 

@@ -4,7 +4,7 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-mivolane)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 set(CPACK_DEBIAN_PYTHON_DEBUGINFO_PACKAGE ON)
 set(CPACK_COMPONENT_PYTHON_DESCRIPTION
-  "${PROJECT_DESCRIPTION} (Python 3 module)\n${_mivolane_about}\n\nThis package holds the Python 3 module mivolane ${MIVOLANE_PYTHON_VERSION}, with NumPy batch mapping.")
+  "${PROJECT_DESCRIPTION} (Python 3 module)\n${_mivolane_about}\n\nThis package holds the Python 3 module mivolane ${MIVOLANE_PYTHON_VERSION},\nwith NumPy batch mapping.")
 
 # The module is built for one interpreter version (its file name says so) and
 # calls NumPy's C API through its table, as Debian's dh_numpy3 records it.

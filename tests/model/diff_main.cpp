@@ -38,13 +38,28 @@ struct Options {
     int maxReports = 5; // printed per member
 };
 
+const char kUsage[] = "usage: mivolane-diff [--cases N] [--seed S] [--threads T] [--member NAME] [--case I]"
+                      " [--max-reports R]\n";
+
 [[noreturn]] void Usage(const char *why) {
-    std::fprintf(stderr,
-                 "mivolane-diff: %s\n"
-                 "usage: mivolane-diff [--cases N] [--seed S] [--threads T] [--member NAME] [--case I]"
-                 " [--max-reports R]\n",
-                 why);
+    std::fprintf(stderr, "mivolane-diff: %s\n%s", why, kUsage);
     std::exit(2);
+}
+
+[[noreturn]] void Help() {
+    std::printf("%s"
+                "Holds every member of the library to the MPFR reference model, bit for bit,\n"
+                "in all four rounding modes.\n"
+                "  --cases N        random cases per member (default 1000000, or MIVOLANE_DIFF_CASES)\n"
+                "  --seed S         seed of the case generator (default 0x%016llx)\n"
+                "  --threads T      worker threads (default: one per core)\n"
+                "  --member NAME    only this member\n"
+                "  --case I         only case I of --member, printed in full (a replay)\n"
+                "  --max-reports R  failures printed per member (default 5)\n"
+                "Exit status 0 when every case agrees, 1 on a difference, 2 for a bad command line.\n",
+                kUsage,
+                (unsigned long long)kDefaultSeed);
+    std::exit(0);
 }
 
 std::uint64_t Number(const char *text, const char *what) {
@@ -62,6 +77,8 @@ Options Parse(int argc, char **argv) {
         o.cases = Number(env, "MIVOLANE_DIFF_CASES");
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
+        if (flag == "--help" || flag == "-h")
+            Help();
         if (i + 1 >= argc)
             Usage(("missing value after " + flag).c_str());
         const char *value = argv[++i];
