@@ -88,7 +88,7 @@ endif()
 
 # Lint over the whole tree. Left out until their rewrites land and are
 # formatted: the parts other branches are rewriting.
-set(MIVOLANE_LINT_PENDING "tools/;tests/windows/;src/windows/;src/c/;include/mivolane/mivolane.h;tests/c/;python/;src/sincos/;tests/model/angles.;tests/test_sincos.cpp;tests/cases/rotate.h" CACHE STRING
+set(MIVOLANE_LINT_PENDING "" CACHE STRING
   "Paths (prefixes) that clang-format and clang-tidy leave out for now")
 find_program(MIVOLANE_CLANG_FORMAT NAMES clang-format-14 clang-format)
 find_program(MIVOLANE_CLANG_TIDY NAMES clang-tidy-14 clang-tidy)

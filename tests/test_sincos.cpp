@@ -89,8 +89,11 @@ TEST(SinCos, ListedValuesInEveryMode) {
 }
 
 TEST(SinCos, InfinitiesAndNaNsGiveNaN) {
-    for (Bits x : {Bits(0x7ff0000000000000u), Bits(0xfff0000000000000u), Bits(0x7ff8000000000000u),
-                   Bits(0x7ff0000000000001u), Bits(0xffffffffffffffffu)}) {
+    for (Bits x : {Bits(0x7ff0000000000000u),
+                   Bits(0xfff0000000000000u),
+                   Bits(0x7ff8000000000000u),
+                   Bits(0x7ff0000000000001u),
+                   Bits(0xffffffffffffffffu)}) {
         for (int m = 0; m < 4; ++m) {
             double s = 0, c = 0;
             std::fesetround(kModes[m]);
@@ -144,8 +147,8 @@ TEST(SinCos, FastPathAgreesWithTheAccuratePath) {
 // The 128-bit product this build uses and the one on 32-bit halves.
 TEST(SinCos, ProductFormsAgree) {
     std::mt19937_64 rng(7);
-    const Bits edge[] = {0, 1, 0xffffffffu, 0x100000000u, 0xffffffffffffffffu, 0x8000000000000000u,
-                         0xa2f9836e4e441529u};
+    const Bits edge[] = {
+        0, 1, 0xffffffffu, 0x100000000u, 0xffffffffffffffffu, 0x8000000000000000u, 0xa2f9836e4e441529u};
     for (int i = 0; i < 20000; ++i) {
         const Bits a = i < 49 ? edge[i % 7] : rng(), b = i < 49 ? edge[i / 7] : rng();
         Bits h1, l1, h2, l2;

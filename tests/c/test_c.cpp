@@ -72,22 +72,41 @@ std::string Entries(const void *m) {
 void ApplyC(mivolane_matrix &t, const mvcases::Step &s) {
     const double *a = s.a;
     switch (s.op) {
-    case mvcases::kEnd: break;
-    case mvcases::kTranslate: mivolane_translate(&t, a[0], a[1]); break;
-    case mvcases::kScale: mivolane_scale(&t, a[0], a[1]); break;
-    case mvcases::kRotate: mivolane_rotate(&t, a[0]); break;
-    case mvcases::kXShear: mivolane_xshear(&t, a[0]); break;
-    case mvcases::kYShear: mivolane_yshear(&t, a[0]); break;
-    case mvcases::kAffine: mivolane_affine(&t, a[0], a[1], a[2], a[3], a[4], a[5]); break;
+    case mvcases::kEnd:
+        break;
+    case mvcases::kTranslate:
+        mivolane_translate(&t, a[0], a[1]);
+        break;
+    case mvcases::kScale:
+        mivolane_scale(&t, a[0], a[1]);
+        break;
+    case mvcases::kRotate:
+        mivolane_rotate(&t, a[0]);
+        break;
+    case mvcases::kXShear:
+        mivolane_xshear(&t, a[0]);
+        break;
+    case mvcases::kYShear:
+        mivolane_yshear(&t, a[0]);
+        break;
+    case mvcases::kAffine:
+        mivolane_affine(&t, a[0], a[1], a[2], a[3], a[4], a[5]);
+        break;
     case mvcases::kMult: {
         mivolane_matrix b;
         mivolane_set(&b, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
         mivolane_mult(&t, &b);
         break;
     }
-    case mvcases::kMultSelf: mivolane_mult(&t, &t); break;
-    case mvcases::kInvert: mivolane_invert(&t); break;
-    case mvcases::kIdentityOp: mivolane_identity(&t); break;
+    case mvcases::kMultSelf:
+        mivolane_mult(&t, &t);
+        break;
+    case mvcases::kInvert:
+        mivolane_invert(&t);
+        break;
+    case mvcases::kIdentityOp:
+        mivolane_identity(&t);
+        break;
     }
 }
 
@@ -176,28 +195,67 @@ Outcome ViaMember(const mvdiff::Case &c) {
     Outcome o = {};
     std::fesetround(kModes[c.mode]);
     switch (c.member) {
-    case mvdiff::kCopyConstructor: new (store) CTransMatrix3(*src); break;
-    case mvdiff::kNineValueConstructor: new (store) CTransMatrix3(D(c.a[0]), D(c.a[1]), D(c.a[2]), D(c.a[3]),
-                                                                  D(c.a[4]), D(c.a[5]), D(c.a[6]), D(c.a[7]), D(c.a[8]));
+    case mvdiff::kCopyConstructor:
+        new (store) CTransMatrix3(*src);
         break;
-    case mvdiff::kArrayConstructor: new (store) CTransMatrix3(rows); break;
-    case mvdiff::kDefaultConstructor: new (store) CTransMatrix3(); break;
-    case mvdiff::kAssignment: *t = *src; break;
-    case mvdiff::kIdentity: t->Identity(); break;
-    case mvdiff::kTranslate: t->Translate(s[0], s[1]); break;
-    case mvdiff::kScale: t->Scale(s[0], s[1]); break;
-    case mvdiff::kRotate: t->Rotate(s[0]); break;
-    case mvdiff::kXShear: t->XShear(s[0]); break;
-    case mvdiff::kYShear: t->YShear(s[0]); break;
-    case mvdiff::kAffine: t->Affine(s[0], s[1], s[2], s[3], s[4], s[5]); break;
-    case mvdiff::kMult: t->Mult(*src); break;
-    case mvdiff::kMultSelf: t->Mult(*t); break;
-    case mvdiff::kDeterminant: o.r[0] = B(t->Determinant()); break;
-    case mvdiff::kInvert: t->Invert(); break;
-    case mvdiff::kTransformPoint: t->TransformPoint(s[0], s[1], &x, &y); break;
-    case mvdiff::kIsDiagnoal: o.r[0] = Bits(t->IsDiagnoal()); break;
-    case mvdiff::kIsIdentity: o.r[0] = Bits(t->IsIdentity()); break;
-    case mvdiff::kIsSample: o.r[0] = Bits(t->IsSample()); break;
+    case mvdiff::kNineValueConstructor:
+        new (store) CTransMatrix3(
+            D(c.a[0]), D(c.a[1]), D(c.a[2]), D(c.a[3]), D(c.a[4]), D(c.a[5]), D(c.a[6]), D(c.a[7]), D(c.a[8]));
+        break;
+    case mvdiff::kArrayConstructor:
+        new (store) CTransMatrix3(rows);
+        break;
+    case mvdiff::kDefaultConstructor:
+        new (store) CTransMatrix3();
+        break;
+    case mvdiff::kAssignment:
+        *t = *src;
+        break;
+    case mvdiff::kIdentity:
+        t->Identity();
+        break;
+    case mvdiff::kTranslate:
+        t->Translate(s[0], s[1]);
+        break;
+    case mvdiff::kScale:
+        t->Scale(s[0], s[1]);
+        break;
+    case mvdiff::kRotate:
+        t->Rotate(s[0]);
+        break;
+    case mvdiff::kXShear:
+        t->XShear(s[0]);
+        break;
+    case mvdiff::kYShear:
+        t->YShear(s[0]);
+        break;
+    case mvdiff::kAffine:
+        t->Affine(s[0], s[1], s[2], s[3], s[4], s[5]);
+        break;
+    case mvdiff::kMult:
+        t->Mult(*src);
+        break;
+    case mvdiff::kMultSelf:
+        t->Mult(*t);
+        break;
+    case mvdiff::kDeterminant:
+        o.r[0] = B(t->Determinant());
+        break;
+    case mvdiff::kInvert:
+        t->Invert();
+        break;
+    case mvdiff::kTransformPoint:
+        t->TransformPoint(s[0], s[1], &x, &y);
+        break;
+    case mvdiff::kIsDiagnoal:
+        o.r[0] = Bits(t->IsDiagnoal());
+        break;
+    case mvdiff::kIsIdentity:
+        o.r[0] = Bits(t->IsIdentity());
+        break;
+    case mvdiff::kIsSample:
+        o.r[0] = Bits(t->IsSample());
+        break;
     }
     std::fesetround(FE_TONEAREST);
     if (c.member == mvdiff::kTransformPoint) {
@@ -219,27 +277,62 @@ Outcome ViaC(const mvdiff::Case &c) {
     std::fesetround(kModes[c.mode]);
     switch (c.member) {
     case mvdiff::kCopyConstructor:
-    case mvdiff::kAssignment: mivolane_copy(&t, &src); break;
-    case mvdiff::kNineValueConstructor: mivolane_set(&t, D(c.a[0]), D(c.a[1]), D(c.a[2]), D(c.a[3]), D(c.a[4]),
-                                                     D(c.a[5]), D(c.a[6]), D(c.a[7]), D(c.a[8]));
+    case mvdiff::kAssignment:
+        mivolane_copy(&t, &src);
         break;
-    case mvdiff::kArrayConstructor: mivolane_set_rows(&t, rows); break;
+    case mvdiff::kNineValueConstructor:
+        mivolane_set(
+            &t, D(c.a[0]), D(c.a[1]), D(c.a[2]), D(c.a[3]), D(c.a[4]), D(c.a[5]), D(c.a[6]), D(c.a[7]), D(c.a[8]));
+        break;
+    case mvdiff::kArrayConstructor:
+        mivolane_set_rows(&t, rows);
+        break;
     case mvdiff::kDefaultConstructor:
-    case mvdiff::kIdentity: mivolane_identity(&t); break;
-    case mvdiff::kTranslate: mivolane_translate(&t, s[0], s[1]); break;
-    case mvdiff::kScale: mivolane_scale(&t, s[0], s[1]); break;
-    case mvdiff::kRotate: mivolane_rotate(&t, s[0]); break;
-    case mvdiff::kXShear: mivolane_xshear(&t, s[0]); break;
-    case mvdiff::kYShear: mivolane_yshear(&t, s[0]); break;
-    case mvdiff::kAffine: mivolane_affine(&t, s[0], s[1], s[2], s[3], s[4], s[5]); break;
-    case mvdiff::kMult: mivolane_mult(&t, &src); break;
-    case mvdiff::kMultSelf: mivolane_mult(&t, &t); break;
-    case mvdiff::kDeterminant: o.r[0] = B(mivolane_determinant(&t)); break;
-    case mvdiff::kInvert: mivolane_invert(&t); break;
-    case mvdiff::kTransformPoint: mivolane_transform_point(&t, s[0], s[1], &x, &y); break;
-    case mvdiff::kIsDiagnoal: o.r[0] = Bits(mivolane_is_diagonal(&t)); break;
-    case mvdiff::kIsIdentity: o.r[0] = Bits(mivolane_is_identity(&t)); break;
-    case mvdiff::kIsSample: o.r[0] = Bits(mivolane_is_unit_linear(&t)); break;
+    case mvdiff::kIdentity:
+        mivolane_identity(&t);
+        break;
+    case mvdiff::kTranslate:
+        mivolane_translate(&t, s[0], s[1]);
+        break;
+    case mvdiff::kScale:
+        mivolane_scale(&t, s[0], s[1]);
+        break;
+    case mvdiff::kRotate:
+        mivolane_rotate(&t, s[0]);
+        break;
+    case mvdiff::kXShear:
+        mivolane_xshear(&t, s[0]);
+        break;
+    case mvdiff::kYShear:
+        mivolane_yshear(&t, s[0]);
+        break;
+    case mvdiff::kAffine:
+        mivolane_affine(&t, s[0], s[1], s[2], s[3], s[4], s[5]);
+        break;
+    case mvdiff::kMult:
+        mivolane_mult(&t, &src);
+        break;
+    case mvdiff::kMultSelf:
+        mivolane_mult(&t, &t);
+        break;
+    case mvdiff::kDeterminant:
+        o.r[0] = B(mivolane_determinant(&t));
+        break;
+    case mvdiff::kInvert:
+        mivolane_invert(&t);
+        break;
+    case mvdiff::kTransformPoint:
+        mivolane_transform_point(&t, s[0], s[1], &x, &y);
+        break;
+    case mvdiff::kIsDiagnoal:
+        o.r[0] = Bits(mivolane_is_diagonal(&t));
+        break;
+    case mvdiff::kIsIdentity:
+        o.r[0] = Bits(mivolane_is_identity(&t));
+        break;
+    case mvdiff::kIsSample:
+        o.r[0] = Bits(mivolane_is_unit_linear(&t));
+        break;
     }
     std::fesetround(FE_TONEAREST);
     if (c.member == mvdiff::kTransformPoint) {
@@ -358,11 +451,10 @@ bool CheckKernel(const mivolane_c::Kernel &k, const Batch &b, size_t n, const La
         for (int form = 0; form < 2; ++form)
             if (!Same(got[form], B(want[i]))) {
                 ADD_FAILURE() << k.name << (form ? " planar" : " interleaved") << ", " << b.name << ", n " << n
-                              << ", offsets " << l.offset << "/" << l.offsetY << (l.inPlace ? ", in place" : "")
-                              << ", " << kModeNames[mode] << ": point " << i / 2 << (i % 2 ? " y " : " x ")
-                              << Hex(got[form]) << ", TransformPoint " << Hex(B(want[i])) << "\n  matrix "
-                              << Entries(e) << "\n  point " << Hex(B(b.xy[i & ~size_t(1)])) << " "
-                              << Hex(B(b.xy[i | 1]));
+                              << ", offsets " << l.offset << "/" << l.offsetY << (l.inPlace ? ", in place" : "") << ", "
+                              << kModeNames[mode] << ": point " << i / 2 << (i % 2 ? " y " : " x ") << Hex(got[form])
+                              << ", TransformPoint " << Hex(B(want[i])) << "\n  matrix " << Entries(e) << "\n  point "
+                              << Hex(B(b.xy[i & ~size_t(1)])) << " " << Hex(B(b.xy[i | 1]));
                 return false;
             }
     }

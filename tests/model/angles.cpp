@@ -33,7 +33,10 @@ Bits NearestMultiple(Bits k) {
 // it (the last is the closest of all doubles, |x - k pi/2| ~ 2^-60.9).
 const Bits kCloseToMultiples[] = {
     0x7506ac5b262ca1ffu, // 6381956970095103 2^797
-    0x3ff921fb54442d18u, 0x400921fb54442d18u, 0x4012d97c7f3321d2u, 0x401921fb54442d18u,
+    0x3ff921fb54442d18u,
+    0x400921fb54442d18u,
+    0x4012d97c7f3321d2u,
+    0x401921fb54442d18u,
 };
 
 } // namespace
@@ -42,16 +45,24 @@ Bits Angle(const Bits w[4]) {
     const Bits sign = (w[3] & 1) ? kSign : 0;
     const Bits f = w[1];
     switch (w[0] % 16) {
-    case 0: return sign; // +-0
-    case 1: return sign | (f & kFraction & (~Bits(0) >> (w[2] % 64))); // subnormal, all sizes
-    case 2: return sign | Finite(1 + unsigned(w[2] % 995), (w[2] & 2) ? 0 : f); // tiny, powers of two too
-    case 3: return sign | Finite(990 + unsigned(w[2] % 12), f); // about the tiny bound 2^-27
+    case 0:
+        return sign; // +-0
+    case 1:
+        return sign | (f & kFraction & (~Bits(0) >> (w[2] % 64))); // subnormal, all sizes
+    case 2:
+        return sign | Finite(1 + unsigned(w[2] % 995), (w[2] & 2) ? 0 : f); // tiny, powers of two too
+    case 3:
+        return sign | Finite(990 + unsigned(w[2] % 12), f); // about the tiny bound 2^-27
     case 4:
-    case 5: return sign | Finite(1000 + unsigned(w[2] % 26), f); // 2^-23 .. 2^3 (the reduction's edges)
+    case 5:
+        return sign | Finite(1000 + unsigned(w[2] % 26), f); // 2^-23 .. 2^3 (the reduction's edges)
     case 6:
-    case 7: return sign | Finite(1023 + unsigned(w[2] % 7), f); // |x| in [1, 128)
-    case 8: return sign | Finite(1030 + unsigned(w[2] % 1017), f); // huge, up to the largest
-    case 9: return sign | (0x7fefffffffffffffu - (f % 1024)); // the largest doubles
+    case 7:
+        return sign | Finite(1023 + unsigned(w[2] % 7), f); // |x| in [1, 128)
+    case 8:
+        return sign | Finite(1030 + unsigned(w[2] % 1017), f); // huge, up to the largest
+    case 9:
+        return sign | (0x7fefffffffffffffu - (f % 1024)); // the largest doubles
     case 10:
     case 11:
     case 12: {
@@ -66,8 +77,10 @@ Bits Angle(const Bits w[4]) {
         const int d = int(w[3] >> 1 & 3) - 1;
         return sign | Bits(kCloseToMultiples[w[2] % n] + Bits(d));
     }
-    case 14: return (w[2] & 1) ? (sign | 0x7ff0000000000000u) : 0x7ff8000000000000u;
-    default: return f; // any bit pattern
+    case 14:
+        return (w[2] & 1) ? (sign | 0x7ff0000000000000u) : 0x7ff8000000000000u;
+    default:
+        return f; // any bit pattern
     }
 }
 
