@@ -155,6 +155,16 @@ template <> Fx<2> Mul<2>(const Fx<2> &a, const Fx<2> &b) {
     return out;
 }
 
+// The first stage's width: the high limb of the one product, the truncated
+// exact product itself (nothing left out).
+template <> Fx<1> Mul<1>(const Fx<1> &a, const Fx<1> &b) {
+    u64 hi, lo;
+    Mul64(a.w[0], b.w[0], hi, lo);
+    (void)lo;
+    Fx<1> out = {{hi}};
+    return out;
+}
+
 template <> Fx<2> Add<2>(const Fx<2> &a, const Fx<2> &b) {
     const u64 w1 = a.w[1] + b.w[1];
     Fx<2> out = {{a.w[0] + b.w[0] + u64(w1 < b.w[1]), w1}};
@@ -218,7 +228,7 @@ template <int L> Reduced<L> Reduce(u64 m, int e, bool xNeg) {
     const Fx<L> d2 = Mul(d, d);
 
     // Series for |d| < 2^-7.3: the first term left out is below 2^-(64 L + 20).
-    const int lastSin = L == 2 ? 13 : 29;
+    const int lastSin = L == 1 ? 7 : L == 2 ? 13 : 29;
     Fx<L> t = Load<L>(kInvFactorial[lastSin]);
     for (int k = lastSin - 2; k >= 3; k -= 2)
         t = Sub(Load<L>(kInvFactorial[k]), Mul(d2, t));
@@ -278,7 +288,7 @@ template <int L> u64 Top54(const Fx<L> &v, int p) {
 template <int L> bool Round(const Fx<L> &v, u64 err, bool negative, double &out) {
     const Fx<L> lo = Sub(v, Units<L>(err)), hi = Add(v, Units<L>(err));
     const int p = Leading(lo);
-    if (p < 0 || p != Leading(hi) || p + 54 > 64 * L - 16)
+    if (p < 0 || p != Leading(hi) || p + 54 > 64 * L - (L == 1 ? 0 : 16))
         return false;
     const u64 t = Top54(lo, p);
     if (t != Top54(hi, p))
@@ -292,6 +302,7 @@ template <int L> bool Round(const Fx<L> &v, u64 err, bool negative, double &out)
 }
 
 // Strict bounds of |approximation - exact| in units of 2^(-64 L).
+const u64 kFirstErr = 16;
 const u64 kFastErr = 256;
 const u64 kAccurateErr = 1024;
 
@@ -313,7 +324,7 @@ void Tiny(double x, u64 ax, double *s, double *c) {
     }
 }
 
-enum Path { kFull, kFastOnly, kAccurateOnly };
+enum Path { kFull, kFirstOnly, kFastOnly, kAccurateOnly };
 
 bool SinCos(double x, double *s, double *c, Path path) {
     u64 b;
@@ -336,6 +347,17 @@ bool SinCos(double x, double *s, double *c, Path path) {
     const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
     const int e = ef - 1075;
     const bool xNeg = (b >> 63) != 0;
+    if (path == kFull || path == kFirstOnly) { // 64 bits: decides most angles
+        const Reduced<1> r = Reduce<1>(m, e, xNeg);
+        double rs, rc;
+        if (Round(r.sin, kFirstErr, r.sinNeg, rs) && Round(r.cos, kFirstErr, r.cosNeg, rc)) {
+            *s = rs;
+            *c = rc;
+            return true;
+        }
+        if (path == kFirstOnly)
+            return false;
+    }
     if (path != kAccurateOnly) {
         const Reduced<2> r = Reduce<2>(m, e, xNeg);
         double rs, rc;
@@ -363,6 +385,7 @@ bool SinCos(double x, double *s, double *c, Path path) {
 } // namespace
 
 void sincos(double x, double *s, double *c) { SinCos(x, s, c, kFull); }
+bool sincos_first(double x, double *s, double *c) { return SinCos(x, s, c, kFirstOnly); }
 bool sincos_fast(double x, double *s, double *c) { return SinCos(x, s, c, kFastOnly); }
 void sincos_accurate(double x, double *s, double *c) { SinCos(x, s, c, kAccurateOnly); }
 
