@@ -279,6 +279,15 @@ template <int L> u64 Top54(const Fx<L> &v, int p) {
     return word >> 10;
 }
 
+// The one rounding operation: t holds the leading bit 2^-(p+1) and the 53
+// bits after it; a = t/2 2^-(p+53), q = (1 or 3) 2^-(p+55).
+inline double Assemble(u64 t, int p, bool negative) {
+    const u64 a = (u64(1023 - (p + 1)) << 52) | ((t >> 1) & ((u64(1) << 52) - 1));
+    const u64 q = (t & 1) ? (u64(1023 - (p + 54)) << 52) | (u64(1) << 51) : u64(1023 - (p + 55)) << 52;
+    const double da = FromBits(a), dq = FromBits(q);
+    return negative ? -da + -dq : da + dq;
+}
+
 // The rounding test and the one rounding operation. v is within err units
 // (strictly) of the exact magnitude, which is never a breakpoint. If v - err
 // and v + err agree in their leading bit and the 53 bits after it, no
@@ -288,21 +297,30 @@ template <int L> u64 Top54(const Fx<L> &v, int p) {
 template <int L> bool Round(const Fx<L> &v, u64 err, bool negative, double &out) {
     const Fx<L> lo = Sub(v, Units<L>(err)), hi = Add(v, Units<L>(err));
     const int p = Leading(lo);
-    if (p < 0 || p != Leading(hi) || p + 54 > 64 * L - (L == 1 ? 0 : 16))
+    if (p < 0 || p != Leading(hi) || p + 54 > 64 * L - 16)
         return false;
     const u64 t = Top54(lo, p);
     if (t != Top54(hi, p))
         return false;
-    // Leading bit 2^-(p+1): a = t/2 2^-(p+53), q = (1 or 3) 2^-(p+55).
-    const u64 a = (u64(1023 - (p + 1)) << 52) | ((t >> 1) & ((u64(1) << 52) - 1));
-    const u64 q = (t & 1) ? (u64(1023 - (p + 54)) << 52) | (u64(1) << 51) : u64(1023 - (p + 55)) << 52;
-    const double da = FromBits(a), dq = FromBits(q);
-    out = negative ? -da + -dq : da + dq;
+    out = Assemble(t, p, negative);
+    return true;
+}
+
+// The same test on one limb, written out: v - err and v + err wrap modulo 1
+// as Sub and Add do, and every bit the test reads is inside the limb.
+template <> bool Round<1>(const Fx<1> &v, u64 err, bool negative, double &out) {
+    const u64 lo = v.w[0] - err, hi = v.w[0] + err;
+    if (lo == 0 || hi == 0)
+        return false;
+    const int p = Clz(lo);
+    if (p > 10 || p != Clz(hi) || (lo << p) >> 10 != (hi << p) >> 10)
+        return false;
+    out = Assemble((lo << p) >> 10, p, negative);
     return true;
 }
 
 // Strict bounds of |approximation - exact| in units of 2^(-64 L).
-const u64 kFirstErr = 16;
+const u64 kFirstErr = 12;
 const u64 kFastErr = 256;
 const u64 kAccurateErr = 1024;
 
@@ -325,6 +343,38 @@ void Tiny(double x, u64 ax, double *s, double *c) {
 }
 
 enum Path { kFull, kFirstOnly, kFastOnly, kAccurateOnly };
+
+// The 128-bit fast path, then the accurate path: kept out of line, so that
+// the first stage's callers do not pay for their frames.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#elif defined(_MSC_VER)
+__declspec(noinline)
+#endif
+bool Wide(u64 m, int e, bool xNeg, double *s, double *c, Path path) {
+    if (path != kAccurateOnly) {
+        const Reduced<2> r = Reduce<2>(m, e, xNeg);
+        double rs, rc;
+        if (Round(r.sin, kFastErr, r.sinNeg, rs) && Round(r.cos, kFastErr, r.cosNeg, rc)) {
+            *s = rs;
+            *c = rc;
+            return true;
+        }
+        if (path == kFastOnly)
+            return false;
+    }
+    const Reduced<5> r = Reduce<5>(m, e, xNeg);
+    double rs = 0, rc = 0;
+    // The accurate path's interval never holds a breakpoint (2^-180 margin);
+    // should that fail, the truncation of the approximation stands.
+    if (!Round(r.sin, kAccurateErr, r.sinNeg, rs))
+        Round(r.sin, 0, r.sinNeg, rs);
+    if (!Round(r.cos, kAccurateErr, r.cosNeg, rc))
+        Round(r.cos, 0, r.cosNeg, rc);
+    *s = rs;
+    *c = rc;
+    return true;
+}
 
 bool SinCos(double x, double *s, double *c, Path path) {
     u64 b;
@@ -358,28 +408,7 @@ bool SinCos(double x, double *s, double *c, Path path) {
         if (path == kFirstOnly)
             return false;
     }
-    if (path != kAccurateOnly) {
-        const Reduced<2> r = Reduce<2>(m, e, xNeg);
-        double rs, rc;
-        if (Round(r.sin, kFastErr, r.sinNeg, rs) && Round(r.cos, kFastErr, r.cosNeg, rc)) {
-            *s = rs;
-            *c = rc;
-            return true;
-        }
-        if (path == kFastOnly)
-            return false;
-    }
-    const Reduced<5> r = Reduce<5>(m, e, xNeg);
-    double rs = 0, rc = 0;
-    // The accurate path's interval never holds a breakpoint (2^-180 margin);
-    // should that fail, the truncation of the approximation stands.
-    if (!Round(r.sin, kAccurateErr, r.sinNeg, rs))
-        Round(r.sin, 0, r.sinNeg, rs);
-    if (!Round(r.cos, kAccurateErr, r.cosNeg, rc))
-        Round(r.cos, 0, r.cosNeg, rc);
-    *s = rs;
-    *c = rc;
-    return true;
+    return Wide(m, e, xNeg, s, c, path);
 }
 
 } // namespace

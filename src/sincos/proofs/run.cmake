@@ -2,8 +2,9 @@
 # writes the Gappa scripts for them into OUT (make_gappa.py) and runs Gappa
 # on each, and Sollya on the series' own error. Fails if a bound is not
 # proven. The scripts bound the rounding errors by the code's bound less 8
-# units: the room left for the series (series.sollya: under 1e-6 units) and
-# for a sign of d chosen on the wrong side of 0 (under 3.3 units).
+# units (the first stage's less 4): the room left for the series
+# (series.sollya: under 1e-6 units) and for a sign of d chosen on the wrong
+# side of 0 (under 3.3 units).
 # cmake -DSRC=<src/sincos> -DOUT=<dir> -DPYTHON=... -DGAPPA=... -DSOLLYA=... -P run.cmake
 file(READ ${SRC}/sincos.cpp code)
 string(REGEX MATCH "kFirstErr = ([0-9]+)" _ "${code}")
@@ -19,7 +20,7 @@ set(accurate_last ${CMAKE_MATCH_3})
 if(NOT first OR NOT fast OR NOT accurate OR NOT first_last OR NOT fast_last OR NOT accurate_last)
   message(FATAL_ERROR "could not read the bounds and series lengths from sincos.cpp")
 endif()
-math(EXPR first_goal "${first} - 8")
+math(EXPR first_goal "${first} - 4")
 math(EXPR fast_goal "${fast} - 8")
 math(EXPR accurate_goal "${accurate} - 8")
 file(MAKE_DIRECTORY ${OUT})
