@@ -116,32 +116,40 @@ TEST(SinCos, LeavesTheRoundingModeAsItFoundIt) {
     }
 }
 
-// Where the fast path's rounding test decides, it decides as the accurate
-// path does: a fast-path bound that is too small shows here first.
-TEST(SinCos, FastPathAgreesWithTheAccuratePath) {
-    std::mt19937_64 rng(20261222);
-    int decided = 0;
-    for (int i = 0; i < 40000; ++i) {
-        Bits b = rng();
-        if (i % 2) // exponents from 2^-27 to 2^80, where most angles are
-            b = (b & 0x800fffffffffffffu) | (Bits(996 + rng() % 108) << 52);
-        const double x = FromBits(b);
-        if (IsNaN(x) || IsNaN(x - x))
-            continue;
-        for (int m = 0; m < 4; ++m) {
-            double fs = 0, fc = 0, as = 0, ac = 0;
-            std::fesetround(kModes[m]);
-            const bool fast = mivolane_internal::sincos_fast(x, &fs, &fc);
-            mivolane_internal::sincos_accurate(x, &as, &ac);
-            std::fesetround(FE_TONEAREST);
-            if (!fast)
+// Where a stage's rounding test decides, it decides as the accurate path
+// does: a stage's bound that is too small shows here first.
+TEST(SinCos, EarlyStagesAgreeWithTheAccuratePath) {
+    const struct {
+        const char *name;
+        bool (*stage)(double, double *, double *);
+        int least; // decisions expected of 160,000 (40,000 angles, four modes)
+    } kStages[] = {{"first stage", mivolane_internal::sincos_first, 100000},
+                   {"fast path", mivolane_internal::sincos_fast, 150000}};
+    for (const auto &st : kStages) {
+        std::mt19937_64 rng(20261222);
+        int decided = 0;
+        for (int i = 0; i < 40000; ++i) {
+            Bits b = rng();
+            if (i % 2) // exponents from 2^-27 to 2^80, where most angles are
+                b = (b & 0x800fffffffffffffu) | (Bits(996 + rng() % 108) << 52);
+            const double x = FromBits(b);
+            if (IsNaN(x) || IsNaN(x - x))
                 continue;
-            ++decided;
-            ASSERT_EQ(ToBits(fs), ToBits(as)) << std::hex << "sin of 0x" << b << ", " << kModeNames[m];
-            ASSERT_EQ(ToBits(fc), ToBits(ac)) << std::hex << "cos of 0x" << b << ", " << kModeNames[m];
+            for (int m = 0; m < 4; ++m) {
+                double fs = 0, fc = 0, as = 0, ac = 0;
+                std::fesetround(kModes[m]);
+                const bool early = st.stage(x, &fs, &fc);
+                mivolane_internal::sincos_accurate(x, &as, &ac);
+                std::fesetround(FE_TONEAREST);
+                if (!early)
+                    continue;
+                ++decided;
+                ASSERT_EQ(ToBits(fs), ToBits(as)) << std::hex << st.name << ": sin of 0x" << b << ", " << kModeNames[m];
+                ASSERT_EQ(ToBits(fc), ToBits(ac)) << std::hex << st.name << ": cos of 0x" << b << ", " << kModeNames[m];
+            }
         }
+        EXPECT_GT(decided, st.least) << st.name;
     }
-    EXPECT_GT(decided, 150000);
 }
 
 // The 128-bit product this build uses and the one on 32-bit halves.

@@ -155,6 +155,16 @@ template <> Fx<2> Mul<2>(const Fx<2> &a, const Fx<2> &b) {
     return out;
 }
 
+// The first stage's width: the high limb of the one product, the truncated
+// exact product itself (nothing left out).
+template <> Fx<1> Mul<1>(const Fx<1> &a, const Fx<1> &b) {
+    u64 hi, lo;
+    Mul64(a.w[0], b.w[0], hi, lo);
+    (void)lo;
+    Fx<1> out = {{hi}};
+    return out;
+}
+
 template <> Fx<2> Add<2>(const Fx<2> &a, const Fx<2> &b) {
     const u64 w1 = a.w[1] + b.w[1];
     Fx<2> out = {{a.w[0] + b.w[0] + u64(w1 < b.w[1]), w1}};
@@ -218,7 +228,7 @@ template <int L> Reduced<L> Reduce(u64 m, int e, bool xNeg) {
     const Fx<L> d2 = Mul(d, d);
 
     // Series for |d| < 2^-7.3: the first term left out is below 2^-(64 L + 20).
-    const int lastSin = L == 2 ? 13 : 29;
+    const int lastSin = L == 1 ? 7 : L == 2 ? 13 : 29;
     Fx<L> t = Load<L>(kInvFactorial[lastSin]);
     for (int k = lastSin - 2; k >= 3; k -= 2)
         t = Sub(Load<L>(kInvFactorial[k]), Mul(d2, t));
@@ -269,6 +279,15 @@ template <int L> u64 Top54(const Fx<L> &v, int p) {
     return word >> 10;
 }
 
+// The one rounding operation: t holds the leading bit 2^-(p+1) and the 53
+// bits after it; a = t/2 2^-(p+53), q = (1 or 3) 2^-(p+55).
+inline double Assemble(u64 t, int p, bool negative) {
+    const u64 a = (u64(1023 - (p + 1)) << 52) | ((t >> 1) & ((u64(1) << 52) - 1));
+    const u64 q = (t & 1) ? (u64(1023 - (p + 54)) << 52) | (u64(1) << 51) : u64(1023 - (p + 55)) << 52;
+    const double da = FromBits(a), dq = FromBits(q);
+    return negative ? -da + -dq : da + dq;
+}
+
 // The rounding test and the one rounding operation. v is within err units
 // (strictly) of the exact magnitude, which is never a breakpoint. If v - err
 // and v + err agree in their leading bit and the 53 bits after it, no
@@ -283,15 +302,25 @@ template <int L> bool Round(const Fx<L> &v, u64 err, bool negative, double &out)
     const u64 t = Top54(lo, p);
     if (t != Top54(hi, p))
         return false;
-    // Leading bit 2^-(p+1): a = t/2 2^-(p+53), q = (1 or 3) 2^-(p+55).
-    const u64 a = (u64(1023 - (p + 1)) << 52) | ((t >> 1) & ((u64(1) << 52) - 1));
-    const u64 q = (t & 1) ? (u64(1023 - (p + 54)) << 52) | (u64(1) << 51) : u64(1023 - (p + 55)) << 52;
-    const double da = FromBits(a), dq = FromBits(q);
-    out = negative ? -da + -dq : da + dq;
+    out = Assemble(t, p, negative);
+    return true;
+}
+
+// The same test on one limb, written out: v - err and v + err wrap modulo 1
+// as Sub and Add do, and every bit the test reads is inside the limb.
+template <> bool Round<1>(const Fx<1> &v, u64 err, bool negative, double &out) {
+    const u64 lo = v.w[0] - err, hi = v.w[0] + err;
+    if (lo == 0 || hi == 0)
+        return false;
+    const int p = Clz(lo);
+    if (p > 10 || p != Clz(hi) || (lo << p) >> 10 != (hi << p) >> 10)
+        return false;
+    out = Assemble((lo << p) >> 10, p, negative);
     return true;
 }
 
 // Strict bounds of |approximation - exact| in units of 2^(-64 L).
+const u64 kFirstErr = 12;
 const u64 kFastErr = 256;
 const u64 kAccurateErr = 1024;
 
@@ -313,29 +342,16 @@ void Tiny(double x, u64 ax, double *s, double *c) {
     }
 }
 
-enum Path { kFull, kFastOnly, kAccurateOnly };
+enum Path { kFull, kFirstOnly, kFastOnly, kAccurateOnly };
 
-bool SinCos(double x, double *s, double *c, Path path) {
-    u64 b;
-    std::memcpy(&b, &x, sizeof b);
-    const u64 ax = b & ~(u64(1) << 63);
-    const int ef = int(ax >> 52);
-    if (ef == 0x7ff) { // NaN or infinity: NaN
-        *s = *c = x - x;
-        return true;
-    }
-    if (ax == 0) {
-        *s = x;
-        *c = 1.0;
-        return true;
-    }
-    if (ef < 1023 - 27) {
-        Tiny(x, ax, s, c);
-        return true;
-    }
-    const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
-    const int e = ef - 1075;
-    const bool xNeg = (b >> 63) != 0;
+// The 128-bit fast path, then the accurate path: kept out of line, so that
+// the first stage's callers do not pay for their frames.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#elif defined(_MSC_VER)
+__declspec(noinline)
+#endif
+bool Wide(u64 m, int e, bool xNeg, double *s, double *c, Path path) {
     if (path != kAccurateOnly) {
         const Reduced<2> r = Reduce<2>(m, e, xNeg);
         double rs, rc;
@@ -360,9 +376,45 @@ bool SinCos(double x, double *s, double *c, Path path) {
     return true;
 }
 
+bool SinCos(double x, double *s, double *c, Path path) {
+    u64 b;
+    std::memcpy(&b, &x, sizeof b);
+    const u64 ax = b & ~(u64(1) << 63);
+    const int ef = int(ax >> 52);
+    if (ef == 0x7ff) { // NaN or infinity: NaN
+        *s = *c = x - x;
+        return true;
+    }
+    if (ax == 0) {
+        *s = x;
+        *c = 1.0;
+        return true;
+    }
+    if (ef < 1023 - 27) {
+        Tiny(x, ax, s, c);
+        return true;
+    }
+    const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
+    const int e = ef - 1075;
+    const bool xNeg = (b >> 63) != 0;
+    if (path == kFull || path == kFirstOnly) { // 64 bits: decides most angles
+        const Reduced<1> r = Reduce<1>(m, e, xNeg);
+        double rs, rc;
+        if (Round(r.sin, kFirstErr, r.sinNeg, rs) && Round(r.cos, kFirstErr, r.cosNeg, rc)) {
+            *s = rs;
+            *c = rc;
+            return true;
+        }
+        if (path == kFirstOnly)
+            return false;
+    }
+    return Wide(m, e, xNeg, s, c, path);
+}
+
 } // namespace
 
 void sincos(double x, double *s, double *c) { SinCos(x, s, c, kFull); }
+bool sincos_first(double x, double *s, double *c) { return SinCos(x, s, c, kFirstOnly); }
 bool sincos_fast(double x, double *s, double *c) { return SinCos(x, s, c, kFastOnly); }
 void sincos_accurate(double x, double *s, double *c) { SinCos(x, s, c, kAccurateOnly); }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes fast.g and accurate.g, the Gappa scripts of the evaluation of
-sin z and 1 - cos z in the fast (2 limbs) and accurate (5 limbs) paths.
+"""Writes first.g, fast.g and accurate.g, the Gappa scripts of the evaluation
+of sin z and 1 - cos z in the first stage (1 limb), the fast (2 limbs) and
+the accurate (5 limbs) paths.
 
-  make_gappa.py [OUTDIR FAST_BOUND ACCURATE_BOUND FAST_LAST ACCURATE_LAST]
+  make_gappa.py [OUTDIR FIRST_BOUND FAST_BOUND ACCURATE_BOUND
+                 FIRST_LAST FAST_LAST ACCURATE_LAST]
 
 The bounds are in units of the path's last limb, the last terms are the
 highest odd power of the sine series. Without arguments it writes the
@@ -77,8 +79,10 @@ def script(prec, last, name, drop, bound):
     L += hints
     return "\n".join(L) + "\n"
 
-args = sys.argv[1:] or [os.path.dirname(os.path.abspath(__file__)), "248", "1016", "13", "29"]
-out, fast_bound, accurate_bound, fast_last, accurate_last = args
+args = sys.argv[1:] or [os.path.dirname(os.path.abspath(__file__)), "8", "248", "1016", "7", "13", "29"]
+out, first_bound, fast_bound, accurate_bound, first_last, fast_last, accurate_last = args
+with open(os.path.join(out, "first.g"), "w") as f:
+    f.write(script(64, int(first_last), "first", 0, int(first_bound)))
 with open(os.path.join(out, "fast.g"), "w") as f:
     f.write(script(128, int(fast_last), "fast", 2, int(fast_bound)))
 with open(os.path.join(out, "accurate.g"), "w") as f:
