@@ -61,7 +61,7 @@ py::array AsFloat64(py::handle obj, const char *what, py::ssize_t rows, py::ssiz
 Matrix FromArray(const py::object &obj) {
     const py::array a = AsFloat64(obj, "the matrix", 3, 3);
     // The array constructor only reads its nine doubles.
-    return Matrix(reinterpret_cast<double(*)[3]>(const_cast<void *>(a.data())));
+    return {reinterpret_cast<double(*)[3]>(const_cast<void *>(a.data()))};
 }
 
 // The caller's out= array: written in place, so it must be exactly the layout
@@ -69,7 +69,7 @@ Matrix FromArray(const py::object &obj) {
 py::array CheckOut(py::handle obj, py::ssize_t n) {
     if (!py::isinstance<py::array>(obj))
         throw py::type_error("out must be a NumPy array of float64, not " + TypeName(obj));
-    const py::array out = py::reinterpret_borrow<py::array>(obj);
+    py::array out = py::reinterpret_borrow<py::array>(obj);
     if (!py::isinstance<py::array_t<double>>(out))
         throw py::type_error("out must have dtype float64, not " + std::string(py::str(out.dtype())));
     if (out.ndim() != 2 || out.shape(0) != n || out.shape(1) != 2)
@@ -105,6 +105,13 @@ py::array MapPointsPy(const Matrix &self, py::handle points, py::handle outArg) 
         mivolane_map_points(&t, src, dst, static_cast<std::size_t>(n));
     }
     return out;
+}
+
+// Equality is by the bits of the nine entries, by design: -0.0 != 0.0, and a
+// NaN equals a NaN with the same bits.
+bool SameBits(const Matrix &a, const Matrix &b) {
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits are what is compared
+    return std::memcmp(a.m, b.m, sizeof a.m) == 0;
 }
 
 py::array_t<double> EntriesCopy(const Matrix &t) {
@@ -290,7 +297,7 @@ Returns the array written.)");
 
     cls.def_property(
         "m",
-        [](py::object self) {
+        [](const py::object &self) {
             Matrix &t = self.cast<Matrix &>();
             // A view of the object's own nine doubles; it keeps the object alive.
             return py::array_t<double>({py::ssize_t(3), py::ssize_t(3)},
@@ -303,13 +310,11 @@ Returns the array written.)");
 
     cls.def(
            "__eq__",
-           [](const Matrix &a, const Matrix &b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; },
+           [](const Matrix &a, const Matrix &b) { return SameBits(a, b); },
            py::is_operator(),
            "Equal when all nine entries have the same bits (so -0.0 != 0.0, NaN == same NaN).")
         .def(
-            "__ne__",
-            [](const Matrix &a, const Matrix &b) { return std::memcmp(a.m, b.m, sizeof a.m) != 0; },
-            py::is_operator());
+            "__ne__", [](const Matrix &a, const Matrix &b) { return !SameBits(a, b); }, py::is_operator());
     // Equality by bits of a mutable value: no hash.
     cls.attr("__hash__") = py::none();
 
@@ -323,7 +328,7 @@ Returns the array written.)");
 
     cls.def(
         "__array__",
-        [](py::object self, const py::object &dtype, const py::object &copy) -> py::object {
+        [](const py::object &self, const py::object &dtype, const py::object &copy) -> py::object {
             // NumPy 2 passes copy: False asks for no copy, which the view is.
             if (copy.is(py::bool_(false))) {
                 if (!dtype.is_none() && !py::dtype::from_args(dtype).is(py::dtype::of<double>()))

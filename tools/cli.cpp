@@ -92,7 +92,7 @@ private:
         if (a == "-i" || a == "--input") {
             if (!(v = Value(a, "FILE")))
                 return kUsageError;
-            o_->inputs.push_back(v);
+            o_->inputs.emplace_back(v);
         } else if (a == "-o" || a == "--output") {
             if (!(v = Value(a, "FILE")))
                 return kUsageError;

@@ -90,7 +90,7 @@ int Run(Options &o) {
     const bool report = o.printMatrix || o.printDeterminant || o.printShape;
     const bool readPoints = !o.inputs.empty() || !report;
     if (o.inputs.empty() && readPoints)
-        o.inputs.push_back("-");
+        o.inputs.emplace_back("-");
     const bool pointsToStdout = readPoints && o.output == "-";
     if (o.svg == "-" && (pointsToStdout || report)) {
         Error({"--svg -: standard output already takes the ",
@@ -110,7 +110,7 @@ int Run(Options &o) {
     if (!o.svg.empty()) {
         if (!picture.Open(o.svg)) // fail before mapping, not after
             return kInputError;
-        svg.reset(new SvgPicture(o.svgLimit, o.svgShape, o.caption));
+        svg = std::make_unique<SvgPicture>(o.svgLimit, o.svgShape, o.caption);
     }
     std::FILE *outFile = stdout;
     if (o.output != "-" && !(outFile = std::fopen(o.output.c_str(), "wb"))) {

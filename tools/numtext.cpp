@@ -49,7 +49,8 @@ char *FormatNumber(char *buf, double v) {
 
 std::string NumberText(double v) {
     char buf[kNumberChars];
-    return std::string(buf, FormatNumber(buf, v));
+    std::string text(buf, FormatNumber(buf, v));
+    return text;
 }
 
 namespace {

@@ -28,7 +28,7 @@ bool Matrix(CTransMatrix3 &t, const double *v) {
 }
 
 // Invert leaves a singular matrix as it is; the tool says so instead.
-bool Invert(CTransMatrix3 &t, const double *) {
+bool Invert(CTransMatrix3 &t, const double * /*args*/) {
     const double d = t.Determinant();
     if (d == 0 || std::isnan(d))
         return false;

@@ -34,6 +34,7 @@ constexpr bool kLittleEndian = true;
 #endif
 
 // Binary points are little-endian binary64 on every host.
+// NOLINTNEXTLINE(readability-non-const-parameter): swapped in place on big-endian hosts
 void ToLittleEndian(double *v, std::size_t n) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
     for (std::size_t i = 0; i < n; ++i) {

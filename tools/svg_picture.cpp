@@ -186,7 +186,7 @@ public:
 
     void Polyline(const Path &p, const char *colour, double width, bool closed = false) const {
         std::fprintf(f_,
-                     "<%s fill=\"none\" stroke=\"%s\" stroke-width=\"%g\" stroke-linejoin=\"round\" points=\"",
+                     R"(<%s fill="none" stroke="%s" stroke-width="%g" stroke-linejoin="round" points=")",
                      closed ? "polygon" : "polyline",
                      colour,
                      width);

@@ -57,7 +57,7 @@ py::tuple Entries(const CTransMatrix3 &m) { return Entries(&m.m[0][0]); }
 CTransMatrix3 Make9(const std::vector<double> &e) {
     if (e.size() != 9)
         throw py::value_error("nine entries expected");
-    return CTransMatrix3(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]);
+    return {e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]};
 }
 
 const char *OpName(Op op) {

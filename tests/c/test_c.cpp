@@ -504,7 +504,7 @@ TEST(Kernels, LargeBatches) {
     const size_t n = (size_t(8) << 20) / 16 + 37;
     const std::vector<Batch> batches = Batches(301);
     const Layout layouts[] = {{0, 0, false}, {2, 2, false}, {1, 1, false}, {0, 2, false}, {2, 2, true}};
-    for (const Batch *small : {&batches[0], &batches[1]}) {
+    for (const Batch *small : {batches.data(), batches.data() + 1}) {
         Batch b = *small;
         b.xy.resize(2 * n);
         for (size_t i = 602; i < 2 * n; ++i)

@@ -25,7 +25,7 @@ Bits NearestMultiple(Bits k) {
     mpfr_div_2ui(t, t, 2, MPFR_RNDN);
     mvmodel::Real r;
     mpfr_set(r.get(), t, MPFR_RNDN);
-    mpfr_clears(t, kk, (mpfr_ptr)0);
+    mpfr_clears(t, kk, static_cast<mpfr_ptr>(nullptr));
     return r.ToBits();
 }
 
