@@ -124,78 +124,27 @@ Outcome RunLibrary(const Case &c, std::string &problems) {
     std::memcpy(rows, c.a, sizeof rows);
     double s[6];
     std::memcpy(s, c.arg, sizeof s);
-    double x = 0, y = 0;
-    bool referenceOk = true;
-    CTransMatrix3 *t = target.get();
+    double e[9];
+    for (int k = 0; k < 9; ++k)
+        e[k] = D(c.a[k]);
+    double x = 0, y = 0, d = 0;
+    int truth = 0;
+    bool ok = true;
+    // Assigning to itself: the source is the receiver.
+    const bool self = c.member == kAssignment && (c.arg[0] & 1);
+    CTransMatrix3 *t = self ? source.get() : target.get();
+    CTransMatrix3 *o = source.get();
+    void *at = target.bytes;
 
     std::fesetround(kModes[c.mode].fe);
     const FpControl before = ReadControl();
     switch (c.member) {
-    case kCopyConstructor:
-        new (target.bytes) CTransMatrix3(*source.get());
-        break;
-    case kNineValueConstructor:
-        new (target.bytes) CTransMatrix3(
-            D(c.a[0]), D(c.a[1]), D(c.a[2]), D(c.a[3]), D(c.a[4]), D(c.a[5]), D(c.a[6]), D(c.a[7]), D(c.a[8]));
-        break;
-    case kArrayConstructor:
-        new (target.bytes) CTransMatrix3(rows);
-        break;
-    case kDefaultConstructor:
-        new (target.bytes) CTransMatrix3();
-        break;
-    case kAssignment:
-        if (c.arg[0] & 1) {
-            referenceOk = &(*source.get() = *source.get()) == source.get();
-        } else {
-            referenceOk = &(*t = *source.get()) == t;
-        }
-        break;
-    case kIdentity:
-        t->Identity();
-        break;
-    case kTranslate:
-        t->Translate(s[0], s[1]);
-        break;
-    case kScale:
-        t->Scale(s[0], s[1]);
-        break;
-    case kRotate:
-        t->Rotate(s[0]);
-        break;
-    case kXShear:
-        t->XShear(s[0]);
-        break;
-    case kYShear:
-        t->YShear(s[0]);
-        break;
-    case kAffine:
-        t->Affine(s[0], s[1], s[2], s[3], s[4], s[5]);
-        break;
-    case kMult:
-        t->Mult(*source.get());
-        break;
-    case kMultSelf:
-        t->Mult(*t);
-        break;
-    case kDeterminant:
-        out.scalar[0] = B(t->Determinant());
-        break;
-    case kInvert:
-        t->Invert();
-        break;
-    case kTransformPoint:
-        t->TransformPoint(s[0], s[1], &x, &y);
-        break;
-    case kIsDiagnoal:
-        out.truth = t->IsDiagnoal();
-        break;
-    case kIsIdentity:
-        out.truth = t->IsIdentity();
-        break;
-    case kIsSample:
-        out.truth = t->IsSample();
-        break;
+#define MIVOLANE_LIBRARY_CASE(name, call)                                                                              \
+  case k##name:                                                                                                        \
+    call;                                                                                                              \
+    break;
+        MIVOLANE_MEMBER_CALLS(MIVOLANE_LIBRARY_CASE)
+#undef MIVOLANE_LIBRARY_CASE
     }
     const FpControl after = ReadControl();
     std::fesetround(FE_TONEAREST);
@@ -216,9 +165,9 @@ Outcome RunLibrary(const Case &c, std::string &problems) {
                       after.fpcr);
         problems += buf;
     }
-    if (!referenceOk)
+    if (!ok)
         problems += "  operator= did not return a reference to its receiver\n";
-    if (c.member == kAssignment && (c.arg[0] & 1))
+    if (self)
         source.Read(out.m);
     else
         target.Read(out.m);
@@ -230,6 +179,9 @@ Outcome RunLibrary(const Case &c, std::string &problems) {
     }
     if (c.member == kArrayConstructor && std::memcmp(rows, c.a, sizeof rows) != 0)
         problems += "  the array constructor changed its rows\n";
+    out.truth = truth;
+    if (c.member == kDeterminant)
+        out.scalar[0] = B(d);
     if (c.member == kTransformPoint) {
         out.scalar[0] = B(x);
         out.scalar[1] = B(y);
@@ -254,75 +206,33 @@ Outcome RunModel(const Case &c) {
     Outcome out;
     mvmodel::SetRounding(kModes[c.mode].mpfr);
     mvmodel::Matrix m = mvmodel::FromBits(c.a);
-    const Real s0(c.arg[0]), s1(c.arg[1]);
-    switch (c.member) {
-    case kCopyConstructor:
-    case kNineValueConstructor:
-    case kArrayConstructor:
-        SetMoved(out, c.a);
-        return out;
-    case kDefaultConstructor:
-    case kIdentity:
-        SetMoved(out, kIdentityBits);
-        return out;
-    case kAssignment:
-        SetMoved(out, c.a);
-        return out;
-    case kTranslate:
-        mvmodel::Translate(m, s0, s1);
-        break;
-    case kScale:
-        mvmodel::Scale(m, s0, s1);
-        break;
-    case kRotate: {
+    mvmodel::Matrix b = mvmodel::FromBits(c.b);
+    const Real s[6] = {Real(c.arg[0]), Real(c.arg[1]), Real(c.arg[2]), Real(c.arg[3]), Real(c.arg[4]), Real(c.arg[5])};
+    const auto sincos = [&c](Real &sn, Real &cs) {
         Bits sinBits, cosBits;
         SinCos(c.arg[0], c.mode, sinBits, cosBits);
-        mvmodel::Rotate(m, Real(sinBits), Real(cosBits));
-        break;
+        sn = Real(sinBits);
+        cs = Real(cosBits);
+    };
+    const Bits *a = c.a, *one = kIdentityBits, *moved = nullptr;
+    Real r[2];
+    int n = 0, truth = -1;
+    switch (c.member) {
+#define MIVOLANE_MODEL_CASE(name, call)                                                                                \
+  case k##name: {                                                                                                      \
+    call;                                                                                                              \
+    break;                                                                                                             \
+  }
+        MIVOLANE_MODEL_CALLS(MIVOLANE_MODEL_CASE)
+#undef MIVOLANE_MODEL_CASE
     }
-    case kXShear:
-        mvmodel::XShear(m, s0);
-        break;
-    case kYShear:
-        mvmodel::YShear(m, s0);
-        break;
-    case kAffine:
-        mvmodel::Affine(m, s0, s1, Real(c.arg[2]), Real(c.arg[3]), Real(c.arg[4]), Real(c.arg[5]));
-        break;
-    case kMult:
-        m = mvmodel::Product(m, mvmodel::FromBits(c.b));
-        break;
-    case kMultSelf:
-        m = mvmodel::Product(m, m);
-        break;
-    case kDeterminant:
-        out.scalarCount = 1;
-        out.scalar[0] = mvmodel::Determinant(m).ToBits();
-        SetMoved(out, c.a);
-        return out;
-    case kInvert:
-        if (!mvmodel::Invert(m)) {
-            SetMoved(out, c.a);
-            return out;
-        }
-        break;
-    case kTransformPoint: {
-        Real X, Y;
-        mvmodel::TransformPoint(m, s0, s1, X, Y);
-        out.scalarCount = 2;
-        out.scalar[0] = X.ToBits();
-        out.scalar[1] = Y.ToBits();
-        SetMoved(out, c.a);
-        return out;
-    }
-    case kIsDiagnoal:
-    case kIsIdentity:
-    case kIsSample:
-        out.hasTruth = true;
-        out.truth = c.member == kIsDiagnoal   ? mvmodel::IsDiagnoal(m)
-                    : c.member == kIsIdentity ? mvmodel::IsIdentity(m)
-                                              : mvmodel::IsSample(m);
-        SetMoved(out, c.a);
+    out.scalarCount = n;
+    for (int k = 0; k < n; ++k)
+        out.scalar[k] = r[k].ToBits();
+    out.hasTruth = truth >= 0;
+    out.truth = out.hasTruth ? truth : 0;
+    if (moved) {
+        SetMoved(out, moved);
         return out;
     }
     // The elementary members leave the rows they do not change as they were.

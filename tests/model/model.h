@@ -43,4 +43,34 @@ bool IsSample(const Matrix &a);
 
 } // namespace mvmodel
 
+// Each member of the member table (tests/support/members.h) as the model
+// computes it, X(Name, call), a statement over:
+//   m       Matrix, the receiver, changed in place by the editing members
+//   b       Matrix, Mult's argument          s  const Real *, the scalar arguments
+//   sincos  sincos(sn, cs) sets two Reals to the sine and cosine of s[0]
+//   a, one  const Bits *, the receiver's and the identity's bits
+//   moved   const Bits *, set when the result is those bits moved unchanged
+//   r, n    Real[2] and int, the n scalar results   truth  int, a predicate's result
+#define MIVOLANE_MODEL_CALLS(X)                                                                                        \
+  X(CopyConstructor, moved = a)                                                                                        \
+  X(NineValueConstructor, moved = a)                                                                                   \
+  X(ArrayConstructor, moved = a)                                                                                       \
+  X(DefaultConstructor, moved = one)                                                                                   \
+  X(Assignment, moved = a)                                                                                             \
+  X(Identity, moved = one)                                                                                             \
+  X(Translate, mvmodel::Translate(m, s[0], s[1]))                                                                      \
+  X(Scale, mvmodel::Scale(m, s[0], s[1]))                                                                              \
+  X(Rotate, Real sn; Real cs; sincos(sn, cs); mvmodel::Rotate(m, sn, cs))                                              \
+  X(XShear, mvmodel::XShear(m, s[0]))                                                                                  \
+  X(YShear, mvmodel::YShear(m, s[0]))                                                                                  \
+  X(Affine, mvmodel::Affine(m, s[0], s[1], s[2], s[3], s[4], s[5]))                                                    \
+  X(Mult, m = mvmodel::Product(m, b))                                                                                  \
+  X(MultSelf, m = mvmodel::Product(m, m))                                                                              \
+  X(Determinant, r[0] = mvmodel::Determinant(m); n = 1; moved = a)                                                     \
+  X(Invert, if (!mvmodel::Invert(m)) moved = a)                                                                        \
+  X(TransformPoint, mvmodel::TransformPoint(m, s[0], s[1], r[0], r[1]); n = 2; moved = a)                              \
+  X(IsDiagnoal, truth = mvmodel::IsDiagnoal(m); moved = a)                                                             \
+  X(IsIdentity, truth = mvmodel::IsIdentity(m); moved = a)                                                             \
+  X(IsSample, truth = mvmodel::IsSample(m); moved = a)
+
 #endif

@@ -31,4 +31,35 @@
   X(IsIdentity, true, false, 0, 0)                                                                                     \
   X(IsSample, true, false, 0, 0)
 
+// Each member's call on the library, X(Name, call), a statement over:
+//   t     CTransMatrix3 *, the receiver          o     CTransMatrix3 *, the argument or a copy's source
+//   at    void *, storage for a constructor      e     const double *, the nine values for a constructor
+//   rows  double (*)[3], the array constructor's rows
+//   s     const double *, the scalar arguments   x, y  double, TransformPoint's results
+//   d     double, Determinant's result           truth int, a predicate's result
+//   ok    bool, operator= returned its receiver
+// A switch over the member enum that expands this list covers every member or
+// fails to compile under -Wswitch.
+#define MIVOLANE_MEMBER_CALLS(X)                                                                                       \
+  X(CopyConstructor, new (at) CTransMatrix3(*o))                                                                       \
+  X(NineValueConstructor, new (at) CTransMatrix3(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]))                \
+  X(ArrayConstructor, new (at) CTransMatrix3(rows))                                                                    \
+  X(DefaultConstructor, new (at) CTransMatrix3())                                                                      \
+  X(Assignment, ok = &(*t = *o) == t)                                                                                  \
+  X(Identity, t->Identity())                                                                                           \
+  X(Translate, t->Translate(s[0], s[1]))                                                                               \
+  X(Scale, t->Scale(s[0], s[1]))                                                                                       \
+  X(Rotate, t->Rotate(s[0]))                                                                                           \
+  X(XShear, t->XShear(s[0]))                                                                                           \
+  X(YShear, t->YShear(s[0]))                                                                                           \
+  X(Affine, t->Affine(s[0], s[1], s[2], s[3], s[4], s[5]))                                                             \
+  X(Mult, t->Mult(*o))                                                                                                 \
+  X(MultSelf, t->Mult(*t))                                                                                             \
+  X(Determinant, d = t->Determinant())                                                                                 \
+  X(Invert, t->Invert())                                                                                               \
+  X(TransformPoint, t->TransformPoint(s[0], s[1], &x, &y))                                                             \
+  X(IsDiagnoal, truth = t->IsDiagnoal())                                                                               \
+  X(IsIdentity, truth = t->IsIdentity())                                                                               \
+  X(IsSample, truth = t->IsSample())
+
 #endif
