@@ -24,27 +24,32 @@ import subprocess
 import sys
 import tempfile
 
-MEMBERS = [
-    ("Ctor-default", "CTransMatrix3()"),
-    ("Ctor-nine", "CTransMatrix3(9 doubles)"),
-    ("Ctor-rows", "CTransMatrix3(rows)"),
-    ("Ctor-copy", "CTransMatrix3(copy)"),
-    ("Assign", "operator="),
-    ("Identity", "Identity"),
-    ("Translate", "Translate"),
-    ("Scale", "Scale"),
-    ("Rotate", "Rotate"),
-    ("XShear", "XShear"),
-    ("YShear", "YShear"),
-    ("Affine", "Affine"),
-    ("Mult", "Mult"),
-    ("Determinant", "Determinant"),
-    ("Invert", "Invert"),
-    ("TransformPoint", "TransformPoint"),
-    ("IsDiagnoal", "IsDiagnoal"),
-    ("IsIdentity", "IsIdentity"),
-    ("IsSample", "IsSample"),
-]
+# The members come from the test code's member table; the benchmark names the
+# constructors and operator= in its own short spellings (the baseline's keys).
+MEMBERS_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support", "members.h")
+BENCH_NAMES = {
+    "CopyConstructor": ("Ctor-copy", "CTransMatrix3(copy)"),
+    "NineValueConstructor": ("Ctor-nine", "CTransMatrix3(9 doubles)"),
+    "ArrayConstructor": ("Ctor-rows", "CTransMatrix3(rows)"),
+    "DefaultConstructor": ("Ctor-default", "CTransMatrix3()"),
+    "Assignment": ("Assign", "operator="),
+}
+# Cases of the differential test that are not members of their own.
+NOT_MEMBERS = {"MultSelf"}
+
+
+def read_members(path):
+    """(bench name, label) for each exported member, in the table's order."""
+    with open(path) as f:
+        text = f.read()
+    table = re.search(r"#define MIVOLANE_MEMBERS\(X\)(.*?)\n\n", text, re.S)
+    names = re.findall(r"X\((\w+),", table.group(1)) if table else []
+    if not names:
+        sys.exit(f"report.py: error: no member table in {path}")
+    return [BENCH_NAMES.get(n, (n, n)) for n in names if n not in NOT_MEMBERS]
+
+
+MEMBERS = read_members(MEMBERS_H)
 # Sequences of members, measured like the members but not members themselves.
 SEQUENCES = [
     ("Rebuild", "rebuild: Identity, Translate, Rotate, Scale, Mult, Invert"),
