@@ -140,9 +140,10 @@ Outcome RunLibrary(const Case &c, std::string &problems) {
     const FpControl before = ReadControl();
     switch (c.member) {
 #define MIVOLANE_LIBRARY_CASE(name, call)                                                                              \
-  case k##name:                                                                                                        \
+  case k##name: {                                                                                                      \
     call;                                                                                                              \
-    break;
+    break;                                                                                                             \
+  }
         MIVOLANE_MEMBER_CALLS(MIVOLANE_LIBRARY_CASE)
 #undef MIVOLANE_LIBRARY_CASE
     }
@@ -223,6 +224,8 @@ Outcome RunModel(const Case &c) {
     call;                                                                                                              \
     break;                                                                                                             \
   }
+        // The copies share a model: the bits moved.
+        // NOLINTNEXTLINE(bugprone-branch-clone)
         MIVOLANE_MODEL_CALLS(MIVOLANE_MODEL_CASE)
 #undef MIVOLANE_MODEL_CASE
     }
