@@ -60,52 +60,6 @@ CTransMatrix3 Make9(const std::vector<double> &e) {
     return {e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]};
 }
 
-const char *OpName(Op op) {
-    switch (op) {
-    case kEnd:
-        return "end";
-    case kTranslate:
-        return "translate";
-    case kScale:
-        return "scale";
-    case kRotate:
-        return "rotate";
-    case kXShear:
-        return "xshear";
-    case kYShear:
-        return "yshear";
-    case kAffine:
-        return "affine";
-    case kMult:
-        return "mult";
-    case kMultSelf:
-        return "mult_self";
-    case kInvert:
-        return "invert";
-    case kIdentityOp:
-        return "identity";
-    }
-    return "?";
-}
-
-int ArgCount(Op op) {
-    switch (op) {
-    case kTranslate:
-    case kScale:
-        return 2;
-    case kRotate:
-    case kXShear:
-    case kYShear:
-        return 1;
-    case kAffine:
-        return 6;
-    case kMult:
-        return 9;
-    default:
-        return 0;
-    }
-}
-
 // One member on a matrix of nine entries with arguments, in the given rounding
 // mode (set only around the call): (entries after the call, result or None).
 py::tuple Reference(const std::string &member,
@@ -229,7 +183,7 @@ PYBIND11_MODULE(mivolane_testsupport, mod) {
         py::list steps, probes;
         for (const Step &s : c.steps)
             if (s.op != kEnd)
-                steps.append(py::make_tuple(OpName(s.op), std::vector<double>(s.a, s.a + ArgCount(s.op))));
+                steps.append(py::make_tuple(InfoOf(s.op).label, std::vector<double>(s.a, s.a + InfoOf(s.op).args)));
         for (int p = 0; p < c.probeCount; ++p)
             probes.append(py::make_tuple(c.probes[p].x, c.probes[p].y, c.probes[p].X, c.probes[p].Y));
         matrices.append(py::make_tuple(c.name, Entries(c.start.e), steps, Entries(c.expected.e), probes));

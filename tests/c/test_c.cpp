@@ -17,6 +17,8 @@
 #include "cases/tables.h"
 #include "check.h"
 #include "kernels.h"
+#include "support/bits.h"
+#include "support/calls_c.h"
 
 // A C++ client may hand the one type for the other.
 static_assert(sizeof(mivolane_matrix) == sizeof(CTransMatrix3), "same size");
@@ -27,21 +29,10 @@ static_assert(std::is_standard_layout<mivolane_matrix>::value && std::is_trivial
 
 namespace {
 
-typedef std::uint64_t Bits;
-
-Bits B(double d) {
-    Bits b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-double D(Bits b) {
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
-bool IsNaN(Bits b) { return (b & 0x7ff0000000000000u) == 0x7ff0000000000000u && (b << 12) != 0; }
-// Computed results: bit for bit, except that any NaN matches any NaN.
-bool Same(Bits got, Bits want) { return IsNaN(got) ? IsNaN(want) : got == want; }
+using mvbits::Bits;
+Bits B(double d) { return mvbits::BitsOf(d); }
+double D(Bits b) { return mvbits::DoubleOf(b); }
+bool Same(Bits got, Bits want) { return mvbits::SameResult(got, want); }
 std::string Hex(Bits b) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "0x%016llx", static_cast<unsigned long long>(b));
@@ -69,45 +60,16 @@ std::string Entries(const void *m) {
 // ---------------------------------------------------------------------------
 // The shared tables, through the C functions.
 
+// A step is its member's counterpart from the member table.
 void ApplyC(mivolane_matrix &t, const mvcases::Step &s) {
-    const double *a = s.a;
-    switch (s.op) {
-    case mvcases::kEnd:
-        break;
-    case mvcases::kTranslate:
-        mivolane_translate(&t, a[0], a[1]);
-        break;
-    case mvcases::kScale:
-        mivolane_scale(&t, a[0], a[1]);
-        break;
-    case mvcases::kRotate:
-        mivolane_rotate(&t, a[0]);
-        break;
-    case mvcases::kXShear:
-        mivolane_xshear(&t, a[0]);
-        break;
-    case mvcases::kYShear:
-        mivolane_yshear(&t, a[0]);
-        break;
-    case mvcases::kAffine:
-        mivolane_affine(&t, a[0], a[1], a[2], a[3], a[4], a[5]);
-        break;
-    case mvcases::kMult: {
-        mivolane_matrix b;
-        mivolane_set(&b, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
-        mivolane_mult(&t, &b);
-        break;
-    }
-    case mvcases::kMultSelf:
-        mivolane_mult(&t, &t);
-        break;
-    case mvcases::kInvert:
-        mivolane_invert(&t);
-        break;
-    case mvcases::kIdentityOp:
-        mivolane_identity(&t);
-        break;
-    }
+    if (s.op == mvcases::kEnd)
+        return;
+    double rows[3][3];
+    std::memcpy(rows, s.a, sizeof rows);
+    mivolane_matrix b;
+    std::memcpy(b.m, s.a, sizeof b.m);
+    mvmembers::Call<mivolane_matrix> call{&t, &b, s.a, rows, s.a};
+    mvmembers::CallC(mvcases::InfoOf(s.op).member, call);
 }
 
 TEST(CTables, CopiesMoveEveryBit) {
@@ -125,7 +87,7 @@ TEST(CTables, CopiesMoveEveryBit) {
     for (const mvcases::Matrix &victim : mvcases::kIdentityVictims) {
         mivolane_matrix t = FromTable(victim);
         mivolane_identity(&t);
-        EXPECT_EQ(0, std::memcmp(t.m, mvcases::kIdentity.e, sizeof t.m)) << Entries(t.m);
+        EXPECT_EQ(0, std::memcmp(t.m, mvcases::kIdentityMatrix.e, sizeof t.m)) << Entries(t.m);
     }
 }
 
@@ -180,167 +142,60 @@ TEST(CTables, DeterminantAndPredicates) {
 
 struct Outcome {
     Bits m[9];
-    Bits r[2];
+    Bits r[3]; // Determinant's result; TransformPoint's x and y
+    int truth;
 };
 
-Outcome ViaMember(const mvdiff::Case &c) {
-    alignas(CTransMatrix3) unsigned char store[sizeof(CTransMatrix3)], other[sizeof(CTransMatrix3)];
-    std::memcpy(store, c.member <= mvdiff::kAssignment ? c.b : c.a, sizeof store);
-    std::memcpy(other, c.member == mvdiff::kMult ? c.b : c.a, sizeof other);
-    CTransMatrix3 *t = reinterpret_cast<CTransMatrix3 *>(store);
-    const CTransMatrix3 *src = reinterpret_cast<const CTransMatrix3 *>(other);
-    double s[6], rows[3][3], x = 0, y = 0;
-    std::memcpy(s, c.arg, sizeof s);
-    std::memcpy(rows, c.a, sizeof rows);
+// The inputs as the call tables name them: a copy's target holds the case's
+// other matrix, so that every entry must be written.
+template <class Matrix> struct Inputs {
+    Matrix t, o;
+    double e[9], s[6], rows[3][3];
+    explicit Inputs(const mvdiff::Case &c) {
+        std::memcpy(static_cast<void *>(&t), c.member <= mvdiff::kAssignment ? c.b : c.a, sizeof t);
+        std::memcpy(static_cast<void *>(&o), c.member == mvdiff::kMult ? c.b : c.a, sizeof o);
+        for (int k = 0; k < 9; ++k)
+            e[k] = D(c.a[k]);
+        std::memcpy(s, c.arg, sizeof s);
+        std::memcpy(rows, c.a, sizeof rows);
+    }
+    mvmembers::Call<Matrix> Call() { return {&t, &o, e, rows, s}; }
+};
+
+std::string Results(const Outcome &o) {
+    return Hex(o.r[0]) + " " + Hex(o.r[1]) + " " + Hex(o.r[2]) + " " + std::to_string(o.truth);
+}
+
+template <class Matrix> Outcome Result(const mvmembers::Call<Matrix> &call) {
     Outcome o = {};
-    std::fesetround(kModes[c.mode]);
-    switch (c.member) {
-    case mvdiff::kCopyConstructor:
-        new (store) CTransMatrix3(*src);
-        break;
-    case mvdiff::kNineValueConstructor:
-        new (store) CTransMatrix3(
-            D(c.a[0]), D(c.a[1]), D(c.a[2]), D(c.a[3]), D(c.a[4]), D(c.a[5]), D(c.a[6]), D(c.a[7]), D(c.a[8]));
-        break;
-    case mvdiff::kArrayConstructor:
-        new (store) CTransMatrix3(rows);
-        break;
-    case mvdiff::kDefaultConstructor:
-        new (store) CTransMatrix3();
-        break;
-    case mvdiff::kAssignment:
-        *t = *src;
-        break;
-    case mvdiff::kIdentity:
-        t->Identity();
-        break;
-    case mvdiff::kTranslate:
-        t->Translate(s[0], s[1]);
-        break;
-    case mvdiff::kScale:
-        t->Scale(s[0], s[1]);
-        break;
-    case mvdiff::kRotate:
-        t->Rotate(s[0]);
-        break;
-    case mvdiff::kXShear:
-        t->XShear(s[0]);
-        break;
-    case mvdiff::kYShear:
-        t->YShear(s[0]);
-        break;
-    case mvdiff::kAffine:
-        t->Affine(s[0], s[1], s[2], s[3], s[4], s[5]);
-        break;
-    case mvdiff::kMult:
-        t->Mult(*src);
-        break;
-    case mvdiff::kMultSelf:
-        t->Mult(*t);
-        break;
-    case mvdiff::kDeterminant:
-        o.r[0] = B(t->Determinant());
-        break;
-    case mvdiff::kInvert:
-        t->Invert();
-        break;
-    case mvdiff::kTransformPoint:
-        t->TransformPoint(s[0], s[1], &x, &y);
-        break;
-    case mvdiff::kIsDiagnoal:
-        o.r[0] = Bits(t->IsDiagnoal());
-        break;
-    case mvdiff::kIsIdentity:
-        o.r[0] = Bits(t->IsIdentity());
-        break;
-    case mvdiff::kIsSample:
-        o.r[0] = Bits(t->IsSample());
-        break;
-    }
-    std::fesetround(FE_TONEAREST);
-    if (c.member == mvdiff::kTransformPoint) {
-        o.r[0] = B(x);
-        o.r[1] = B(y);
-    }
-    std::memcpy(o.m, store, sizeof o.m);
+    std::memcpy(o.m, call.t, sizeof o.m);
+    o.r[0] = B(call.d);
+    o.r[1] = B(call.x);
+    o.r[2] = B(call.y);
+    o.truth = call.truth;
     return o;
 }
 
-Outcome ViaC(const mvdiff::Case &c) {
-    mivolane_matrix t, src;
-    std::memcpy(&t, c.member <= mvdiff::kAssignment ? c.b : c.a, sizeof t);
-    std::memcpy(&src, c.member == mvdiff::kMult ? c.b : c.a, sizeof src);
-    double s[6], rows[3][3], x = 0, y = 0;
-    std::memcpy(s, c.arg, sizeof s);
-    std::memcpy(rows, c.a, sizeof rows);
-    Outcome o = {};
+Outcome ViaMember(const mvdiff::Case &c) {
+    alignas(CTransMatrix3) unsigned char store[sizeof(CTransMatrix3)];
+    Inputs<CTransMatrix3> in(c);
+    std::memcpy(store, &in.t, sizeof store);
+    mvmembers::Call<CTransMatrix3> call = in.Call();
+    call.t = reinterpret_cast<CTransMatrix3 *>(store);
     std::fesetround(kModes[c.mode]);
-    switch (c.member) {
-    case mvdiff::kCopyConstructor:
-    case mvdiff::kAssignment:
-        mivolane_copy(&t, &src);
-        break;
-    case mvdiff::kNineValueConstructor:
-        mivolane_set(
-            &t, D(c.a[0]), D(c.a[1]), D(c.a[2]), D(c.a[3]), D(c.a[4]), D(c.a[5]), D(c.a[6]), D(c.a[7]), D(c.a[8]));
-        break;
-    case mvdiff::kArrayConstructor:
-        mivolane_set_rows(&t, rows);
-        break;
-    case mvdiff::kDefaultConstructor:
-    case mvdiff::kIdentity:
-        mivolane_identity(&t);
-        break;
-    case mvdiff::kTranslate:
-        mivolane_translate(&t, s[0], s[1]);
-        break;
-    case mvdiff::kScale:
-        mivolane_scale(&t, s[0], s[1]);
-        break;
-    case mvdiff::kRotate:
-        mivolane_rotate(&t, s[0]);
-        break;
-    case mvdiff::kXShear:
-        mivolane_xshear(&t, s[0]);
-        break;
-    case mvdiff::kYShear:
-        mivolane_yshear(&t, s[0]);
-        break;
-    case mvdiff::kAffine:
-        mivolane_affine(&t, s[0], s[1], s[2], s[3], s[4], s[5]);
-        break;
-    case mvdiff::kMult:
-        mivolane_mult(&t, &src);
-        break;
-    case mvdiff::kMultSelf:
-        mivolane_mult(&t, &t);
-        break;
-    case mvdiff::kDeterminant:
-        o.r[0] = B(mivolane_determinant(&t));
-        break;
-    case mvdiff::kInvert:
-        mivolane_invert(&t);
-        break;
-    case mvdiff::kTransformPoint:
-        mivolane_transform_point(&t, s[0], s[1], &x, &y);
-        break;
-    case mvdiff::kIsDiagnoal:
-        o.r[0] = Bits(mivolane_is_diagonal(&t));
-        break;
-    case mvdiff::kIsIdentity:
-        o.r[0] = Bits(mivolane_is_identity(&t));
-        break;
-    case mvdiff::kIsSample:
-        o.r[0] = Bits(mivolane_is_unit_linear(&t));
-        break;
-    }
+    mvmembers::CallMember(
+        mvmembers::Member(c.member), call, [&store](const auto &...v) { new (store) CTransMatrix3(v...); });
     std::fesetround(FE_TONEAREST);
-    if (c.member == mvdiff::kTransformPoint) {
-        o.r[0] = B(x);
-        o.r[1] = B(y);
-    }
-    std::memcpy(o.m, &t, sizeof o.m);
-    return o;
+    return Result(call);
+}
+
+Outcome ViaC(const mvdiff::Case &c) {
+    Inputs<mivolane_matrix> in(c);
+    mvmembers::Call<mivolane_matrix> call = in.Call();
+    std::fesetround(kModes[c.mode]);
+    mvmembers::CallC(mvmembers::Member(c.member), call);
+    std::fesetround(FE_TONEAREST);
+    return Result(call);
 }
 
 TEST(CFunctions, GiveTheBitsOfTheirMembers) {
@@ -350,15 +205,15 @@ TEST(CFunctions, GiveTheBitsOfTheirMembers) {
         for (int i = 0; i < kCases && failures < 5; ++i) {
             const mvdiff::Case c = mvdiff::Generate(12, member, std::uint64_t(i));
             const Outcome want = ViaMember(c), got = ViaC(c);
-            const bool same = std::memcmp(want.m, got.m, sizeof want.m) == 0 && got.r[1] == want.r[1] &&
-                              (member == mvdiff::kDeterminant ? Same(got.r[0], want.r[0]) : got.r[0] == want.r[0]);
+            const bool same = std::memcmp(want.m, got.m, sizeof want.m) == 0 && Same(got.r[0], want.r[0]) &&
+                              got.r[1] == want.r[1] && got.r[2] == want.r[2] && got.truth == want.truth;
             if (!same) {
                 ++failures;
                 std::string d;
                 mvdiff::Describe(c, d);
                 ADD_FAILURE() << mvdiff::MemberName(member) << " case " << i << "\n"
-                              << d << "  C:      " << Entries(got.m) << Hex(got.r[0]) << " " << Hex(got.r[1])
-                              << "\n  member: " << Entries(want.m) << Hex(want.r[0]) << " " << Hex(want.r[1]);
+                              << d << "  C:      " << Entries(got.m) << Results(got)
+                              << "\n  member: " << Entries(want.m) << Results(want);
             }
         }
     }

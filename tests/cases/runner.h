@@ -8,6 +8,7 @@
 
 #include "rotate.h"
 #include "support/bits.h"
+#include "support/calls.h"
 #include "tables.h"
 
 namespace mvcases {
@@ -41,44 +42,17 @@ struct Mismatch {
     double got, want;
 };
 
+// A step is its member's call from the member table, the argument matrix
+// built from a[0..8].
 inline void Apply(CTransMatrix3 &t, const Step &s) {
+    if (s.op == kEnd)
+        return;
     const double *a = s.a;
-    switch (s.op) {
-    case kEnd:
-        break;
-    case kTranslate:
-        t.Translate(a[0], a[1]);
-        break;
-    case kScale:
-        t.Scale(a[0], a[1]);
-        break;
-    case kRotate:
-        t.Rotate(a[0]);
-        break;
-    case kXShear:
-        t.XShear(a[0]);
-        break;
-    case kYShear:
-        t.YShear(a[0]);
-        break;
-    case kAffine:
-        t.Affine(a[0], a[1], a[2], a[3], a[4], a[5]);
-        break;
-    case kMult: {
-        const CTransMatrix3 b(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
-        t.Mult(b);
-        break;
-    }
-    case kMultSelf:
-        t.Mult(t);
-        break;
-    case kInvert:
-        t.Invert();
-        break;
-    case kIdentityOp:
-        t.Identity();
-        break;
-    }
+    const CTransMatrix3 b(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+    double rows[3][3];
+    __builtin_memcpy(rows, a, sizeof rows);
+    mvmembers::Call<CTransMatrix3> call{&t, &b, a, rows, a};
+    mvmembers::CallMember(InfoOf(s.op).member, call, mvmembers::ConstructByCopy{&t});
 }
 
 // Each Run* returns the number of values it checked; Sink is called as
@@ -106,10 +80,10 @@ template <class Sink> int RunCopyCases(Sink &sink) {
         CTransMatrix3 t = Make(victim);
         t.Identity();
         for (int k = 0; k < 9; ++k, ++checked) {
-            if (EntryBits(t, k) != BitsOf(kIdentity.e[k]))
-                sink(Mismatch{"copy", "Identity over specials", "entry bits", k, Entry(t, k), kIdentity.e[k]});
-            if (EntryBits(fresh, k) != BitsOf(kIdentity.e[k]))
-                sink(Mismatch{"copy", "default constructor", "entry bits", k, Entry(fresh, k), kIdentity.e[k]});
+            if (EntryBits(t, k) != BitsOf(kIdentityMatrix.e[k]))
+                sink(Mismatch{"copy", "Identity over specials", "entry bits", k, Entry(t, k), kIdentityMatrix.e[k]});
+            if (EntryBits(fresh, k) != BitsOf(kIdentityMatrix.e[k]))
+                sink(Mismatch{"copy", "default constructor", "entry bits", k, Entry(fresh, k), kIdentityMatrix.e[k]});
         }
     }
     return checked;

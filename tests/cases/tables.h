@@ -1,5 +1,5 @@
 // Case tables shared by every suite: the native tests, the Windows clients
-// under Wine and the reference-model suite. Data only, and no header at all,
+// under Wine and the reference-model suite. Data only, and no runtime header,
 // so that a freestanding client (no C or C++ runtime) can compile it.
 //
 // Every expected value is stated exactly: hexadecimal literals for values that
@@ -9,6 +9,8 @@
 // formulas, not taken from the library.
 #ifndef MIVOLANE_TESTS_CASES_TABLES_H
 #define MIVOLANE_TESTS_CASES_TABLES_H
+
+#include "support/members.h"
 
 namespace mvcases {
 
@@ -30,7 +32,7 @@ const double kCosNearestHalfPi = 0x1.1a62633145c07p-54; // cos of that double, a
 const double kTolerance = 1e-6;
 const double kAboveTolerance = 0x1.0c6f7a0b5ed8ep-20; // 1.0000000000000002e-06
 
-const Matrix kIdentity = {{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+const Matrix kIdentityMatrix = {{1, 0, 0, 0, 1, 0, 0, 0, 1}};
 
 // ---------------------------------------------------------------------------
 // Copy paths: each source must come out of every constructor, copy assignment
@@ -82,19 +84,43 @@ const PointCase kPointCases[] = {
 // ---------------------------------------------------------------------------
 // Composition and inversion: a start matrix, up to three member calls, the
 // nine expected entries, and points mapped through the result.
+// The members a step calls, X(Name, label, args): Name as in the member table,
+// the label the Python tests know it by, and how many of a[] it reads (its
+// scalar arguments in order; Mult's argument's nine entries).
+#define MIVOLANE_STEPS(X)                                                                                              \
+  X(Translate, "translate", 2)                                                                                         \
+  X(Scale, "scale", 2)                                                                                                 \
+  X(Rotate, "rotate", 1)                                                                                               \
+  X(XShear, "xshear", 1)                                                                                               \
+  X(YShear, "yshear", 1)                                                                                               \
+  X(Affine, "affine", 6)                                                                                               \
+  X(Mult, "mult", 9)                                                                                                   \
+  X(MultSelf, "mult_self", 0)                                                                                          \
+  X(Invert, "invert", 0)                                                                                               \
+  X(Identity, "identity", 0)
+
 enum Op {
     kEnd = 0, // an unused step
-    kTranslate, // a[0], a[1]
-    kScale, // a[0], a[1]
-    kRotate, // a[0]
-    kXShear, // a[0]
-    kYShear, // a[0]
-    kAffine, // a[0..5]
-    kMult, // the argument's nine entries in a[0..8]
-    kMultSelf, // m.Mult(m)
-    kInvert,
-    kIdentityOp,
+#define MIVOLANE_STEP_ENUM(name, label, args) k##name,
+    MIVOLANE_STEPS(MIVOLANE_STEP_ENUM)
+#undef MIVOLANE_STEP_ENUM
 };
+
+struct StepInfo {
+    mvmembers::Member member;
+    const char *label;
+    int args;
+};
+
+// A used step's member, label and argument count.
+inline StepInfo InfoOf(Op op) {
+    const StepInfo steps[] = {
+#define MIVOLANE_STEP_INFO(name, label, args) {mvmembers::k##name, label, args},
+        MIVOLANE_STEPS(MIVOLANE_STEP_INFO)
+#undef MIVOLANE_STEP_INFO
+    };
+    return steps[op - 1];
+}
 
 struct Step {
     Op op;
@@ -206,7 +232,7 @@ const MatrixCase kMatrixCases[] = {
     {"NaN determinant: invert leaves it", MV_DIAG(1, 1, MV_INF), {{kInvert}}, MV_DIAG(1, 1, MV_INF), 0, {}},
     {"invert twice returns a dyadic matrix", {{2, 0, 1, 0, 4, -2, 0, 0, 1}}, {{kInvert}, {kInvert}},
      {{2, 0.0, 1, 0.0, 4, -2, 0.0, -0.0, 1}}, 1, {{1, 1, 3, 2}}},
-    {"identity resets", MV_GENERAL, {{kIdentityOp}}, MV_DIAG(1, 1, 1), 0, {}},
+    {"identity resets", MV_GENERAL, {{kIdentity}}, MV_DIAG(1, 1, 1), 0, {}},
 };
 
 // ---------------------------------------------------------------------------

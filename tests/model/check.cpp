@@ -12,6 +12,7 @@
 #include "angles.h"
 #include "fpenv.h"
 #include "model.h"
+#include "support/calls.h"
 
 namespace mvdiff {
 
@@ -127,26 +128,14 @@ Outcome RunLibrary(const Case &c, std::string &problems) {
     double e[9];
     for (int k = 0; k < 9; ++k)
         e[k] = D(c.a[k]);
-    double x = 0, y = 0, d = 0;
-    int truth = 0;
-    bool ok = true;
     // Assigning to itself: the source is the receiver.
     const bool self = c.member == kAssignment && (c.arg[0] & 1);
-    CTransMatrix3 *t = self ? source.get() : target.get();
-    CTransMatrix3 *o = source.get();
-    void *at = target.bytes;
+    mvmembers::Call<CTransMatrix3> call{self ? source.get() : target.get(), source.get(), e, rows, s};
+    unsigned char *const at = target.bytes;
 
     std::fesetround(kModes[c.mode].fe);
     const FpControl before = ReadControl();
-    switch (c.member) {
-#define MIVOLANE_LIBRARY_CASE(name, call)                                                                              \
-  case k##name: {                                                                                                      \
-    call;                                                                                                              \
-    break;                                                                                                             \
-  }
-        MIVOLANE_MEMBER_CALLS(MIVOLANE_LIBRARY_CASE)
-#undef MIVOLANE_LIBRARY_CASE
-    }
+    mvmembers::CallMember(Member(c.member), call, [at](const auto &...v) { new (at) CTransMatrix3(v...); });
     const FpControl after = ReadControl();
     std::fesetround(FE_TONEAREST);
 
@@ -166,7 +155,7 @@ Outcome RunLibrary(const Case &c, std::string &problems) {
                       after.fpcr);
         problems += buf;
     }
-    if (!ok)
+    if (!call.ok)
         problems += "  operator= did not return a reference to its receiver\n";
     if (self)
         source.Read(out.m);
@@ -180,12 +169,12 @@ Outcome RunLibrary(const Case &c, std::string &problems) {
     }
     if (c.member == kArrayConstructor && std::memcmp(rows, c.a, sizeof rows) != 0)
         problems += "  the array constructor changed its rows\n";
-    out.truth = truth;
+    out.truth = call.truth;
     if (c.member == kDeterminant)
-        out.scalar[0] = B(d);
+        out.scalar[0] = B(call.d);
     if (c.member == kTransformPoint) {
-        out.scalar[0] = B(x);
-        out.scalar[1] = B(y);
+        out.scalar[0] = B(call.x);
+        out.scalar[1] = B(call.y);
     }
     return out;
 }
@@ -218,16 +207,10 @@ Outcome RunModel(const Case &c) {
     const Bits *a = c.a, *one = kIdentityBits, *moved = nullptr;
     Real r[2];
     int n = 0, truth = -1;
-    switch (c.member) {
-#define MIVOLANE_MODEL_CASE(name, call)                                                                                \
-  case k##name: {                                                                                                      \
-    call;                                                                                                              \
-    break;                                                                                                             \
-  }
+    switch (Member(c.member)) {
         // The copies share a model: the bits moved.
         // NOLINTNEXTLINE(bugprone-branch-clone)
-        MIVOLANE_MODEL_CALLS(MIVOLANE_MODEL_CASE)
-#undef MIVOLANE_MODEL_CASE
+        MIVOLANE_MODEL_CALLS(MIVOLANE_MEMBER_CASE)
     }
     out.scalarCount = n;
     for (int k = 0; k < n; ++k)
@@ -249,6 +232,11 @@ Outcome RunModel(const Case &c) {
 }
 
 } // namespace
+
+void ModelMatrix(const Case &c, Bits m[9]) {
+    const Outcome o = RunModel(c);
+    std::memcpy(m, o.m, sizeof o.m);
+}
 
 const char *MemberName(int member) { return member >= 0 && member < kMemberCount ? kMembers[member].name : "?"; }
 

@@ -14,12 +14,11 @@ namespace mvdiff {
 
 using mvbits::Bits;
 
-enum Member {
-#define MIVOLANE_MEMBER_ENUM(name, readsA, readsB, args, keptRows) k##name,
-    MIVOLANE_MEMBERS(MIVOLANE_MEMBER_ENUM)
-#undef MIVOLANE_MEMBER_ENUM
-        kMemberCount
-};
+using mvmembers::kMemberCount;
+using mvmembers::Member;
+#define MIVOLANE_MEMBER_NAME(name, readsA, readsB, args, keptRows) using mvmembers::k##name;
+MIVOLANE_MEMBERS(MIVOLANE_MEMBER_NAME)
+#undef MIVOLANE_MEMBER_NAME
 
 const char *MemberName(int member);
 int MemberFromName(const std::string &name); // -1 if unknown
@@ -42,6 +41,10 @@ void Describe(const Case &c, std::string &out);
 // Returns true when the library and the model agree; otherwise appends what
 // differed to report.
 bool Check(const Case &c, std::string &report);
+
+// The model's matrix after the case's member: the receiver, or the matrix a
+// constructor builds.
+void ModelMatrix(const Case &c, Bits m[9]);
 
 // The case number index of the stream (seed, member): reproducible on every
 // platform (integer arithmetic only).

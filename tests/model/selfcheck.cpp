@@ -105,52 +105,19 @@ mvmodel::Matrix FromTable(const mvcases::Matrix &t) {
     return mvmodel::FromBits(bits);
 }
 
+// A step through the differential test's own model dispatch: the member of
+// the step on the matrix so far, in round-to-nearest.
 void ApplyStep(mvmodel::Matrix &m, const mvcases::Step &s) {
-    const double *a = s.a;
-    switch (s.op) {
-    case mvcases::kEnd:
-        break;
-    case mvcases::kTranslate:
-        mvmodel::Translate(m, RD(a[0]), RD(a[1]));
-        break;
-    case mvcases::kScale:
-        mvmodel::Scale(m, RD(a[0]), RD(a[1]));
-        break;
-    case mvcases::kRotate: {
-#if defined(MIVOLANE_PLATFORM_SINCOS)
-        volatile double angle = a[0];
-        volatile double s = std::sin(angle), c = std::cos(angle);
-        mvmodel::Rotate(m, RD(s), RD(c));
-#else
-        mvmodel::Rotate(m, mvmodel::sin(RD(a[0])), mvmodel::cos(RD(a[0])));
-#endif
-        break;
-    }
-    case mvcases::kXShear:
-        mvmodel::XShear(m, RD(a[0]));
-        break;
-    case mvcases::kYShear:
-        mvmodel::YShear(m, RD(a[0]));
-        break;
-    case mvcases::kAffine:
-        mvmodel::Affine(m, RD(a[0]), RD(a[1]), RD(a[2]), RD(a[3]), RD(a[4]), RD(a[5]));
-        break;
-    case mvcases::kMult: {
-        mvcases::Matrix b;
-        std::memcpy(b.e, a, sizeof b.e);
-        m = mvmodel::Product(m, FromTable(b));
-        break;
-    }
-    case mvcases::kMultSelf:
-        m = mvmodel::Product(m, m);
-        break;
-    case mvcases::kInvert:
-        mvmodel::Invert(m);
-        break;
-    case mvcases::kIdentityOp:
-        m = FromTable(mvcases::kIdentity);
-        break;
-    }
+    if (s.op == mvcases::kEnd)
+        return;
+    Case c;
+    c.member = mvcases::InfoOf(s.op).member;
+    mvmodel::ToBits(m, c.a);
+    std::memcpy(c.b, s.a, sizeof c.b);
+    std::memcpy(c.arg, s.a, sizeof c.arg);
+    Bits after[9];
+    ModelMatrix(c, after);
+    m = mvmodel::FromBits(after);
 }
 
 void CheckTables(Checker &check) {

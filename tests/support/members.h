@@ -33,18 +33,19 @@
 
 // Each member's call on the library, X(Name, call), a statement over:
 //   t     CTransMatrix3 *, the receiver          o     CTransMatrix3 *, the argument or a copy's source
-//   at    void *, storage for a constructor      e     const double *, the nine values for a constructor
+//   construct(...)  builds a matrix over *t from the constructor's arguments
+//   e     const double *, the nine values for a constructor
 //   rows  double (*)[3], the array constructor's rows
 //   s     const double *, the scalar arguments   x, y  double, TransformPoint's results
 //   d     double, Determinant's result           truth int, a predicate's result
 //   ok    bool, operator= returned its receiver
-// A switch over the member enum that expands this list covers every member or
-// fails to compile under -Wswitch.
+// CallMember (support/calls.h) expands it into a switch over Member that
+// covers every member or fails to compile under -Wswitch.
 #define MIVOLANE_MEMBER_CALLS(X)                                                                                       \
-  X(CopyConstructor, new (at) CTransMatrix3(*o))                                                                       \
-  X(NineValueConstructor, new (at) CTransMatrix3(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]))                \
-  X(ArrayConstructor, new (at) CTransMatrix3(rows))                                                                    \
-  X(DefaultConstructor, new (at) CTransMatrix3())                                                                      \
+  X(CopyConstructor, construct(*o))                                                                                    \
+  X(NineValueConstructor, construct(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]))                             \
+  X(ArrayConstructor, construct(rows))                                                                                 \
+  X(DefaultConstructor, construct())                                                                                   \
   X(Assignment, ok = &(*t = *o) == t)                                                                                  \
   X(Identity, t->Identity())                                                                                           \
   X(Translate, t->Translate(s[0], s[1]))                                                                               \
@@ -61,5 +62,51 @@
   X(IsDiagnoal, truth = t->IsDiagnoal())                                                                               \
   X(IsIdentity, truth = t->IsIdentity())                                                                               \
   X(IsSample, truth = t->IsSample())
+
+// Each member's counterpart in the C library, X(Name, call), a statement over
+// the same names, with t and o mivolane_matrix pointers. A constructor's
+// counterpart sets *t; so does the default constructor's, mivolane_identity.
+#define MIVOLANE_C_CALLS(X)                                                                                            \
+  X(CopyConstructor, mivolane_copy(t, o))                                                                              \
+  X(NineValueConstructor, mivolane_set(t, e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]))                       \
+  X(ArrayConstructor, mivolane_set_rows(t, rows))                                                                      \
+  X(DefaultConstructor, mivolane_identity(t))                                                                          \
+  X(Assignment, mivolane_copy(t, o))                                                                                   \
+  X(Identity, mivolane_identity(t))                                                                                    \
+  X(Translate, mivolane_translate(t, s[0], s[1]))                                                                      \
+  X(Scale, mivolane_scale(t, s[0], s[1]))                                                                              \
+  X(Rotate, mivolane_rotate(t, s[0]))                                                                                  \
+  X(XShear, mivolane_xshear(t, s[0]))                                                                                  \
+  X(YShear, mivolane_yshear(t, s[0]))                                                                                  \
+  X(Affine, mivolane_affine(t, s[0], s[1], s[2], s[3], s[4], s[5]))                                                    \
+  X(Mult, mivolane_mult(t, o))                                                                                         \
+  X(MultSelf, mivolane_mult(t, t))                                                                                     \
+  X(Determinant, d = mivolane_determinant(t))                                                                          \
+  X(Invert, mivolane_invert(t))                                                                                        \
+  X(TransformPoint, mivolane_transform_point(t, s[0], s[1], &x, &y))                                                   \
+  X(IsDiagnoal, truth = mivolane_is_diagonal(t))                                                                       \
+  X(IsIdentity, truth = mivolane_is_identity(t))                                                                       \
+  X(IsSample, truth = mivolane_is_unit_linear(t))
+
+namespace mvmembers {
+
+enum Member {
+#define MIVOLANE_MEMBER_ENUM(name, readsA, readsB, args, keptRows) k##name,
+    MIVOLANE_MEMBERS(MIVOLANE_MEMBER_ENUM)
+#undef MIVOLANE_MEMBER_ENUM
+};
+
+#define MIVOLANE_MEMBER_COUNT(name, readsA, readsB, args, keptRows) +1
+const int kMemberCount = 0 MIVOLANE_MEMBERS(MIVOLANE_MEMBER_COUNT);
+#undef MIVOLANE_MEMBER_COUNT
+
+} // namespace mvmembers
+
+// One case of a switch over Member that expands a call table.
+#define MIVOLANE_MEMBER_CASE(name, call)                                                                               \
+case mvmembers::k##name: {                                                                                             \
+  call;                                                                                                                \
+  break;                                                                                                               \
+}
 
 #endif
