@@ -11,25 +11,11 @@
 
 namespace {
 
-const char *const kMemberNames[compare::kMembers] = {"copy constructor",
-                                                     "nine-value constructor",
-                                                     "array constructor",
-                                                     "default constructor",
-                                                     "operator=",
-                                                     "Affine",
-                                                     "Determinant",
-                                                     "Identity",
-                                                     "Invert",
-                                                     "IsDiagnoal",
-                                                     "IsIdentity",
-                                                     "IsSample",
-                                                     "Mult",
-                                                     "Rotate",
-                                                     "Scale",
-                                                     "TransformPoint",
-                                                     "Translate",
-                                                     "XShear",
-                                                     "YShear"};
+const char *const kMemberNames[compare::kMemberCount] = {
+#define MIVOLANE_MEMBER_NAME(name, readsA, readsB, args, keptRows) #name,
+    MIVOLANE_MEMBERS(MIVOLANE_MEMBER_NAME)
+#undef MIVOLANE_MEMBER_NAME
+};
 const char *const kRoundingNames[compare::kRoundings] = {"nearest", "down", "up", "toward zero"};
 
 // Sets the rounding direction of the SSE unit, which does the DLL's
@@ -131,7 +117,7 @@ void CheckBatches() {
 
 bool Enforced(unsigned member) {
 #if defined(COMPARE_PLATFORM_SINE_COSINE)
-    return member != compare::kRotate;
+    return member != mvmembers::kRotate;
 #else
     (void)member;
     return true;
@@ -146,12 +132,12 @@ void TestMain() {
         client::Fail("cannot open random-cases.bin");
         return;
     }
-    long records[compare::kMembers] = {};
-    long mismatches[compare::kMembers] = {};
+    long records[compare::kMemberCount] = {};
+    long mismatches[compare::kMemberCount] = {};
     compare::Record want, got;
     DWORD read = 0;
     while (ReadFile(file, &want, sizeof want, &read, nullptr) && read == sizeof want) {
-        if (want.member >= compare::kMembers || want.rounding >= compare::kRoundings) {
+        if (want.member >= compare::kMemberCount || want.rounding >= compare::kRoundings) {
             client::Fail("a record names no member or rounding direction");
             break;
         }
@@ -162,7 +148,7 @@ void TestMain() {
         SetRounding(want.rounding);
 #if defined(COMPARE_C_API)
         compare::RunC(got);
-        if (want.member == compare::kTransformPoint)
+        if (want.member == mvmembers::kTransformPoint)
             AddPoint(want);
 #else
         compare::Run(got);
@@ -191,7 +177,7 @@ void TestMain() {
     }
     CloseHandle(file);
     long total = 0;
-    for (unsigned m = 0; m < compare::kMembers; ++m) {
+    for (unsigned m = 0; m < compare::kMemberCount; ++m) {
         total += records[m];
         client::Print(kMemberNames[m]);
         client::Print(": ");

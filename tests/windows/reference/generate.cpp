@@ -107,7 +107,7 @@ int main(int argc, char **argv) {
         std::perror(argv[1]);
         return 1;
     }
-    for (unsigned member = 0; member < compare::kMembers; ++member)
+    for (unsigned member = 0; member < compare::kMemberCount; ++member)
         for (unsigned rounding = 0; rounding < compare::kRoundings; ++rounding)
             for (int k = 0; k < kCases; ++k) {
                 compare::Record r;
