@@ -88,6 +88,26 @@
   X(IsIdentity, truth = mivolane_is_identity(t))                                                                       \
   X(IsSample, truth = mivolane_is_unit_linear(t))
 
+// The declarations of the exported members other than the constructors and
+// operator=, X(result, Name, parameters, qualifier), as CTransMatrix3 declares
+// them; Self is the declaring class. A class with the same signatures (the
+// benchmark's call floor) declares and defines its members from it.
+#define MIVOLANE_MEMBER_SIGNATURES(X)                                                                                  \
+  X(void, Identity, (), )                                                                                              \
+  X(void, Translate, (double, double), )                                                                               \
+  X(void, Scale, (double, double), )                                                                                   \
+  X(void, Rotate, (double), )                                                                                          \
+  X(void, XShear, (double), )                                                                                          \
+  X(void, YShear, (double), )                                                                                          \
+  X(void, Affine, (double, double, double, double, double, double), )                                                  \
+  X(void, Mult, (Self const &), )                                                                                      \
+  X(double, Determinant, (), )                                                                                         \
+  X(void, Invert, (), )                                                                                                \
+  X(void, TransformPoint, (double, double, double *, double *), const)                                                 \
+  X(int, IsDiagnoal, (), )                                                                                             \
+  X(int, IsIdentity, (), )                                                                                             \
+  X(int, IsSample, (), )
+
 namespace mvmembers {
 
 enum Member {
