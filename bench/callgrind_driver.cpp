@@ -6,6 +6,7 @@
 // Rotate. Run it under `valgrind --tool=callgrind`; outside valgrind the
 // client requests do nothing.
 #include "callfloor.h"
+#include "support/members.h"
 
 #include <mivolane/TransMatrix3.h>
 
@@ -62,44 +63,22 @@ template <class Op> void Measure(const std::string &name, Op op) {
 
 template <class T> void Members(const char *impl, const char *fixture, const Rows &rows) {
     const std::string at = std::string("/") + impl + "/" + fixture;
-    Rows r = rows;
+    const Rows r = rows;
     T m = Make<T>(rows);
     const T src = Make<T>(rows);
     const T b[2] = {Make<T>(Turn(1.0, 0.3, 0, 0, 0, 0)), Make<T>(Turn(1.0, -0.3, 0, 0, 0, 0))};
     const double c = std::cos(0.3), s = std::sin(0.3);
-    const double aff[2][6] = {{c, s, -s, c, 1.0, 2.0}, {c, -s, s, c, -(c + 2 * s), -(-s + 2 * c)}};
-
-    Measure("TransformPoint" + at, [&](int i) {
-        const int k = i % kPoints;
-        m.TransformPoint(xs[k], ys[k], &ox[k], &oy[k]);
-    });
-    Measure("Ctor-default" + at, [&](int) { new (&m) T(); });
-    Measure("Ctor-nine" + at, [&](int) {
-        new (&m) T(r.m[0][0], r.m[0][1], r.m[0][2], r.m[1][0], r.m[1][1], r.m[1][2], r.m[2][0], r.m[2][1], r.m[2][2]);
-    });
-    Measure("Ctor-rows" + at, [&](int) { new (&m) T(r.m); });
-    Measure("Ctor-copy" + at, [&](int) { new (&m) T(src); });
-    Measure("Assign" + at, [&](int) { m = src; });
-    Measure("Identity" + at, [&](int) { m.Identity(); });
-    // The steps alternate with their inverses, so values stay in range.
-    m = src;
-    Measure("Translate" + at, [&](int i) { m.Translate(kTx[i & 1], kTy[i & 1]); });
-    Measure("Scale" + at, [&](int i) { m.Scale(kSx[i & 1], kSy[i & 1]); });
-    Measure("Rotate" + at, [&](int i) { m.Rotate(kAngle[i & 1]); });
-    Measure("XShear" + at, [&](int i) { m.XShear(kShear[i & 1]); });
-    Measure("YShear" + at, [&](int i) { m.YShear(kShear[i & 1]); });
-    Measure("Affine" + at, [&](int i) {
-        const double *e = aff[i & 1];
-        m.Affine(e[0], e[1], e[2], e[3], e[4], e[5]);
-    });
-    Measure("Mult" + at, [&](int i) { m.Mult(b[i & 1]); });
-    m = src;
-    Measure("Determinant" + at, [&](int) { Keep(m.Determinant()); });
-    Measure("Invert" + at, [&](int) { m.Invert(); });
-    m = src;
-    Measure("IsDiagnoal" + at, [&](int) { Keep(m.IsDiagnoal()); });
-    Measure("IsIdentity" + at, [&](int) { Keep(m.IsIdentity()); });
-    Measure("IsSample" + at, [&](int) { Keep(m.IsSample()); });
+    const double kAffine[2][6] = {{c, s, -s, c, 1.0, 2.0}, {c, -s, s, c, -(c + 2 * s), -(-s + 2 * c)}};
+    // Each member from the same matrix, the one the fixture names.
+#define MIVOLANE_BENCH_MEASURE(name, label, fixtures, call)                                                            \
+  m = src;                                                                                                             \
+  Measure(label + at, [&](int i) {                                                                                     \
+  [[maybe_unused]] const int p = i & 1;                                                                                \
+  [[maybe_unused]] const int k = i % kPoints;                                                                          \
+  call;                                                                                                                \
+  });
+    MIVOLANE_BENCH_CALLS(MIVOLANE_BENCH_MEASURE)
+#undef MIVOLANE_BENCH_MEASURE
 }
 
 } // namespace

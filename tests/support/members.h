@@ -108,6 +108,40 @@
   X(int, IsIdentity, (), )                                                                                             \
   X(int, IsSample, (), )
 
+// How the benchmarks call each exported member, X(Name, label, fixtures, call):
+//   label     the benchmark's name for it, the key of its callgrind baseline
+//   fixtures  2: on the affine and the projective matrix; 3: on the identity
+//             too, which makes a predicate read every entry it examines
+//   call      a statement over m (T &, the matrix measured: CTransMatrix3 or
+//             the call floor), r (Rows, the nine values), src (T, a copy's
+//             source), b (T[2], Mult's arguments), p (0 or 1: a step, or the
+//             one that undoes it, so that values stay in range), kTx, kTy,
+//             kSx, kSy, kAngle, kShear ([2]) and kAffine ([2][6]) the step
+//             arguments, k (a point of xs, ys, ox, oy) and Keep(v)
+#define MIVOLANE_BENCH_CALLS(X)                                                                                        \
+  X(CopyConstructor, "Ctor-copy", 2, new (&m) T(src))                                                                  \
+  X(NineValueConstructor,                                                                                              \
+    "Ctor-nine",                                                                                                       \
+    2,                                                                                                                 \
+    new (&m) T(r.m[0][0], r.m[0][1], r.m[0][2], r.m[1][0], r.m[1][1], r.m[1][2], r.m[2][0], r.m[2][1], r.m[2][2]))     \
+  X(ArrayConstructor, "Ctor-rows", 2, new (&m) T(const_cast<double(*)[3]>(r.m)))                                       \
+  X(DefaultConstructor, "Ctor-default", 2, new (&m) T())                                                               \
+  X(Assignment, "Assign", 2, m = src)                                                                                  \
+  X(Identity, "Identity", 2, m.Identity())                                                                             \
+  X(Translate, "Translate", 2, m.Translate(kTx[p], kTy[p]))                                                            \
+  X(Scale, "Scale", 2, m.Scale(kSx[p], kSy[p]))                                                                        \
+  X(Rotate, "Rotate", 2, m.Rotate(kAngle[p]))                                                                          \
+  X(XShear, "XShear", 2, m.XShear(kShear[p]))                                                                          \
+  X(YShear, "YShear", 2, m.YShear(kShear[p]))                                                                          \
+  X(Affine, "Affine", 2, const double *e = kAffine[p]; m.Affine(e[0], e[1], e[2], e[3], e[4], e[5]))                   \
+  X(Mult, "Mult", 2, m.Mult(b[p]))                                                                                     \
+  X(Determinant, "Determinant", 2, Keep(m.Determinant()))                                                              \
+  X(Invert, "Invert", 2, m.Invert())                                                                                   \
+  X(TransformPoint, "TransformPoint", 2, m.TransformPoint(xs[k], ys[k], &ox[k], &oy[k]))                               \
+  X(IsDiagnoal, "IsDiagnoal", 3, Keep(m.IsDiagnoal()))                                                                 \
+  X(IsIdentity, "IsIdentity", 3, Keep(m.IsIdentity()))                                                                 \
+  X(IsSample, "IsSample", 3, Keep(m.IsSample()))
+
 namespace mvmembers {
 
 enum Member {
