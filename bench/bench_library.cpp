@@ -4,6 +4,7 @@
 // each call is identical.
 #include "callfloor.h"
 #include "harness.h"
+#include "support/members.h"
 
 #include <mivolane/TransMatrix3.h>
 
@@ -22,41 +23,49 @@ template <class T, class Op> void Add(const char *work, const char *impl, const 
                                  [f, op](benchmark::State &st) { Compose(st, Make<T>(f.rows), op); });
 }
 
+template <class V> void Keep(V v) { benchmark::DoNotOptimize(v); }
+
+// TransformPoint maps the point arrays; every other member composes. Only the
+// predicates run on the identity.
+template <class T, class Call>
+void AddMember(
+    mvmembers::Member member, const char *label, int fixtures, const char *impl, const Fixture &f, Call call) {
+    if (&f == &IdentityFixture() && fixtures < 3)
+        return;
+    if (member != mvmembers::kTransformPoint) {
+        Add<T>(label, impl, f, [call](T &m, int p) { call(m, p, 0, 0, nullptr, nullptr); });
+        return;
+    }
+    benchmark::RegisterBenchmark(Name(label, impl, f.name).c_str(), [f, call](benchmark::State &st) {
+        T m = Make<T>(f.rows);
+        MapPoints(st, [&m, &call](double x, double y, double *px, double *py) { call(m, 0, x, y, px, py); });
+    });
+}
+
 template <class T> void RegisterMembers(const char *impl) {
     const Steps &a = StepArgs();
-    for (const Fixture *fp : {&AffineFixture(), &ProjectiveFixture()}) {
-        const Fixture &f = *fp;
-        benchmark::RegisterBenchmark(Name("TransformPoint", impl, f.name).c_str(), [f](benchmark::State &st) {
-            const T m = Make<T>(f.rows);
-            MapPoints(st, [&m](double x, double y, double *px, double *py) { m.TransformPoint(x, y, px, py); });
-        });
-        Add<T>("Ctor-default", impl, f, [](T &m, int) { new (&m) T(); });
-        Add<T>("Ctor-nine", impl, f, [f](T &m, int) {
-            const Rows &r = f.rows;
-            new (&m)
-                T(r.m[0][0], r.m[0][1], r.m[0][2], r.m[1][0], r.m[1][1], r.m[1][2], r.m[2][0], r.m[2][1], r.m[2][2]);
-        });
-        Add<T>("Ctor-rows", impl, f, [f](T &m, int) { new (&m) T(const_cast<double(*)[3]>(f.rows.m)); });
-        const T src = Make<T>(f.rows);
-        Add<T>("Ctor-copy", impl, f, [src](T &m, int) { new (&m) T(src); });
-        Add<T>("Assign", impl, f, [src](T &m, int) { m = src; });
-        Add<T>("Identity", impl, f, [](T &m, int) { m.Identity(); });
-        Add<T>("Translate", impl, f, [&a](T &m, int p) { m.Translate(a.tx[p], a.ty[p]); });
-        Add<T>("Scale", impl, f, [&a](T &m, int p) { m.Scale(a.sx[p], a.sy[p]); });
-        Add<T>("Rotate", impl, f, [&a](T &m, int p) { m.Rotate(a.angle[p]); });
-        Add<T>("XShear", impl, f, [&a](T &m, int p) { m.XShear(a.shear[p]); });
-        Add<T>("YShear", impl, f, [&a](T &m, int p) { m.YShear(a.shear[p]); });
-        Add<T>("Affine", impl, f, [&a](T &m, int p) {
-            const double *e = a.affine[p];
-            m.Affine(e[0], e[1], e[2], e[3], e[4], e[5]);
-        });
-        const T b[2] = {Make<T>(a.mult[0]), Make<T>(a.mult[1])};
-        Add<T>("Mult", impl, f, [b0 = b[0], b1 = b[1]](T &m, int p) { m.Mult(p ? b1 : b0); });
-        Add<T>("Determinant", impl, f, [](T &m, int) { benchmark::DoNotOptimize(m.Determinant()); });
-        Add<T>("Invert", impl, f, [](T &m, int) { m.Invert(); });
+    const double(&kTx)[2] = a.tx, (&kTy)[2] = a.ty, (&kSx)[2] = a.sx, (&kSy)[2] = a.sy;
+    const double(&kAngle)[2] = a.angle, (&kShear)[2] = a.shear;
+    const double(&kAffine)[2][6] = a.affine;
+    const T b[2] = {Make<T>(a.mult[0]), Make<T>(a.mult[1])};
+    for (const Fixture *f : {&AffineFixture(), &ProjectiveFixture(), &IdentityFixture()}) {
+        const Rows &r = f->rows;
+        const T src = Make<T>(r);
+#define MIVOLANE_BENCH_ADD(member, label, fixtures, call)                                                              \
+  AddMember<T>(                                                                                                        \
+      mvmembers::k##member,                                                                                            \
+      label,                                                                                                           \
+      fixtures,                                                                                                        \
+      impl,                                                                                                            \
+      *f,                                                                                                              \
+      [&kTx, &kTy, &kSx, &kSy, &kAngle, &kShear, &kAffine, b, r, src](T &m, MIVOLANE_BENCH_PARAMETERS) { call; });
+        MIVOLANE_BENCH_CALLS(MIVOLANE_BENCH_ADD)
+#undef MIVOLANE_BENCH_ADD
+        if (f == &IdentityFixture())
+            continue;
         // A transform rebuilt from scratch, as per frame: six calls in a row
         // on one matrix, each reading what the one before has just stored.
-        Add<T>("Rebuild", impl, f, [&a, b0 = b[0]](T &m, int p) {
+        Add<T>("Rebuild", impl, *f, [&a, b0 = b[0]](T &m, int p) {
             m.Identity();
             m.Translate(a.tx[p], a.ty[p]);
             m.Rotate(a.angle[p]);
@@ -64,14 +73,6 @@ template <class T> void RegisterMembers(const char *impl) {
             m.Mult(b0);
             m.Invert();
         });
-    }
-    // The predicates stop at the first entry that fails; the identity makes
-    // each of them read every entry it examines.
-    for (const Fixture *fp : {&AffineFixture(), &ProjectiveFixture(), &IdentityFixture()}) {
-        const Fixture &f = *fp;
-        Add<T>("IsDiagnoal", impl, f, [](T &m, int) { benchmark::DoNotOptimize(m.IsDiagnoal()); });
-        Add<T>("IsIdentity", impl, f, [](T &m, int) { benchmark::DoNotOptimize(m.IsIdentity()); });
-        Add<T>("IsSample", impl, f, [](T &m, int) { benchmark::DoNotOptimize(m.IsSample()); });
     }
 }
 

@@ -61,6 +61,15 @@ template <class Op> void Measure(const std::string &name, Op op) {
     }
 }
 
+// A member's benchmark call: p alternates between 0 and 1, and the point is
+// the next of the arrays.
+template <class Call> void MeasureCall(const std::string &name, Call call) {
+    Measure(name, [&call](int i) {
+        const int k = i % kPoints;
+        call(i & 1, xs[k], ys[k], &ox[k], &oy[k]);
+    });
+}
+
 template <class T> void Members(const char *impl, const char *fixture, const Rows &rows) {
     const std::string at = std::string("/") + impl + "/" + fixture;
     const Rows r = rows;
@@ -70,13 +79,9 @@ template <class T> void Members(const char *impl, const char *fixture, const Row
     const double c = std::cos(0.3), s = std::sin(0.3);
     const double kAffine[2][6] = {{c, s, -s, c, 1.0, 2.0}, {c, -s, s, c, -(c + 2 * s), -(-s + 2 * c)}};
     // Each member from the same matrix, the one the fixture names.
-#define MIVOLANE_BENCH_MEASURE(name, label, fixtures, call)                                                            \
+#define MIVOLANE_BENCH_MEASURE(member, label, fixtures, call)                                                          \
   m = src;                                                                                                             \
-  Measure(label + at, [&](int i) {                                                                                     \
-  [[maybe_unused]] const int p = i & 1;                                                                                \
-  [[maybe_unused]] const int k = i % kPoints;                                                                          \
-  call;                                                                                                                \
-  });
+  MeasureCall(label + at, [&](MIVOLANE_BENCH_PARAMETERS) { call; });
     MIVOLANE_BENCH_CALLS(MIVOLANE_BENCH_MEASURE)
 #undef MIVOLANE_BENCH_MEASURE
 }

@@ -117,7 +117,12 @@
 //             source), b (T[2], Mult's arguments), p (0 or 1: a step, or the
 //             one that undoes it, so that values stay in range), kTx, kTy,
 //             kSx, kSy, kAngle, kShear ([2]) and kAffine ([2][6]) the step
-//             arguments, k (a point of xs, ys, ox, oy) and Keep(v)
+//             arguments, x, y, px, py (a point and where it goes) and Keep(v)
+// The parameters of a function whose body is a benchmark call.
+#define MIVOLANE_BENCH_PARAMETERS                                                                                      \
+  [[maybe_unused]] int p, [[maybe_unused]] double x, [[maybe_unused]] double y, [[maybe_unused]] double *px,           \
+      [[maybe_unused]] double *py
+
 #define MIVOLANE_BENCH_CALLS(X)                                                                                        \
   X(CopyConstructor, "Ctor-copy", 2, new (&m) T(src))                                                                  \
   X(NineValueConstructor,                                                                                              \
@@ -137,7 +142,7 @@
   X(Mult, "Mult", 2, m.Mult(b[p]))                                                                                     \
   X(Determinant, "Determinant", 2, Keep(m.Determinant()))                                                              \
   X(Invert, "Invert", 2, m.Invert())                                                                                   \
-  X(TransformPoint, "TransformPoint", 2, m.TransformPoint(xs[k], ys[k], &ox[k], &oy[k]))                               \
+  X(TransformPoint, "TransformPoint", 2, m.TransformPoint(x, y, px, py))                                               \
   X(IsDiagnoal, "IsDiagnoal", 3, Keep(m.IsDiagnoal()))                                                                 \
   X(IsIdentity, "IsIdentity", 3, Keep(m.IsIdentity()))                                                                 \
   X(IsSample, "IsSample", 3, Keep(m.IsSample()))
