@@ -24,29 +24,27 @@ import subprocess
 import sys
 import tempfile
 
-# The members come from the test code's member table; the benchmark names the
-# constructors and operator= in its own short spellings (the baseline's keys).
+# The members and the benchmark's names for them (the baseline's keys) come
+# from the test code's member table; the report spells out a few in full.
 MEMBERS_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support", "members.h")
-BENCH_NAMES = {
-    "CopyConstructor": ("Ctor-copy", "CTransMatrix3(copy)"),
-    "NineValueConstructor": ("Ctor-nine", "CTransMatrix3(9 doubles)"),
-    "ArrayConstructor": ("Ctor-rows", "CTransMatrix3(rows)"),
-    "DefaultConstructor": ("Ctor-default", "CTransMatrix3()"),
-    "Assignment": ("Assign", "operator="),
+LABELS = {
+    "Ctor-copy": "CTransMatrix3(copy)",
+    "Ctor-nine": "CTransMatrix3(9 doubles)",
+    "Ctor-rows": "CTransMatrix3(rows)",
+    "Ctor-default": "CTransMatrix3()",
+    "Assign": "operator=",
 }
-# Cases of the differential test that are not members of their own.
-NOT_MEMBERS = {"MultSelf"}
 
 
 def read_members(path):
     """(bench name, label) for each exported member, in the table's order."""
     with open(path) as f:
         text = f.read()
-    table = re.search(r"#define MIVOLANE_MEMBERS\(X\)(.*?)\n\n", text, re.S)
-    names = re.findall(r"X\((\w+),", table.group(1)) if table else []
+    table = re.search(r"#define MIVOLANE_BENCH_CALLS\(X\)(.*?)\n\n", text, re.S)
+    names = re.findall(r"X\(\w+,[\s\\]*\"([^\"]+)\"", table.group(1)) if table else []
     if not names:
-        sys.exit(f"report.py: error: no member table in {path}")
-    return [BENCH_NAMES.get(n, (n, n)) for n in names if n not in NOT_MEMBERS]
+        sys.exit(f"report.py: error: no benchmark calls in {path}")
+    return [(n, LABELS.get(n, n)) for n in names]
 
 
 MEMBERS = read_members(MEMBERS_H)
