@@ -52,13 +52,7 @@ template <class T> void RegisterMembers(const char *impl) {
         const Rows &r = f->rows;
         const T src = Make<T>(r);
 #define MIVOLANE_BENCH_ADD(member, label, fixtures, call)                                                              \
-  AddMember<T>(                                                                                                        \
-      mvmembers::k##member,                                                                                            \
-      label,                                                                                                           \
-      fixtures,                                                                                                        \
-      impl,                                                                                                            \
-      *f,                                                                                                              \
-      [&kTx, &kTy, &kSx, &kSy, &kAngle, &kShear, &kAffine, b, r, src](T &m, MIVOLANE_BENCH_PARAMETERS) { call; });
+  AddMember<T>(mvmembers::k##member, label, fixtures, impl, *f, [=](T &m, MIVOLANE_BENCH_PARAMETERS) { call; });
         MIVOLANE_BENCH_CALLS(MIVOLANE_BENCH_ADD)
 #undef MIVOLANE_BENCH_ADD
         if (f == &IdentityFixture())

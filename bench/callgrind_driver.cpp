@@ -81,7 +81,7 @@ template <class T> void Members(const char *impl, const char *fixture, const Row
     // Each member from the same matrix, the one the fixture names.
 #define MIVOLANE_BENCH_MEASURE(member, label, fixtures, call)                                                          \
   m = src;                                                                                                             \
-  MeasureCall(label + at, [&](MIVOLANE_BENCH_PARAMETERS) { call; });
+  MeasureCall(std::string(label) + at, [&](MIVOLANE_BENCH_PARAMETERS) { call; });
     MIVOLANE_BENCH_CALLS(MIVOLANE_BENCH_MEASURE)
 #undef MIVOLANE_BENCH_MEASURE
 }

@@ -168,7 +168,7 @@ std::string Results(const Outcome &o) {
 
 template <class Matrix> Outcome Result(const mvmembers::Call<Matrix> &call) {
     Outcome o = {};
-    std::memcpy(o.m, call.t, sizeof o.m);
+    std::memcpy(o.m, call.t->m, sizeof o.m);
     o.r[0] = B(call.d);
     o.r[1] = B(call.x);
     o.r[2] = B(call.y);
@@ -179,7 +179,7 @@ template <class Matrix> Outcome Result(const mvmembers::Call<Matrix> &call) {
 Outcome ViaMember(const mvdiff::Case &c) {
     alignas(CTransMatrix3) unsigned char store[sizeof(CTransMatrix3)];
     Inputs<CTransMatrix3> in(c);
-    std::memcpy(store, &in.t, sizeof store);
+    std::memcpy(store, static_cast<const void *>(&in.t), sizeof store);
     mvmembers::Call<CTransMatrix3> call = in.Call();
     call.t = reinterpret_cast<CTransMatrix3 *>(store);
     std::fesetround(kModes[c.mode]);

@@ -155,9 +155,13 @@ enum Member {
 #undef MIVOLANE_MEMBER_ENUM
 };
 
-#define MIVOLANE_MEMBER_COUNT(name, readsA, readsB, args, keptRows) +1
-const int kMemberCount = 0 MIVOLANE_MEMBERS(MIVOLANE_MEMBER_COUNT);
-#undef MIVOLANE_MEMBER_COUNT
+// One byte a member.
+struct MemberSlots {
+#define MIVOLANE_MEMBER_SLOT(name, readsA, readsB, args, keptRows) char name;
+    MIVOLANE_MEMBERS(MIVOLANE_MEMBER_SLOT)
+#undef MIVOLANE_MEMBER_SLOT
+};
+const int kMemberCount = sizeof(MemberSlots);
 
 } // namespace mvmembers
 
