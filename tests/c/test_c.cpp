@@ -69,7 +69,7 @@ void ApplyC(mivolane_matrix &t, const mvcases::Step &s) {
     mivolane_matrix b;
     std::memcpy(b.m, s.a, sizeof b.m);
     mvmembers::Call<mivolane_matrix> call{&t, &b, s.a, rows, s.a};
-    mvmembers::CallC(mvcases::InfoOf(s.op).member, call);
+    call.RunC(mvcases::InfoOf(s.op).member);
 }
 
 TEST(CTables, CopiesMoveEveryBit) {
@@ -183,8 +183,7 @@ Outcome ViaMember(const mvdiff::Case &c) {
     mvmembers::Call<CTransMatrix3> call = in.Call();
     call.t = reinterpret_cast<CTransMatrix3 *>(store);
     std::fesetround(kModes[c.mode]);
-    mvmembers::CallMember(
-        mvmembers::Member(c.member), call, [&store](const auto &...v) { new (store) CTransMatrix3(v...); });
+    call.Run(mvmembers::Member(c.member), [&store](const auto &...v) { new (store) CTransMatrix3(v...); });
     std::fesetround(FE_TONEAREST);
     return Result(call);
 }
@@ -193,7 +192,7 @@ Outcome ViaC(const mvdiff::Case &c) {
     Inputs<mivolane_matrix> in(c);
     mvmembers::Call<mivolane_matrix> call = in.Call();
     std::fesetround(kModes[c.mode]);
-    mvmembers::CallC(mvmembers::Member(c.member), call);
+    call.RunC(mvmembers::Member(c.member));
     std::fesetround(FE_TONEAREST);
     return Result(call);
 }

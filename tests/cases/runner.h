@@ -52,7 +52,7 @@ inline void Apply(CTransMatrix3 &t, const Step &s) {
     double rows[3][3];
     __builtin_memcpy(rows, a, sizeof rows);
     mvmembers::Call<CTransMatrix3> call{&t, &b, a, rows, a};
-    mvmembers::CallMember(InfoOf(s.op).member, call, mvmembers::ConstructByCopy{&t});
+    call.Run(InfoOf(s.op).member, mvmembers::ConstructByCopy{&t});
 }
 
 // Each Run* returns the number of values it checked; Sink is called as

@@ -135,7 +135,7 @@ Outcome RunLibrary(const Case &c, std::string &problems) {
 
     std::fesetround(kModes[c.mode].fe);
     const FpControl before = ReadControl();
-    mvmembers::CallMember(Member(c.member), call, [at](const auto &...v) { new (at) CTransMatrix3(v...); });
+    call.Run(Member(c.member), [at](const auto &...v) { new (at) CTransMatrix3(v...); });
     const FpControl after = ReadControl();
     std::fesetround(FE_TONEAREST);
 

@@ -19,22 +19,19 @@ template <class Matrix> struct Call {
     double x = 0, y = 0, d = 0;
     int truth = 0;
     bool ok = true;
+
+    // The member's call on the library. construct(args...) builds a
+    // CTransMatrix3 over *t: placement new over the old bits where the caller
+    // has it, a copy of a local one where not.
+    template <class Construct> void Run(Member member, Construct construct) {
+        switch (member) { MIVOLANE_MEMBER_CALLS(MIVOLANE_MEMBER_CASE) }
+    }
+
+    // Its counterpart in the C library (support/calls_c.h).
+    void RunC(Member member);
 };
 
-// construct(args...) builds a CTransMatrix3 over *c.t: placement new over the
-// old bits where the caller has it, a copy of a local one where not.
-template <class Construct> void CallMember(Member member, Call<CTransMatrix3> &c, Construct construct) {
-    CTransMatrix3 *const t = c.t;
-    const CTransMatrix3 *const o = c.o;
-    const double *const e = c.e, *const s = c.s;
-    double(*const rows)[3] = c.rows;
-    double &x = c.x, &y = c.y, &d = c.d;
-    int &truth = c.truth;
-    bool &ok = c.ok;
-    switch (member) { MIVOLANE_MEMBER_CALLS(MIVOLANE_MEMBER_CASE) }
-}
-
-// A construct for CallMember without placement new.
+// A construct for Run without placement new.
 struct ConstructByCopy {
     CTransMatrix3 *t;
     template <class... Args> void operator()(const Args &...args) const {

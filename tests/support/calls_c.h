@@ -10,13 +10,7 @@
 
 namespace mvmembers {
 
-inline void CallC(Member member, Call<mivolane_matrix> &c) {
-    mivolane_matrix *const t = c.t;
-    const mivolane_matrix *const o = c.o;
-    const double *const e = c.e, *const s = c.s;
-    double(*const rows)[3] = c.rows;
-    double &x = c.x, &y = c.y, &d = c.d;
-    int &truth = c.truth;
+template <> inline void Call<mivolane_matrix>::RunC(Member member) {
     switch (member) { MIVOLANE_C_CALLS(MIVOLANE_MEMBER_CASE) }
 }
 

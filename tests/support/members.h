@@ -39,7 +39,7 @@
 //   s     const double *, the scalar arguments   x, y  double, TransformPoint's results
 //   d     double, Determinant's result           truth int, a predicate's result
 //   ok    bool, operator= returned its receiver
-// CallMember (support/calls.h) expands it into a switch over Member that
+// Call::Run (support/calls.h) expands it into a switch over Member that
 // covers every member or fails to compile under -Wswitch.
 #define MIVOLANE_MEMBER_CALLS(X)                                                                                       \
   X(CopyConstructor, construct(*o))                                                                                    \

@@ -68,13 +68,15 @@ template <class Matrix, class Invoke> void RunWith(Record &r, Invoke invoke) {
 // The library's member.
 inline void Run(Record &r) {
     RunWith<CTransMatrix3>(r, [](Member member, mvmembers::Call<CTransMatrix3> &call) {
-        mvmembers::CallMember(member, call, mvmembers::ConstructByCopy{call.t});
+        call.Run(member, mvmembers::ConstructByCopy{call.t});
     });
 }
 
 #if defined(COMPARE_C_API)
 // The same through MivolaneC's C function that wraps the member.
-inline void RunC(Record &r) { RunWith<mivolane_matrix>(r, mvmembers::CallC); }
+inline void RunC(Record &r) {
+    RunWith<mivolane_matrix>(r, [](Member member, mvmembers::Call<mivolane_matrix> &call) { call.RunC(member); });
+}
 #endif
 
 } // namespace compare
