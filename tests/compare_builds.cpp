@@ -13,67 +13,73 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
+#include <new>
 #include <random>
 
 #include "support/bits.h"
+#include "support/calls.h"
 
-struct Lib {
-    void (*ctor9)(void *, double, double, double, double, double, double, double, double, double);
-    void (*ctorRows)(void *, double (*)[3]);
-    void (*ctorCopy)(void *, const void *);
-    void *(*assign)(void *, const void *);
-    void (*ctorDef)(void *);
-    void (*identity)(void *);
-    void (*translate)(void *, double, double);
-    void (*scale)(void *, double, double);
-    void (*rotate)(void *, double);
-    void (*xshear)(void *, double);
-    void (*yshear)(void *, double);
-    void (*affine)(void *, double, double, double, double, double, double);
-    void (*mult)(void *, const void *);
-    double (*det)(void *);
-    void (*invert)(void *);
-    void (*tp)(const void *, double, double, double *, double *);
-    int (*isd)(void *);
-    int (*isi)(void *);
-    int (*iss)(void *);
-};
-template <class F> void get(void *h, const char *n, F &f) {
-    void *p = dlsym(h, n);
-    if (!p) {
-        std::fprintf(stderr, "mivolane-compare-builds: missing export %s\n", n);
-        std::exit(2);
+namespace {
+
+using mvmembers::Member;
+
+// A member's exported function: the object's address first, as the C++ ABI
+// passes it.
+template <class F> struct Exported;
+template <class R, class... A> struct Exported<R(A...)> { typedef R (*Type)(const void *, A...); };
+
+// A matrix of build K: nine doubles like CTransMatrix3, whose members call
+// that build's exports.
+template <int K> class Via {
+public:
+    typedef Via Self;
+    static void *symbol[mvmembers::kMemberCount];
+
+    template <class F> static F Fn(Member member) {
+        F f;
+        std::memcpy(&f, &symbol[member], sizeof f);
+        return f;
     }
-    std::memcpy(&f, &p, sizeof p);
-}
-Lib load(const char *path) {
+
+    Via() { Fn<void (*)(void *)>(mvmembers::kDefaultConstructor)(this); }
+    Via(double m00, double m01, double m02, double m10, double m11, double m12, double m20, double m21, double m22) {
+        typedef void (*Nine)(void *, double, double, double, double, double, double, double, double, double);
+        Fn<Nine>(mvmembers::kNineValueConstructor)(this, m00, m01, m02, m10, m11, m12, m20, m21, m22);
+    }
+    Via(double (*const rows)[3]) { Fn<void (*)(void *, double(*)[3])>(mvmembers::kArrayConstructor)(this, rows); }
+    Via(const Via &other) { Fn<void (*)(void *, const void *)>(mvmembers::kCopyConstructor)(this, &other); }
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): the build's operator= handles it
+    Via &operator=(const Via &other) {
+        return *static_cast<Via *>(Fn<void *(*)(void *, const void *)>(mvmembers::kAssignment)(this, &other));
+    }
+#define MIVOLANE_VIA_MEMBER(result, name, parameters, qualifier)                                                       \
+  template <class... A> result name(const A &...a) qualifier {                                                         \
+    return Fn<typename Exported<result parameters>::Type>(mvmembers::k##name)(this, a...);                             \
+  }
+    MIVOLANE_MEMBER_SIGNATURES(MIVOLANE_VIA_MEMBER)
+#undef MIVOLANE_VIA_MEMBER
+
+    double m[3][3];
+};
+template <int K> void *Via<K>::symbol[mvmembers::kMemberCount];
+
+// Loads a build into a link namespace of its own and finds every member.
+template <int K> void Load(const char *path) {
     void *h = dlmopen(LM_ID_NEWLM, path, RTLD_NOW | RTLD_LOCAL);
     if (!h) {
         std::fprintf(stderr, "mivolane-compare-builds: %s\n", dlerror());
         std::exit(2);
     }
-    Lib l;
-    get(h, "_ZN13CTransMatrix3C1Eddddddddd", l.ctor9);
-    get(h, "_ZN13CTransMatrix3C1EPA3_d", l.ctorRows);
-    get(h, "_ZN13CTransMatrix3C1ERKS_", l.ctorCopy);
-    get(h, "_ZN13CTransMatrix3aSERKS_", l.assign);
-    get(h, "_ZN13CTransMatrix3C1Ev", l.ctorDef);
-    get(h, "_ZN13CTransMatrix38IdentityEv", l.identity);
-    get(h, "_ZN13CTransMatrix39TranslateEdd", l.translate);
-    get(h, "_ZN13CTransMatrix35ScaleEdd", l.scale);
-    get(h, "_ZN13CTransMatrix36RotateEd", l.rotate);
-    get(h, "_ZN13CTransMatrix36XShearEd", l.xshear);
-    get(h, "_ZN13CTransMatrix36YShearEd", l.yshear);
-    get(h, "_ZN13CTransMatrix36AffineEdddddd", l.affine);
-    get(h, "_ZN13CTransMatrix34MultERKS_", l.mult);
-    get(h, "_ZN13CTransMatrix311DeterminantEv", l.det);
-    get(h, "_ZN13CTransMatrix36InvertEv", l.invert);
-    get(h, "_ZNK13CTransMatrix314TransformPointEddPdS0_", l.tp);
-    get(h, "_ZN13CTransMatrix310IsDiagnoalEv", l.isd);
-    get(h, "_ZN13CTransMatrix310IsIdentityEv", l.isi);
-    get(h, "_ZN13CTransMatrix38IsSampleEv", l.iss);
-    return l;
+#define MIVOLANE_LOAD_SYMBOL(name, exported)                                                                           \
+  Via<K>::symbol[mvmembers::k##name] = dlsym(h, exported);                                                             \
+  if (!Via<K>::symbol[mvmembers::k##name]) {                                                                           \
+    std::fprintf(stderr, "mivolane-compare-builds: missing export %s\n", exported);                                    \
+    std::exit(2);                                                                                                      \
+  }
+    MIVOLANE_MEMBER_SYMBOLS(MIVOLANE_LOAD_SYMBOL)
+#undef MIVOLANE_LOAD_SYMBOL
 }
+
 std::mt19937_64 rng(12345);
 double special() {
     static const double v[] = {0.0,      -0.0,    1.0,   -1.0,   HUGE_VAL, -HUGE_VAL, std::nan(""),
@@ -92,18 +98,65 @@ double val() {
         return std::ldexp(double(int64_t(rng() >> 11)) / 9007199254740992.0, int(rng() % 40) - 20);
     }
 }
+
+// One call's inputs: the receiver's bits, the other matrix (Mult's argument,
+// a copy's source, a constructor's values), the scalar arguments.
+struct Inputs {
+    Member member;
+    double e[9], f[9], ar[6];
+    bool self; // operator= onto itself
+    int alias; // TransformPoint again with x written into row 1 at this column
+};
+
+struct Outcome {
+    double m[9], other[9], scalar[3]; // the receiver and the other matrix afterwards; d, x, y
+    int truth;
+    bool ok;
+};
+
+template <int K> Outcome Run(const Inputs &in) {
+    alignas(Via<K>) unsigned char target[sizeof(Via<K>)], source[sizeof(Via<K>)];
+    std::memcpy(target, in.e, sizeof target);
+    std::memcpy(source, in.f, sizeof source);
+    Via<K> *t = reinterpret_cast<Via<K> *>(target);
+    double rows[3][3];
+    std::memcpy(rows, in.f, sizeof rows);
+    mvmembers::Call<Via<K>> call{t, in.self ? t : reinterpret_cast<Via<K> *>(source), in.f, rows, in.ar};
+    call.Run(in.member, [&target](const auto &...v) { new (target) Via<K>(v...); });
+    Outcome o;
+    if (in.member == mvmembers::kTransformPoint) // as the aliasing rule allows
+        t->TransformPoint(in.ar[0], in.ar[1], &t->m[1][in.alias], &call.y);
+    std::memcpy(o.m, target, sizeof o.m);
+    std::memcpy(o.other, source, sizeof o.other);
+    o.scalar[0] = call.d;
+    o.scalar[1] = call.x;
+    o.scalar[2] = call.y;
+    o.truth = call.truth;
+    o.ok = call.ok;
+    return o;
+}
+
 bool same(double a, double b) { return mvbits::SameResult(mvbits::BitsOf(a), mvbits::BitsOf(b)); }
-bool bits(double a, double b) { return std::memcmp(&a, &b, 8) == 0; }
+bool bits(double a, double b) { return mvbits::BitsOf(a) == mvbits::BitsOf(b); }
 long fails = 0, checks = 0;
-void cmp(const char *what, const double *a, const double *b, int n, bool exact = false) {
+void cmp(const char *member, const char *what, const double *a, const double *b, int n, bool exact = false) {
     for (int i = 0; i < n; ++i) {
         ++checks;
         if (!(exact ? bits(a[i], b[i]) : same(a[i], b[i]))) {
             if (fails++ < 10)
-                std::printf("MISMATCH %s [%d] %a vs %a\n", what, i, a[i], b[i]);
+                std::printf("MISMATCH %s %s [%d] %a vs %a\n", member, what, i, a[i], b[i]);
         }
     }
 }
+
+const char *const kNames[mvmembers::kMemberCount] = {
+#define MIVOLANE_MEMBER_NAME(name, readsA, readsB, args, keptRows) #name,
+    MIVOLANE_MEMBERS(MIVOLANE_MEMBER_NAME)
+#undef MIVOLANE_MEMBER_NAME
+};
+
+} // namespace
+
 int main(int argc, char **argv) {
     long n = 300000;
     if (argc == 4) {
@@ -118,121 +171,34 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: mivolane-compare-builds OLD.so NEW.so [iterations]\n");
         return 2;
     }
-    Lib A = load(argv[1]), B = load(argv[2]);
+    Load<0>(argv[1]);
+    Load<1>(argv[2]);
     for (long it = 0; it < n; ++it) {
-        double e[9], ar[8];
-        int mode = static_cast<int>(rng() % 3);
-        for (int i = 0; i < 9; ++i)
-            e[i] = mode == 0
-                       ? val()
-                       : (mode == 1 ? std::ldexp(double(int64_t(rng() >> 11)) / 9007199254740992.0, int(rng() % 6) - 3)
-                                    : (rng() % 3 ? double(int(rng() % 5) - 2) : val()));
-        for (int i = 0; i < 8; ++i)
-            ar[i] = rng() % 2 ? val() : double(int(rng() % 7) - 3) * 0.5;
-        alignas(16) double ma[9], mb[9], ba[9], bb[9];
-        A.ctor9(ma, e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]);
-        B.ctor9(mb, e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]);
-        cmp("ctor9", ma, mb, 9, true);
-        double rows[3][3];
-        std::memcpy(rows, e, 72);
-        A.ctorRows(ba, rows);
-        B.ctorRows(bb, rows);
-        cmp("rows", ba, bb, 9, true);
-        int op = static_cast<int>(rng() % 16);
-        double ra = 0, rb = 0;
-        switch (op) {
-        case 0:
-            A.translate(ma, ar[0], ar[1]);
-            B.translate(mb, ar[0], ar[1]);
-            break;
-        case 1:
-            A.scale(ma, ar[0], ar[1]);
-            B.scale(mb, ar[0], ar[1]);
-            break;
-        case 2:
-            A.rotate(ma, ar[0]);
-            B.rotate(mb, ar[0]);
-            break;
-        case 3:
-            A.xshear(ma, ar[0]);
-            B.xshear(mb, ar[0]);
-            break;
-        case 4:
-            A.yshear(ma, ar[0]);
-            B.yshear(mb, ar[0]);
-            break;
-        case 5:
-            A.affine(ma, ar[0], ar[1], ar[2], ar[3], ar[4], ar[5]);
-            B.affine(mb, ar[0], ar[1], ar[2], ar[3], ar[4], ar[5]);
-            break;
-        case 6: {
-            double f[9];
-            for (auto &x : f)
-                x = rng() % 2 ? val() : double(int(rng() % 5) - 2);
-            A.ctor9(ba, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]);
-            B.ctor9(bb, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]);
-            A.mult(ma, ba);
-            B.mult(mb, bb);
-            cmp("mult arg", ba, bb, 9, true);
-            break;
+        Inputs in;
+        in.member = Member(rng() % mvmembers::kMemberCount);
+        const int mode = static_cast<int>(rng() % 3);
+        for (double &x : in.e)
+            x = mode == 0
+                    ? val()
+                    : (mode == 1 ? std::ldexp(double(int64_t(rng() >> 11)) / 9007199254740992.0, int(rng() % 6) - 3)
+                                 : (rng() % 3 ? double(int(rng() % 5) - 2) : val()));
+        for (double &x : in.f)
+            x = rng() % 2 ? val() : double(int(rng() % 5) - 2);
+        for (double &x : in.ar)
+            x = rng() % 2 ? val() : double(int(rng() % 7) - 3) * 0.5;
+        in.self = in.member == mvmembers::kAssignment && rng() % 2;
+        in.alias = static_cast<int>(rng() % 3);
+        const Outcome a = Run<0>(in), b = Run<1>(in);
+        const char *name = kNames[in.member];
+        const bool copy = mvmembers::MovesBits(in.member);
+        cmp(name, "matrix", a.m, b.m, 9, copy);
+        cmp(name, "other matrix", a.other, b.other, 9, copy);
+        cmp(name, "results", a.scalar, b.scalar, 3);
+        ++checks;
+        if (a.truth != b.truth || a.ok != b.ok) {
+            if (fails++ < 10)
+                std::printf("MISMATCH %s result %d/%d vs %d/%d\n", name, a.truth, a.ok, b.truth, b.ok);
         }
-        case 7:
-            A.mult(ma, ma);
-            B.mult(mb, mb);
-            break;
-        case 8:
-            ra = A.det(ma);
-            rb = B.det(mb);
-            cmp("det", &ra, &rb, 1);
-            break;
-        case 9:
-            A.invert(ma);
-            B.invert(mb);
-            break;
-        case 10: {
-            double xa, ya, xb, yb;
-            A.tp(ma, ar[0], ar[1], &xa, &ya);
-            B.tp(mb, ar[0], ar[1], &xb, &yb);
-            cmp("tp x", &xa, &xb, 1);
-            cmp("tp y", &ya, &yb, 1);
-            // px into row 1, as the aliasing rule allows
-            int k = static_cast<int>(rng() % 3);
-            A.tp(ma, ar[0], ar[1], &ma[3 + k], &ya);
-            B.tp(mb, ar[0], ar[1], &mb[3 + k], &yb);
-            cmp("tp alias y", &ya, &yb, 1);
-            break;
-        }
-        case 11: {
-            int a1 = A.isd(ma), b1 = B.isd(mb), a2 = A.isi(ma), b2 = B.isi(mb), a3 = A.iss(ma), b3 = B.iss(mb);
-            ++checks;
-            if (a1 != b1 || a2 != b2 || a3 != b3) {
-                if (fails++ < 10)
-                    std::printf("MISMATCH predicates\n");
-            }
-            break;
-        }
-        case 12:
-            A.ctorCopy(ba, ma);
-            B.ctorCopy(bb, mb);
-            cmp("copy", ba, bb, 9, true);
-            break;
-        case 13:
-            A.assign(ba, ma);
-            B.assign(bb, mb);
-            cmp("assign", ba, bb, 9, true);
-            A.assign(ma, ma);
-            B.assign(mb, mb);
-            break;
-        case 14:
-            A.identity(ma);
-            B.identity(mb);
-            break;
-        case 15:
-            A.ctorDef(ma);
-            B.ctorDef(mb);
-            break;
-        }
-        cmp("matrix", ma, mb, 9);
     }
     std::printf("%ld checks, %ld mismatches\n", checks, fails);
     return fails != 0;

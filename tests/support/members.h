@@ -6,6 +6,8 @@
 //   keptRows  the rows it leaves as they were, a mask (1: row 0, 2: row 1, 4: row 2)
 // MultSelf is Mult with the receiver as its own argument, a case of its own.
 // The order numbers the differential test's members and its seed corpus.
+// Beside it, in this header: each member's call on the library and on the C
+// library, the declarations, the exported symbols, and the benchmarks' calls.
 #ifndef MIVOLANE_TESTS_SUPPORT_MEMBERS_H
 #define MIVOLANE_TESTS_SUPPORT_MEMBERS_H
 
@@ -88,6 +90,31 @@
   X(IsIdentity, truth = mivolane_is_identity(t))                                                                       \
   X(IsSample, truth = mivolane_is_unit_linear(t))
 
+// The exported symbol of each member (Itanium C++ ABI), X(Name, symbol);
+// MultSelf calls Mult's. The binary interface itself is checked against the
+// ABI baseline; this is how a test reaches the members of a loaded build.
+#define MIVOLANE_MEMBER_SYMBOLS(X)                                                                                     \
+  X(CopyConstructor, "_ZN13CTransMatrix3C1ERKS_")                                                                      \
+  X(NineValueConstructor, "_ZN13CTransMatrix3C1Eddddddddd")                                                            \
+  X(ArrayConstructor, "_ZN13CTransMatrix3C1EPA3_d")                                                                    \
+  X(DefaultConstructor, "_ZN13CTransMatrix3C1Ev")                                                                      \
+  X(Assignment, "_ZN13CTransMatrix3aSERKS_")                                                                           \
+  X(Identity, "_ZN13CTransMatrix38IdentityEv")                                                                         \
+  X(Translate, "_ZN13CTransMatrix39TranslateEdd")                                                                      \
+  X(Scale, "_ZN13CTransMatrix35ScaleEdd")                                                                              \
+  X(Rotate, "_ZN13CTransMatrix36RotateEd")                                                                             \
+  X(XShear, "_ZN13CTransMatrix36XShearEd")                                                                             \
+  X(YShear, "_ZN13CTransMatrix36YShearEd")                                                                             \
+  X(Affine, "_ZN13CTransMatrix36AffineEdddddd")                                                                        \
+  X(Mult, "_ZN13CTransMatrix34MultERKS_")                                                                              \
+  X(MultSelf, "_ZN13CTransMatrix34MultERKS_")                                                                          \
+  X(Determinant, "_ZN13CTransMatrix311DeterminantEv")                                                                  \
+  X(Invert, "_ZN13CTransMatrix36InvertEv")                                                                             \
+  X(TransformPoint, "_ZNK13CTransMatrix314TransformPointEddPdS0_")                                                     \
+  X(IsDiagnoal, "_ZN13CTransMatrix310IsDiagnoalEv")                                                                    \
+  X(IsIdentity, "_ZN13CTransMatrix310IsIdentityEv")                                                                    \
+  X(IsSample, "_ZN13CTransMatrix38IsSampleEv")
+
 // The declarations of the exported members other than the constructors and
 // operator=, X(result, Name, parameters, qualifier), as CTransMatrix3 declares
 // them; Self is the declaring class. A class with the same signatures (the
@@ -162,6 +189,13 @@ struct MemberSlots {
 #undef MIVOLANE_MEMBER_SLOT
 };
 const int kMemberCount = sizeof(MemberSlots);
+
+// The members whose results are copies: every bit moved, NaN payloads
+// included. Everything else is computed.
+inline bool MovesBits(Member member) {
+    return member == kCopyConstructor || member == kNineValueConstructor || member == kArrayConstructor ||
+           member == kDefaultConstructor || member == kAssignment || member == kIdentity;
+}
 
 } // namespace mvmembers
 

@@ -155,7 +155,7 @@ void TestMain() {
 #endif
         SetRounding(compare::kNearest);
         ++records[want.member];
-        const bool copy = compare::IsCopy(want.member);
+        const bool copy = mvmembers::MovesBits(compare::Member(want.member));
         int first = -1;
         for (int k = 0; k < 11 && first < 0; ++k)
             if (!Same(got.out[k], want.out[k], copy))

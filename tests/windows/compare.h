@@ -34,14 +34,6 @@ struct Record {
 };
 static_assert(sizeof(Record) == 8 + 38 * 8, "the file layout");
 
-// Members whose results are copies: bits must match, NaN payloads included.
-// Everything else is computed, and there any NaN matches any NaN.
-inline bool IsCopy(unsigned member) {
-    return member == mvmembers::kCopyConstructor || member == mvmembers::kNineValueConstructor ||
-           member == mvmembers::kArrayConstructor || member == mvmembers::kDefaultConstructor ||
-           member == mvmembers::kAssignment || member == mvmembers::kIdentity;
-}
-
 // The matrix afterwards, then the returned value or the mapped x and y; 0
 // where the member returns nothing.
 template <class Matrix> void Store(Record &r, const Matrix &t, const mvmembers::Call<Matrix> &call) {
