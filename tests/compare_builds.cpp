@@ -29,7 +29,7 @@ template <class F> struct Exported;
 template <class R, class... A> struct Exported<R(A...)> { typedef R (*Type)(const void *, A...); };
 
 // A matrix of build K: nine doubles like CTransMatrix3, whose members call
-// that build's exports.
+// that build's exports (none of them const here: the calls need not be).
 template <int K> class Via {
 public:
     typedef Via Self;
@@ -53,7 +53,7 @@ public:
         return *static_cast<Via *>(Fn<void *(*)(void *, const void *)>(mvmembers::kAssignment)(this, &other));
     }
 #define MIVOLANE_VIA_MEMBER(result, name, parameters, qualifier)                                                       \
-  template <class... A> result name(const A &...a) qualifier {                                                         \
+  template <class... A> result name(const A &...a) {                                                                   \
     return Fn<typename Exported<result parameters>::Type>(mvmembers::k##name)(this, a...);                             \
   }
     MIVOLANE_MEMBER_SIGNATURES(MIVOLANE_VIA_MEMBER)
