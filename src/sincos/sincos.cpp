@@ -14,9 +14,25 @@
 #  include <intrin.h>
 #endif
 
+// The first stage's pieces are inlined into one frame: its cost is mostly
+// call and spill overhead otherwise.
+#if defined(__GNUC__) || defined(__clang__)
+#  define MIVOLANE_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#  define MIVOLANE_INLINE __forceinline
+#else
+#  define MIVOLANE_INLINE inline
+#endif
+
 namespace mivolane_internal {
 
 namespace {
+
+// A first-stage node: sin and cos at 128 bits (value 2^127: the top bit is
+// the units bit), pi/2 sin and pi/2 cos at 64 bits (value 2^63).
+struct FirstNode {
+    u64 sin[2], cos[2], sinPi, cosPi;
+};
 
 #include "tables.inc"
 
@@ -155,16 +171,6 @@ template <> Fx<2> Mul<2>(const Fx<2> &a, const Fx<2> &b) {
     return out;
 }
 
-// The first stage's width: the high limb of the one product, the truncated
-// exact product itself (nothing left out).
-template <> Fx<1> Mul<1>(const Fx<1> &a, const Fx<1> &b) {
-    u64 hi, lo;
-    Mul64(a.w[0], b.w[0], hi, lo);
-    (void)lo;
-    Fx<1> out = {{hi}};
-    return out;
-}
-
 template <> Fx<2> Add<2>(const Fx<2> &a, const Fx<2> &b) {
     const u64 w1 = a.w[1] + b.w[1];
     Fx<2> out = {{a.w[0] + b.w[0] + u64(w1 < b.w[1]), w1}};
@@ -176,14 +182,6 @@ template <> Fx<2> Sub<2>(const Fx<2> &a, const Fx<2> &b) {
     return out;
 }
 
-// Bits s + 1 .. s + 64 of 2/pi (the bits before the point are zero).
-inline u64 TwoOverPiWindow(int s) {
-    if (s < 0)
-        return s > -64 ? kTwoOverPi[0] >> -s : 0;
-    const int j = s >> 6, r = s & 63;
-    return r ? (kTwoOverPi[j] << r) | (kTwoOverPi[j + 1] >> (64 - r)) : kTwoOverPi[j];
-}
-
 template <int L> struct Reduced {
     Fx<L> sin, cos; // of |x| reduced to [0, pi/4]: magnitudes
     bool sinNeg, cosNeg;
@@ -191,21 +189,38 @@ template <int L> struct Reduced {
 
 // |x| = m 2^e with m < 2^53 and |x| >= 2^-27. x 2/pi = 4 m F modulo 4,
 // with F the bits of 2/pi from index e - 1 on (a multiple of 4 dropped):
-// the top two bits of frac(m F) are the quadrant, the rest the fraction.
-template <int L> Reduced<L> Reduce(u64 m, int e, bool xNeg) {
-    const int a = e - 2;
+// the top two bits of frac(m F) are the quadrant n, the rest the fraction g.
+template <int L> MIVOLANE_INLINE unsigned Fraction(u64 m, int e, Fx<L> &g) {
+    // F from bit e - 2 + 128 of the table (two zero limbs first): e >= -79.
+    const int a = e + 126, j = a >> 6, s = a & 63;
     u64 p[L + 2];
     u64 carry = 0;
     for (int k = L; k >= 0; --k) {
+        const u64 window = (kTwoOverPi[j + k] << s) | ((kTwoOverPi[j + k + 1] >> 1) >> (63 - s));
         u64 hi, lo;
-        Mul64(m, TwoOverPiWindow(a + 64 * k), hi, lo);
+        Mul64(m, window, hi, lo);
         p[k + 1] = lo + carry;
         carry = hi + u64(p[k + 1] < lo);
     }
-    unsigned n = unsigned(p[1] >> 62);
-    Fx<L> g;
     for (int i = 0; i < L; ++i)
         g.w[i] = (p[1 + i] << 2) | (p[2 + i] >> 62);
+    return unsigned(p[1] >> 62);
+}
+
+// x = sign (n pi/2 + f pi/2) with |f| pi/2 = z in [0, pi/4]: which of sin z,
+// cos z is each result, and its sign (sin z of the signed f flips with fNeg).
+struct Signs {
+    bool swap, sinNeg, cosNeg;
+};
+
+inline Signs Quadrant(unsigned n, bool fNeg, bool xNeg) {
+    const bool even = (n & 1) == 0;
+    return {!even, ((even && fNeg) != (n >= 2)) != xNeg, (!even && fNeg) != (n == 1 || n == 2)};
+}
+
+template <int L> Reduced<L> Reduce(u64 m, int e, bool xNeg) {
+    Fx<L> g;
+    unsigned n = Fraction<L>(m, e, g);
     // x 2/pi = n + g; take the nearest integer, so that |f| <= 1/2.
     bool fNeg = false;
     if (g.w[0] >> 63) {
@@ -228,7 +243,7 @@ template <int L> Reduced<L> Reduce(u64 m, int e, bool xNeg) {
     const Fx<L> d2 = Mul(d, d);
 
     // Series for |d| < 2^-7.3: the first term left out is below 2^-(64 L + 20).
-    const int lastSin = L == 1 ? 7 : L == 2 ? 13 : 29;
+    const int lastSin = L == 2 ? 13 : 29;
     Fx<L> t = Load<L>(kInvFactorial[lastSin]);
     for (int k = lastSin - 2; k >= 3; k -= 2)
         t = Sub(Load<L>(kInvFactorial[k]), Mul(d2, t));
@@ -248,13 +263,12 @@ template <int L> Reduced<L> Reduce(u64 m, int e, bool xNeg) {
     const Fx<L> ss = Mul(s, sinD);
     const Fx<L> cosZ = Neg(dNeg ? Sub(k0, ss) : Add(k0, ss));
 
-    // x = sign (n pi/2 + f pi/2): sin z of the signed f flips with fNeg.
+    const Signs q = Quadrant(n, fNeg, xNeg);
     Reduced<L> r;
-    const bool even = (n & 1) == 0;
-    r.sin = even ? sinZ : cosZ;
-    r.cos = even ? cosZ : sinZ;
-    r.sinNeg = ((even && fNeg) != (n >= 2)) != xNeg;
-    r.cosNeg = (!even && fNeg) != (n == 1 || n == 2);
+    r.sin = q.swap ? cosZ : sinZ;
+    r.cos = q.swap ? sinZ : cosZ;
+    r.sinNeg = q.sinNeg;
+    r.cosNeg = q.cosNeg;
     return r;
 }
 
@@ -283,9 +297,9 @@ template <int L> u64 Top54(const Fx<L> &v, int p) {
 // bits after it; a = t/2 2^-(p+53), q = (1 or 3) 2^-(p+55).
 inline double Assemble(u64 t, int p, bool negative) {
     const u64 a = (u64(1023 - (p + 1)) << 52) | ((t >> 1) & ((u64(1) << 52) - 1));
-    const u64 q = (t & 1) ? (u64(1023 - (p + 54)) << 52) | (u64(1) << 51) : u64(1023 - (p + 55)) << 52;
-    const double da = FromBits(a), dq = FromBits(q);
-    return negative ? -da + -dq : da + dq;
+    const u64 b = t & 1, sign = u64(negative) << 63; // without branches: both are data
+    const u64 q = (u64(1023 - (p + 55) + int(b)) << 52) | (b << 51);
+    return FromBits(a | sign) + FromBits(q | sign);
 }
 
 // The rounding test and the one rounding operation. v is within err units
@@ -306,21 +320,101 @@ template <int L> bool Round(const Fx<L> &v, u64 err, bool negative, double &out)
     return true;
 }
 
-// The same test on one limb, written out: v - err and v + err wrap modulo 1
-// as Sub and Add do, and every bit the test reads is inside the limb.
-template <> bool Round<1>(const Fx<1> &v, u64 err, bool negative, double &out) {
-    const u64 lo = v.w[0] - err, hi = v.w[0] + err;
-    if (lo == 0 || hi == 0)
+// 128-bit values for the first stage: hi 2^64 + lo, modulo 2^128.
+struct W {
+    u64 hi, lo;
+};
+
+inline W Product(u64 a, u64 b) {
+    W r;
+    Mul64(a, b, r.hi, r.lo);
+    return r;
+}
+
+inline u64 High(u64 a, u64 b) { // a b 2^-64, truncated
+    u64 hi, lo;
+    Mul64(a, b, hi, lo);
+    (void)lo;
+    return hi;
+}
+
+inline W Plus(W a, W b) {
+    const u64 lo = a.lo + b.lo;
+    return {a.hi + b.hi + u64(lo < b.lo), lo};
+}
+
+inline W Minus(W a, W b) { return {a.hi - b.hi - u64(a.lo < b.lo), a.lo - b.lo}; }
+
+inline W Up(u64 v, int k) { return {v >> (64 - k), v << k}; } // v 2^k, 0 < k < 64
+
+inline W Down(W a, int k) { return {a.hi >> k, (a.lo >> k) | (a.hi << (64 - k))}; } // 0 < k < 64
+
+// Strict bound of |approximation - exact| in the first stage: 2^kFirstErrLog
+// units of 2^-127.
+const int kFirstErrLog = 57;
+
+// The rounding test of the first stage, on the scale 2^-127: v within the
+// bound of the exact value y, which is never a breakpoint. With the leading
+// bit 2^-p of v, t its 54 bits from there and tail the next 64 (truncated),
+// the interval (v - E, v + E) holds no multiple of 2^-(p+53) (representable
+// numbers and midpoints) if E 2^(p+53) 2^64 <= tail and tail + 1 + that
+// <= 2^64; then y rounds as a + q does (see Round).
+MIVOLANE_INLINE bool Round128(W v, bool negative, double &out) {
+    if (v.hi == 0)
         return false;
-    const int p = Clz(lo);
-    if (p > 10 || p != Clz(hi) || (lo << p) >> 10 != (hi << p) >> 10)
+    const int p = Clz(v.hi);
+    if (p == 0 || p + kFirstErrLog - 10 > 62) // v >= 1, or the bound spans the tail
         return false;
-    out = Assemble((lo << p) >> 10, p, negative);
+    const u64 hi = (v.hi << p) | (v.lo >> (64 - p)), lo = v.lo << p;
+    const u64 tail = (hi << 54) | (lo >> 10), e = u64(1) << (p + kFirstErrLog - 10);
+    if (tail - e > ~(e << 1))
+        return false;
+    out = Assemble(hi >> 10, p - 1, negative);
+    return true;
+}
+
+// The first stage: |f| pi/2 = j pi/1024 + d with j the node below (257
+// nodes, 0 <= d < pi/1024), the series in d on 64-bit values each on its own
+// scale (v 2^k: k noted), sums on 128 bits. No branch on the data before
+// the rounding test. Returns false where it cannot decide.
+MIVOLANE_INLINE bool First(u64 m, int e, bool xNeg, double *s, double *c) {
+    Fx<2> g;
+    const unsigned n0 = Fraction<2>(m, e, g);
+    // x 2/pi = n + f with the nearest integer n: |f| = g or 1 - g.
+    const bool fNeg = (g.w[0] >> 63) != 0;
+    const u64 mask = 0 - u64(fNeg);
+    const W f = Minus({g.w[0] ^ mask, g.w[1] ^ mask}, {mask, mask});
+    const unsigned j = unsigned(f.hi >> 55);
+    const u64 r = (f.hi << 9) | (f.lo >> 55); // |f| - j/512: 73
+    const u64 d = High(r, kPiOver4[0]); // d = pi/2 (|f| - j/512): 72
+    const u64 q = High(d, d); // d^2: 80
+    const u64 d3 = High(d, q); // d^3: 88
+    const u64 q2 = High(q, q); // d^4: 96
+    // d - sin d = d^3 (1/6 - d^2/120 + d^4/5040), 1 - cos d = d^2/2 - d^4 (1/24 - d^2/720).
+    const u64 ps = kFirstSeries[0] - High(q, kFirstSeries[1]) + High(q2, kFirstSeries[4]); // 66
+    const u64 ds = High(d3, ps); // d - sin d: 90
+    const u64 pv = kFirstSeries[2] - High(q, kFirstSeries[3]); // 68
+    const u64 vd = (q >> 1) - (High(q2, pv) >> 20); // 1 - cos d: 80
+
+    // sin z = S + (pi/2 C) (|f| - j/512) - (S (1 - cos d) + C (d - sin d)),
+    // cos z = C - (pi/2 S) (|f| - j/512) - (C (1 - cos d) - S (d - sin d)),
+    // S, C at the node on 2^127; the small terms on 2^79.
+    const FirstNode &nd = kFirstNode[j];
+    const u64 sinSmall = High(nd.sin[0], vd) + (High(nd.cos[0], ds) >> 10);
+    const u64 cosSmall = High(nd.cos[0], vd) - (High(nd.sin[0], ds) >> 10);
+    const W sinZ = Plus(Minus({nd.sin[0], nd.sin[1]}, Up(sinSmall, 48)), Down(Product(nd.cosPi, r), 9));
+    const W cosZ = Minus(Minus({nd.cos[0], nd.cos[1]}, Up(cosSmall, 48)), Down(Product(nd.sinPi, r), 9));
+
+    const Signs q4 = Quadrant((n0 + unsigned(fNeg)) & 3, fNeg, xNeg);
+    double rs, rc;
+    if (!Round128(q4.swap ? cosZ : sinZ, q4.sinNeg, rs) || !Round128(q4.swap ? sinZ : cosZ, q4.cosNeg, rc))
+        return false;
+    *s = rs;
+    *c = rc;
     return true;
 }
 
 // Strict bounds of |approximation - exact| in units of 2^(-64 L).
-const u64 kFirstErr = 12;
 const u64 kFastErr = 256;
 const u64 kAccurateErr = 1024;
 
@@ -397,14 +491,9 @@ bool SinCos(double x, double *s, double *c, Path path) {
     const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
     const int e = ef - 1075;
     const bool xNeg = (b >> 63) != 0;
-    if (path == kFull || path == kFirstOnly) { // 64 bits: decides most angles
-        const Reduced<1> r = Reduce<1>(m, e, xNeg);
-        double rs, rc;
-        if (Round(r.sin, kFirstErr, r.sinNeg, rs) && Round(r.cos, kFirstErr, r.cosNeg, rc)) {
-            *s = rs;
-            *c = rc;
+    if (path == kFull || path == kFirstOnly) { // decides most angles
+        if (First(m, e, xNeg, s, c))
             return true;
-        }
         if (path == kFirstOnly)
             return false;
     }
