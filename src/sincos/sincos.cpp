@@ -378,12 +378,19 @@ MIVOLANE_INLINE bool Round128(W v, bool negative, double &out) {
 // scale (v 2^k: k noted), sums on 128 bits. No branch on the data before
 // the rounding test. Returns false where it cannot decide.
 MIVOLANE_INLINE bool First(u64 m, int e, bool xNeg, double *s, double *c) {
-    Fx<2> g;
-    const unsigned n0 = Fraction<2>(m, e, g);
+    // The reduction on two limbs of F (see Fraction): frac(m F) within
+    // 2^-126 below, the quadrant n0 its top two bits, g the 126 after them.
+    const int a = e + 126, at = a >> 6, sh = a & 63;
+    const u64 *t = kTwoOverPi + at;
+    const W p0 = Product(m, (t[0] << sh) | ((t[1] >> 1) >> (63 - sh)));
+    const W p1 = Product(m, (t[1] << sh) | ((t[2] >> 1) >> (63 - sh)));
+    const u64 w0 = p0.lo + p1.hi, w1 = p1.lo;
+    const unsigned n0 = unsigned(w0 >> 62);
+    const W g = {(w0 << 2) | (w1 >> 62), w1 << 2};
     // x 2/pi = n + f with the nearest integer n: |f| = g or 1 - g.
-    const bool fNeg = (g.w[0] >> 63) != 0;
+    const bool fNeg = (g.hi >> 63) != 0;
     const u64 mask = 0 - u64(fNeg);
-    const W f = Minus({g.w[0] ^ mask, g.w[1] ^ mask}, {mask, mask});
+    const W f = Minus({g.hi ^ mask, g.lo ^ mask}, {mask, mask});
     const unsigned j = unsigned(f.hi >> 55);
     const u64 r = (f.hi << 9) | (f.lo >> 55); // |f| - j/512: 73
     const u64 d = High(r, kPiOver4[0]); // d = pi/2 (|f| - j/512): 72
