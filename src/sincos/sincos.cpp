@@ -296,9 +296,11 @@ template <int L> u64 Top54(const Fx<L> &v, int p) {
 // The one rounding operation: t holds the leading bit 2^-(p+1) and the 53
 // bits after it; a = t/2 2^-(p+53), q = (1 or 3) 2^-(p+55).
 inline double Assemble(u64 t, int p, bool negative) {
-    const u64 a = (u64(1023 - (p + 1)) << 52) | ((t >> 1) & ((u64(1) << 52) - 1));
-    const u64 b = t & 1, sign = u64(negative) << 63; // without branches: both are data
-    const u64 q = (u64(1023 - (p + 55) + int(b)) << 52) | (b << 51);
+    // The leading bit of t >> 1 carries into the exponent field; q's
+    // exponent and its bit 51 come from the 54th bit b; no branch on either.
+    const u64 sign = u64(negative) << 63, b = t & 1;
+    const u64 a = (u64(1021 - p) << 52) + (t >> 1);
+    const u64 q = (u64(968 - p) << 52) + b * (u64(3) << 51);
     return FromBits(a | sign) + FromBits(q | sign);
 }
 
@@ -360,10 +362,8 @@ const int kFirstErrLog = 57;
 // numbers and midpoints) if E 2^(p+53) 2^64 <= tail and tail + 1 + that
 // <= 2^64; then y rounds as a + q does (see Round).
 MIVOLANE_INLINE bool Round128(W v, bool negative, double &out) {
-    if (v.hi == 0)
-        return false;
-    const int p = Clz(v.hi);
-    if (p == 0 || p + kFirstErrLog - 10 > 62) // v >= 1, or the bound spans the tail
+    const int p = Clz(v.hi | 1);
+    if (unsigned(p - 1) > unsigned(62 - (kFirstErrLog - 10) - 1)) // v >= 1, or the bound spans the tail
         return false;
     const u64 hi = (v.hi << p) | (v.lo >> (64 - p)), lo = v.lo << p;
     const u64 tail = (hi << 54) | (lo >> 10), e = u64(1) << (p + kFirstErrLog - 10);
