@@ -144,7 +144,7 @@ int main() {
         std::printf("    {");
         for (mpfr_ptr f : {sn, cs}) {
             mpfr_div_2ui(v, f, 1, MPFR_RNDN);
-            Limbs(v, 2, true, false);
+            Limbs(v, 2, true);
             std::printf(", ");
         }
         for (mpfr_ptr f : {sn, cs}) {
