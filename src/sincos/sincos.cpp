@@ -213,10 +213,20 @@ struct Signs {
     bool swap, sinNeg, cosNeg;
 };
 
-inline Signs Quadrant(unsigned n, bool fNeg, bool xNeg) {
-    const bool even = (n & 1) == 0;
-    return {!even, ((even && fNeg) != (n >= 2)) != xNeg, (!even && fNeg) != (n == 1 || n == 2)};
+constexpr Signs Quadrant(unsigned n, bool fNeg, bool xNeg) {
+    return {(n & 1) != 0, (((n & 1) == 0 && fNeg) != (n >= 2)) != xNeg, ((n & 1) != 0 && fNeg) != (n == 1 || n == 2)};
 }
+
+// The same rule as bits for the first stage, index 2 n + fNeg (x positive):
+// bit 0 the sign of the result sin z becomes, bit 1 that of cos z, bit 2
+// whether they swap. Computed at compile time from Quadrant.
+constexpr unsigned QuadrantBits(unsigned k) {
+    const Signs q = Quadrant(k >> 1, (k & 1) != 0, false);
+    return unsigned(q.swap ? q.cosNeg : q.sinNeg) | unsigned(q.swap ? q.sinNeg : q.cosNeg) << 1 |
+           unsigned(q.swap) << 2;
+}
+constexpr unsigned char kQuadrantBits[8] = {QuadrantBits(0), QuadrantBits(1), QuadrantBits(2), QuadrantBits(3),
+                                            QuadrantBits(4), QuadrantBits(5), QuadrantBits(6), QuadrantBits(7)};
 
 template <int L> Reduced<L> Reduce(u64 m, int e, bool xNeg) {
     Fx<L> g;
@@ -361,16 +371,26 @@ const int kFirstErrLog = 57;
 // the interval (v - E, v + E) holds no multiple of 2^-(p+53) (representable
 // numbers and midpoints) if E 2^(p+53) 2^64 <= tail and tail + 1 + that
 // <= 2^64; then y rounds as a + q does (see Round).
-MIVOLANE_INLINE bool Round128(W v, bool negative, double &out) {
-    const int p = Clz(v.hi | 1);
-    if (unsigned(p - 1) > unsigned(62 - (kFirstErrLog - 10) - 1)) // v >= 1, or the bound spans the tail
-        return false;
+MIVOLANE_INLINE bool RoundAt(W v, int p, bool negative, double &out) {
     const u64 hi = (v.hi << p) | (v.lo >> (64 - p)), lo = v.lo << p;
     const u64 tail = (hi << 54) | (lo >> 10), e = u64(1) << (p + kFirstErrLog - 10);
     if (tail - e > ~(e << 1))
         return false;
     out = Assemble(hi >> 10, p - 1, negative);
     return true;
+}
+
+MIVOLANE_INLINE bool Round128(W v, bool negative, double &out) {
+    const int p = Clz(v.hi | 1);
+    if (unsigned(p - 1) > unsigned(62 - (kFirstErrLog - 10) - 1)) // v >= 1, or the bound spans the tail
+        return false;
+    return RoundAt(v, p, negative, out);
+}
+
+// cos z for z in [0, pi/4] lies in [1/2, 1): leading bit 2^-1 unless the
+// approximation has left that binade.
+MIVOLANE_INLINE bool RoundHalfToOne(W v, bool negative, double &out) {
+    return (v.hi >> 62) == 1 && RoundAt(v, 1, negative, out);
 }
 
 // The first stage: |f| pi/2 = j pi/1024 + d with j the node below (257
@@ -412,12 +432,16 @@ MIVOLANE_INLINE bool First(u64 m, int e, bool xNeg, double *s, double *c) {
     const W sinZ = Plus(Minus({nd.sin[0], nd.sin[1]}, Up(sinSmall, 48)), Down(Product(nd.cosPi, r), 9));
     const W cosZ = Minus(Minus({nd.cos[0], nd.cos[1]}, Up(cosSmall, 48)), Down(Product(nd.sinPi, r), 9));
 
-    const Signs q4 = Quadrant((n0 + unsigned(fNeg)) & 3, fNeg, xNeg);
-    double rs, rc;
-    if (!Round128(q4.swap ? cosZ : sinZ, q4.sinNeg, rs) || !Round128(q4.swap ? sinZ : cosZ, q4.cosNeg, rc))
+    // Each of sin z, cos z rounds with the sign of the result it becomes;
+    // x's sign goes to the one that becomes sin x.
+    const unsigned qb = kQuadrantBits[(((n0 + unsigned(fNeg)) & 3) << 1) | unsigned(fNeg)];
+    const bool swap = (qb >> 2) != 0;
+    double sz, cz;
+    if (!Round128(sinZ, ((qb & 1) != 0) != (xNeg && !swap), sz) ||
+        !RoundHalfToOne(cosZ, ((qb & 2) != 0) != (xNeg && swap), cz))
         return false;
-    *s = rs;
-    *c = rc;
+    *s = swap ? cz : sz;
+    *c = swap ? sz : cz;
     return true;
 }
 
@@ -482,17 +506,15 @@ bool SinCos(double x, double *s, double *c, Path path) {
     std::memcpy(&b, &x, sizeof b);
     const u64 ax = b & ~(u64(1) << 63);
     const int ef = int(ax >> 52);
-    if (ef == 0x7ff) { // NaN or infinity: NaN
-        *s = *c = x - x;
-        return true;
-    }
-    if (ax == 0) {
-        *s = x;
-        *c = 1.0;
-        return true;
-    }
-    if (ef < 1023 - 27) {
-        Tiny(x, ax, s, c);
+    if (unsigned(ef - (1023 - 27)) >= unsigned(0x7ff - (1023 - 27))) { // one test for the rare cases
+        if (ef == 0x7ff) { // NaN or infinity: NaN
+            *s = *c = x - x;
+        } else if (ax == 0) {
+            *s = x;
+            *c = 1.0;
+        } else {
+            Tiny(x, ax, s, c);
+        }
         return true;
     }
     const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
