@@ -363,7 +363,7 @@ inline W Down(W a, int k) { return {a.hi >> k, (a.lo >> k) | (a.hi << (64 - k))}
 
 // Strict bound of |approximation - exact| in the first stage: 2^kFirstErrLog
 // units of 2^-127.
-const int kFirstErrLog = 57;
+const int kFirstErrLog = 58;
 
 // The rounding test of the first stage, on the scale 2^-127: v within the
 // bound of the exact value y, which is never a breakpoint. With the leading
@@ -417,8 +417,8 @@ MIVOLANE_INLINE bool First(u64 m, int e, bool xNeg, double *s, double *c) {
     const u64 q = High(d, d); // d^2: 80
     const u64 d3 = High(d, q); // d^3: 88
     const u64 q2 = High(q, q); // d^4: 96
-    // d - sin d = d^3 (1/6 - d^2/120 + d^4/5040), 1 - cos d = d^2/2 - d^4 (1/24 - d^2/720).
-    const u64 ps = kFirstSeries[0] - High(q, kFirstSeries[1]) + High(q2, kFirstSeries[4]); // 66
+    // d - sin d = d^3 (1/6 - d^2/120), 1 - cos d = d^2/2 - d^4 (1/24 - d^2/720).
+    const u64 ps = kFirstSeries[0] - High(q, kFirstSeries[1]); // 66
     const u64 ds = High(d3, ps); // d - sin d: 90
     const u64 pv = kFirstSeries[2] - High(q, kFirstSeries[3]); // 68
     const u64 vd = (q >> 1) - (High(q2, pv) >> 20); // 1 - cos d: 80

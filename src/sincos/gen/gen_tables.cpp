@@ -117,15 +117,15 @@ int main() {
     std::printf("};\n\n");
 
     // The first stage's series coefficients on their own scales, truncated.
-    std::printf("// 2^66/6, 2^50/120, 2^68/24, 2^52/720, 2^34/5040 (truncated): the first stage's series.\n");
-    std::printf("const u64 kFirstSeries[5] = {");
-    const int scale[5] = {66, 50, 68, 52, 34}, divisor[5] = {6, 120, 24, 720, 5040};
-    for (int k = 0; k < 5; ++k) {
+    std::printf("// 2^66/6, 2^50/120, 2^68/24, 2^52/720 (truncated): the first stage's series.\n");
+    std::printf("const u64 kFirstSeries[4] = {");
+    const int scale[4] = {66, 50, 68, 52}, divisor[4] = {6, 120, 24, 720};
+    for (int k = 0; k < 4; ++k) {
         mpfr_set_ui(v, 1, MPFR_RNDN);
         mpfr_div_ui(v, v, divisor[k], MPFR_RNDN);
         mpfr_mul_2si(v, v, scale[k] - 64, MPFR_RNDN); // 64 bits after the point
         Limbs(v, 1, false, false);
-        std::printf("%s", k < 4 ? ", " : "};\n\n");
+        std::printf("%s", k < 3 ? ", " : "};\n\n");
     }
 
     // The first stage's nodes: sin and cos at 128 bits with the units bit

@@ -8,7 +8,7 @@ accurate (5 limbs) paths.
                  FAST_LAST ACCURATE_LAST]
 
 The first stage's bound is 2^FIRST_BOUND_LOG units of 2^-127, less the room
-left for its series (2^-78); the others are in units of the path's last limb,
+left for its series (2^-70); the others are in units of the path's last limb,
 the last terms are the highest odd power of the sine series. Without
 arguments it writes the checked-in scripts beside itself, for the values in
 sincos.cpp; the proof test writes them from sincos.cpp's own constants into
@@ -106,7 +106,7 @@ d = t72(r * pi2);
 q = t80(d * d);
 d3 = t88(d * q);
 q2 = t96(q * q);
-ps = k6 - t66(q * k120) + t66(q2 * k5040);
+ps = k6 - t66(q * k120);
 ds = t90(d3 * ps);
 pv = k24 - t68(q * k720);
 vd = t80(q * 0.5) - t80(q2 * pv);
@@ -119,7 +119,7 @@ D = R * PI2;
 Q = D * D;
 D3 = D * Q;
 Q2 = Q * Q;
-PS = 1 / 6 - Q / 120 + Q2 / 5040;
+PS = 1 / 6 - Q / 120;
 DS = D3 * PS;
 PV = 1 / 24 - Q / 720;
 VD = Q / 2 - Q2 * PV;
@@ -133,7 +133,7 @@ COSZ = C - (C * VD - S * DS) - S * PI2 * R;
   /\\ s63 in [0, 0.70711] /\\ c63 in [0.70710, 1]
   /\\ s63 - S in [-0x1.00000001p-63, 1b-128] /\\ c63 - C in [-0x1.00000001p-63, 1b-128]
   /\\ cp - C * PI2 in [-1b-64, 1b-64] /\\ sp - S * PI2 in [-1b-64, 1b-64]
-  /\\ k6 - 1 / 6 in [-1b-66, 0] /\\ k120 - 1 / 120 in [-1b-50, 0] /\\ k5040 - 1 / 5040 in [-1b-34, 0]
+  /\\ k6 - 1 / 6 in [-1b-66, 0] /\\ k120 - 1 / 120 in [-1b-50, 0]
   /\\ k24 - 1 / 24 in [-1b-68, 0] /\\ k720 - 1 / 720 in [-1b-52, 0]
   ->
   sinz - SINZ in [-BOUND, BOUND] /\\ cosz - COSZ in [-BOUND, BOUND]
@@ -152,7 +152,7 @@ d - D -> (t72(r * pi2) - r * pi2) + ((r - R) * pi2 + R * (pi2 - PI2));
 q - Q -> (t80(d * d) - d * d) + (d - D) * (d + D);
 d3 - D3 -> (t88(d * q) - d * q) + (d - D) * q + D * (q - Q);
 q2 - Q2 -> (t96(q * q) - q * q) + (q - Q) * (q + Q);
-ps - PS -> (k6 - 1 / 6) - (t66(q * k120) - q * k120) - ((q - Q) * k120 + Q * (k120 - 1 / 120)) + (t66(q2 * k5040) - q2 * k5040) + ((q2 - Q2) * k5040 + Q2 * (k5040 - 1 / 5040));
+ps - PS -> (k6 - 1 / 6) - (t66(q * k120) - q * k120) - ((q - Q) * k120 + Q * (k120 - 1 / 120));
 ds - DS -> (t90(d3 * ps) - d3 * ps) + (d3 - D3) * ps + D3 * (ps - PS);
 pv - PV -> (k24 - 1 / 24) - (t68(q * k720) - q * k720) - ((q - Q) * k720 + Q * (k720 - 1 / 720));
 vd - VD -> (t80(q * 0.5) - q * 0.5) + (q - Q) * 0.5 - (t80(q2 * pv) - q2 * pv) - ((q2 - Q2) * pv + Q2 * (pv - PV));
@@ -160,12 +160,12 @@ vd - VD -> (t80(q * 0.5) - q * 0.5) + (q - Q) * 0.5 - (t80(q2 * pv) - q2 * pv) -
 
 
 def first_script(bound_log):
-    # The series' own error (series.sollya: under 2^-82) has 2^-78 of room.
-    bound = (2.0 ** (int(bound_log) - 127) - 2.0 ** -78).hex()
+    # The series' own error (series.sollya: under 2^-70.6) has 2^-70 of room.
+    bound = (2.0 ** (int(bound_log) - 127) - 2.0 ** -70).hex()
     return FIRST.replace("BOUND", bound)
 
 
-args = sys.argv[1:] or [os.path.dirname(os.path.abspath(__file__)), "57", "248", "1016", "13", "29"]
+args = sys.argv[1:] or [os.path.dirname(os.path.abspath(__file__)), "58", "248", "1016", "13", "29"]
 out, first_log, fast_bound, accurate_bound, fast_last, accurate_last = args
 with open(os.path.join(out, "first.g"), "w") as f:
     f.write(first_script(first_log))
