@@ -413,24 +413,25 @@ MIVOLANE_INLINE bool First(u64 m, int e, bool xNeg, double *s, double *c) {
     const W f = Minus({g.hi ^ mask, g.lo ^ mask}, {mask, mask});
     const unsigned j = unsigned(f.hi >> 55);
     const u64 r = (f.hi << 9) | (f.lo >> 55); // |f| - j/512: 73
-    const u64 d = High(r, kPiOver4[0]); // d = pi/2 (|f| - j/512): 72
-    const u64 q = High(d, d); // d^2: 80
-    const u64 d3 = High(d, q); // d^3: 88
-    const u64 q2 = High(q, q); // d^4: 96
-    // d - sin d = d^3 (1/6 - d^2/120), 1 - cos d = d^2/2 - d^4 (1/24 - d^2/720).
-    const u64 ps = kFirstSeries[0] - High(q, kFirstSeries[1]); // 66
-    const u64 ds = High(d3, ps); // d - sin d: 90
-    const u64 pv = kFirstSeries[2] - High(q, kFirstSeries[3]); // 68
-    const u64 vd = (q >> 1) - (High(q2, pv) >> 20); // 1 - cos d: 80
+    // The series in r itself, d = a r with a = pi/2 (the coefficients carry
+    // the powers of a): one product fewer on the way to the results.
+    const u64 rr = High(r, r); // r^2: 82
+    const u64 r3 = High(r, rr); // r^3: 91
+    const u64 rr2 = High(rr, rr); // r^4: 100
+    // d - sin d = r^3 (a^3/6 - r^2 a^5/120), 1 - cos d = r^2 a^2/2 - r^4 (a^4/24 - r^2 a^6/720).
+    const u64 ps = kFirstSeries[0] - High(rr, kFirstSeries[1]); // 64
+    const u64 ds = High(r3, ps); // d - sin d: 91
+    const u64 pv = kFirstSeries[3] - High(rr, kFirstSeries[4]); // 65
+    const u64 vd = High(rr, kFirstSeries[2]) - (High(rr2, pv) >> 20); // 1 - cos d: 81
 
     // sin z = S + (pi/2 C) (|f| - j/512) - (S (1 - cos d) + C (d - sin d)),
     // cos z = C - (pi/2 S) (|f| - j/512) - (C (1 - cos d) - S (d - sin d)),
-    // S, C at the node on 2^127; the small terms on 2^79.
+    // S, C at the node on 2^127; the small terms on 2^80.
     const FirstNode &nd = kFirstNode[j];
     const u64 sinSmall = High(nd.sin[0], vd) + (High(nd.cos[0], ds) >> 10);
     const u64 cosSmall = High(nd.cos[0], vd) - (High(nd.sin[0], ds) >> 10);
-    const W sinZ = Plus(Minus({nd.sin[0], nd.sin[1]}, Up(sinSmall, 48)), Down(Product(nd.cosPi, r), 9));
-    const W cosZ = Minus(Minus({nd.cos[0], nd.cos[1]}, Up(cosSmall, 48)), Down(Product(nd.sinPi, r), 9));
+    const W sinZ = Plus(Minus({nd.sin[0], nd.sin[1]}, Up(sinSmall, 47)), Down(Product(nd.cosPi, r), 9));
+    const W cosZ = Minus(Minus({nd.cos[0], nd.cos[1]}, Up(cosSmall, 47)), Down(Product(nd.sinPi, r), 9));
 
     // Each of sin z, cos z rounds with the sign of the result it becomes;
     // x's sign goes to the one that becomes sin x.

@@ -116,16 +116,19 @@ int main() {
     }
     std::printf("};\n\n");
 
-    // The first stage's series coefficients on their own scales, truncated.
-    std::printf("// 2^66/6, 2^50/120, 2^68/24, 2^52/720 (truncated): the first stage's series.\n");
-    std::printf("const u64 kFirstSeries[4] = {");
-    const int scale[4] = {66, 50, 68, 52}, divisor[4] = {6, 120, 24, 720};
-    for (int k = 0; k < 4; ++k) {
-        mpfr_set_ui(v, 1, MPFR_RNDN);
-        mpfr_div_ui(v, v, divisor[k], MPFR_RNDN);
+    // The first stage's series coefficients a^k/k! (a = pi/2) on their own
+    // scales, truncated.
+    std::printf("// a^3/6 2^64, a^5/120 2^46, a^2/2 2^63, a^4/24 2^65, a^6/720 2^47 (a = pi/2, truncated):\n");
+    std::printf("// the first stage's series.\nconst u64 kFirstSeries[5] = {");
+    const int power[5] = {3, 5, 2, 4, 6}, scale[5] = {64, 46, 63, 65, 47};
+    for (int k = 0; k < 5; ++k) {
+        mpfr_div_2ui(a, pi, 1, MPFR_RNDN);
+        mpfr_pow_ui(v, a, power[k], MPFR_RNDN);
+        mpfr_fac_ui(a, power[k], MPFR_RNDN);
+        mpfr_div(v, v, a, MPFR_RNDN);
         mpfr_mul_2si(v, v, scale[k] - 64, MPFR_RNDN); // 64 bits after the point
         Limbs(v, 1, false, false);
-        std::printf("%s", k < 3 ? ", " : "};\n\n");
+        std::printf("%s", k < 4 ? ", " : "};\n\n");
     }
 
     // The first stage's nodes: sin and cos at 128 bits with the units bit
