@@ -502,7 +502,7 @@ bool Wide(u64 m, int e, bool xNeg, double *s, double *c, Path path) {
     return true;
 }
 
-bool SinCos(double x, double *s, double *c, Path path) {
+MIVOLANE_INLINE bool SinCos(double x, double *s, double *c, Path path) {
     u64 b;
     std::memcpy(&b, &x, sizeof b);
     const u64 ax = b & ~(u64(1) << 63);
