@@ -2,33 +2,23 @@
 // identity the sign of a zero sine would be lost). Expected bits are MPFR's
 // (mpfr_sin, mpfr_cos at 53 bits with subnormals) in each mode.
 #include "sincos.h"
+#include "support/bits.h"
 
 #include <cfenv>
-#include <cstdint>
-#include <cstring>
+#include <cmath>
 #include <random>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using Bits = mivolane_internal::u64;
+using mvbits::Bits;
+using mvbits::BitsOf;
+using mvbits::DoubleOf;
 using mivolane_internal::sincos;
 
 const int kModes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 const char *const kModeNames[4] = {"to nearest", "upward", "downward", "toward zero"};
-
-Bits ToBits(double d) {
-    Bits b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-
-double FromBits(Bits b) {
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
 
 struct Case {
     Bits x;
@@ -80,10 +70,10 @@ TEST(SinCos, ListedValuesInEveryMode) {
         for (int m = 0; m < 4; ++m) {
             double s = 0, co = 0;
             std::fesetround(kModes[m]);
-            sincos(FromBits(c.x), &s, &co);
+            sincos(DoubleOf(c.x), &s, &co);
             std::fesetround(FE_TONEAREST);
-            EXPECT_EQ(ToBits(s), c.sin[m]) << std::hex << "sin of 0x" << c.x << ", " << kModeNames[m];
-            EXPECT_EQ(ToBits(co), c.cos[m]) << std::hex << "cos of 0x" << c.x << ", " << kModeNames[m];
+            EXPECT_EQ(BitsOf(s), c.sin[m]) << std::hex << "sin of 0x" << c.x << ", " << kModeNames[m];
+            EXPECT_EQ(BitsOf(co), c.cos[m]) << std::hex << "cos of 0x" << c.x << ", " << kModeNames[m];
         }
     }
 }
@@ -97,7 +87,7 @@ TEST(SinCos, InfinitiesAndNaNsGiveNaN) {
         for (int m = 0; m < 4; ++m) {
             double s = 0, c = 0;
             std::fesetround(kModes[m]);
-            sincos(FromBits(x), &s, &c);
+            sincos(DoubleOf(x), &s, &c);
             std::fesetround(FE_TONEAREST);
             EXPECT_TRUE(IsNaN(s) && IsNaN(c)) << std::hex << "0x" << x << ", " << kModeNames[m];
         }
@@ -117,22 +107,28 @@ TEST(SinCos, LeavesTheRoundingModeAsItFoundIt) {
 }
 
 // Where a stage's rounding test decides, it decides as the accurate path
-// does: a stage's bound that is too small shows here first.
+// does: a stage's bound that is too small shows here first. A third of the
+// angles lie within a few ulps of the first stage's node edges k pi/2 +
+// j pi/1024 (the ends of d's range, |f| near 0 and near 1/2).
 TEST(SinCos, EarlyStagesAgreeWithTheAccuratePath) {
     const struct {
         const char *name;
         bool (*stage)(double, double *, double *);
         int least; // decisions expected of 160,000 (40,000 angles, four modes)
-    } kStages[] = {{"first stage", mivolane_internal::sincos_first, 100000},
+    } kStages[] = {{"first stage", mivolane_internal::sincos_first, 145000},
                    {"fast path", mivolane_internal::sincos_fast, 150000}};
     for (const auto &st : kStages) {
         std::mt19937_64 rng(20261222);
         int decided = 0;
         for (int i = 0; i < 40000; ++i) {
             Bits b = rng();
-            if (i % 2) // exponents from 2^-27 to 2^80, where most angles are
+            if (i % 3 == 1) // exponents from 2^-27 to 2^80, where most angles are
                 b = (b & 0x800fffffffffffffu) | (Bits(996 + rng() % 108) << 52);
-            const double x = FromBits(b);
+            if (i % 3 == 2) {
+                const double edge = double(rng() % (1u << 20)) * (3.141592653589793 / 1024);
+                b = BitsOf(edge) + rng() % 9 - 4;
+            }
+            const double x = DoubleOf(b);
             if (IsNaN(x) || IsNaN(x - x))
                 continue;
             for (int m = 0; m < 4; ++m) {
@@ -144,11 +140,11 @@ TEST(SinCos, EarlyStagesAgreeWithTheAccuratePath) {
                 if (!early)
                     continue;
                 ++decided;
-                ASSERT_EQ(ToBits(fs), ToBits(as)) << std::hex << st.name << ": sin of 0x" << b << ", " << kModeNames[m];
-                ASSERT_EQ(ToBits(fc), ToBits(ac)) << std::hex << st.name << ": cos of 0x" << b << ", " << kModeNames[m];
+                ASSERT_EQ(BitsOf(fs), BitsOf(as)) << std::hex << st.name << ": sin of 0x" << b << ", " << kModeNames[m];
+                ASSERT_EQ(BitsOf(fc), BitsOf(ac)) << std::hex << st.name << ": cos of 0x" << b << ", " << kModeNames[m];
             }
         }
-        EXPECT_GT(decided, st.least) << st.name;
+        EXPECT_GT(decided, st.least) << st.name << " decided " << decided;
     }
 }
 
@@ -159,7 +155,7 @@ TEST(SinCos, ProductFormsAgree) {
         0, 1, 0xffffffffu, 0x100000000u, 0xffffffffffffffffu, 0x8000000000000000u, 0xa2f9836e4e441529u};
     for (int i = 0; i < 20000; ++i) {
         const Bits a = i < 49 ? edge[i % 7] : rng(), b = i < 49 ? edge[i / 7] : rng();
-        Bits h1, l1, h2, l2;
+        mivolane_internal::u64 h1, l1, h2, l2;
         mivolane_internal::mul64(a, b, &h1, &l1);
         mivolane_internal::mul64_halves(a, b, &h2, &l2);
         ASSERT_EQ(h1, h2) << std::hex << a << " * " << b;
@@ -167,7 +163,7 @@ TEST(SinCos, ProductFormsAgree) {
         // Low halves check themselves: the low limb is the wrapped product.
         ASSERT_EQ(l1, a * b);
     }
-    Bits h, l;
+    mivolane_internal::u64 h, l;
     mivolane_internal::mul64(0xffffffffffffffffu, 0xffffffffffffffffu, &h, &l);
     EXPECT_EQ(h, 0xfffffffffffffffeu);
     EXPECT_EQ(l, 1u);

@@ -14,9 +14,25 @@
 #  include <intrin.h>
 #endif
 
+// The first stage's pieces are inlined into one frame: its cost is mostly
+// call and spill overhead otherwise.
+#if defined(__GNUC__) || defined(__clang__)
+#  define MIVOLANE_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#  define MIVOLANE_INLINE __forceinline
+#else
+#  define MIVOLANE_INLINE inline
+#endif
+
 namespace mivolane_internal {
 
 namespace {
+
+// A first-stage node: sin and cos at 128 bits (value 2^127: the top bit is
+// the units bit), pi/2 sin and pi/2 cos at 64 bits (value 2^63).
+struct FirstNode {
+    u64 sin[2], cos[2], sinPi, cosPi;
+};
 
 #include "tables.inc"
 
@@ -155,16 +171,6 @@ template <> Fx<2> Mul<2>(const Fx<2> &a, const Fx<2> &b) {
     return out;
 }
 
-// The first stage's width: the high limb of the one product, the truncated
-// exact product itself (nothing left out).
-template <> Fx<1> Mul<1>(const Fx<1> &a, const Fx<1> &b) {
-    u64 hi, lo;
-    Mul64(a.w[0], b.w[0], hi, lo);
-    (void)lo;
-    Fx<1> out = {{hi}};
-    return out;
-}
-
 template <> Fx<2> Add<2>(const Fx<2> &a, const Fx<2> &b) {
     const u64 w1 = a.w[1] + b.w[1];
     Fx<2> out = {{a.w[0] + b.w[0] + u64(w1 < b.w[1]), w1}};
@@ -176,14 +182,6 @@ template <> Fx<2> Sub<2>(const Fx<2> &a, const Fx<2> &b) {
     return out;
 }
 
-// Bits s + 1 .. s + 64 of 2/pi (the bits before the point are zero).
-inline u64 TwoOverPiWindow(int s) {
-    if (s < 0)
-        return s > -64 ? kTwoOverPi[0] >> -s : 0;
-    const int j = s >> 6, r = s & 63;
-    return r ? (kTwoOverPi[j] << r) | (kTwoOverPi[j + 1] >> (64 - r)) : kTwoOverPi[j];
-}
-
 template <int L> struct Reduced {
     Fx<L> sin, cos; // of |x| reduced to [0, pi/4]: magnitudes
     bool sinNeg, cosNeg;
@@ -191,21 +189,48 @@ template <int L> struct Reduced {
 
 // |x| = m 2^e with m < 2^53 and |x| >= 2^-27. x 2/pi = 4 m F modulo 4,
 // with F the bits of 2/pi from index e - 1 on (a multiple of 4 dropped):
-// the top two bits of frac(m F) are the quadrant, the rest the fraction.
-template <int L> Reduced<L> Reduce(u64 m, int e, bool xNeg) {
-    const int a = e - 2;
+// the top two bits of frac(m F) are the quadrant n, the rest the fraction g.
+template <int L> MIVOLANE_INLINE unsigned Fraction(u64 m, int e, Fx<L> &g) {
+    // F from bit e - 2 + 128 of the table (two zero limbs first): e >= -79.
+    const int a = e + 126, j = a >> 6, s = a & 63;
     u64 p[L + 2];
     u64 carry = 0;
     for (int k = L; k >= 0; --k) {
+        const u64 window = (kTwoOverPi[j + k] << s) | ((kTwoOverPi[j + k + 1] >> 1) >> (63 - s));
         u64 hi, lo;
-        Mul64(m, TwoOverPiWindow(a + 64 * k), hi, lo);
+        Mul64(m, window, hi, lo);
         p[k + 1] = lo + carry;
         carry = hi + u64(p[k + 1] < lo);
     }
-    unsigned n = unsigned(p[1] >> 62);
-    Fx<L> g;
     for (int i = 0; i < L; ++i)
         g.w[i] = (p[1 + i] << 2) | (p[2 + i] >> 62);
+    return unsigned(p[1] >> 62);
+}
+
+// x = sign (n pi/2 + f pi/2) with |f| pi/2 = z in [0, pi/4]: which of sin z,
+// cos z is each result, and its sign (sin z of the signed f flips with fNeg).
+struct Signs {
+    bool swap, sinNeg, cosNeg;
+};
+
+constexpr Signs Quadrant(unsigned n, bool fNeg, bool xNeg) {
+    return {(n & 1) != 0, (((n & 1) == 0 && fNeg) != (n >= 2)) != xNeg, ((n & 1) != 0 && fNeg) != (n == 1 || n == 2)};
+}
+
+// The same rule as bits for the first stage, index 2 n + fNeg (x positive):
+// bit 0 the sign of the result sin z becomes, bit 1 that of cos z, bit 2
+// whether they swap. Computed at compile time from Quadrant.
+constexpr unsigned QuadrantBits(unsigned k) {
+    const Signs q = Quadrant(k >> 1, (k & 1) != 0, false);
+    return unsigned(q.swap ? q.cosNeg : q.sinNeg) | unsigned(q.swap ? q.sinNeg : q.cosNeg) << 1 |
+           unsigned(q.swap) << 2;
+}
+constexpr unsigned char kQuadrantBits[8] = {QuadrantBits(0), QuadrantBits(1), QuadrantBits(2), QuadrantBits(3),
+                                            QuadrantBits(4), QuadrantBits(5), QuadrantBits(6), QuadrantBits(7)};
+
+template <int L> Reduced<L> Reduce(u64 m, int e, bool xNeg) {
+    Fx<L> g;
+    unsigned n = Fraction<L>(m, e, g);
     // x 2/pi = n + g; take the nearest integer, so that |f| <= 1/2.
     bool fNeg = false;
     if (g.w[0] >> 63) {
@@ -228,7 +253,7 @@ template <int L> Reduced<L> Reduce(u64 m, int e, bool xNeg) {
     const Fx<L> d2 = Mul(d, d);
 
     // Series for |d| < 2^-7.3: the first term left out is below 2^-(64 L + 20).
-    const int lastSin = L == 1 ? 7 : L == 2 ? 13 : 29;
+    const int lastSin = L == 2 ? 13 : 29;
     Fx<L> t = Load<L>(kInvFactorial[lastSin]);
     for (int k = lastSin - 2; k >= 3; k -= 2)
         t = Sub(Load<L>(kInvFactorial[k]), Mul(d2, t));
@@ -248,13 +273,12 @@ template <int L> Reduced<L> Reduce(u64 m, int e, bool xNeg) {
     const Fx<L> ss = Mul(s, sinD);
     const Fx<L> cosZ = Neg(dNeg ? Sub(k0, ss) : Add(k0, ss));
 
-    // x = sign (n pi/2 + f pi/2): sin z of the signed f flips with fNeg.
+    const Signs q = Quadrant(n, fNeg, xNeg);
     Reduced<L> r;
-    const bool even = (n & 1) == 0;
-    r.sin = even ? sinZ : cosZ;
-    r.cos = even ? cosZ : sinZ;
-    r.sinNeg = ((even && fNeg) != (n >= 2)) != xNeg;
-    r.cosNeg = (!even && fNeg) != (n == 1 || n == 2);
+    r.sin = q.swap ? cosZ : sinZ;
+    r.cos = q.swap ? sinZ : cosZ;
+    r.sinNeg = q.sinNeg;
+    r.cosNeg = q.cosNeg;
     return r;
 }
 
@@ -282,10 +306,12 @@ template <int L> u64 Top54(const Fx<L> &v, int p) {
 // The one rounding operation: t holds the leading bit 2^-(p+1) and the 53
 // bits after it; a = t/2 2^-(p+53), q = (1 or 3) 2^-(p+55).
 inline double Assemble(u64 t, int p, bool negative) {
-    const u64 a = (u64(1023 - (p + 1)) << 52) | ((t >> 1) & ((u64(1) << 52) - 1));
-    const u64 q = (t & 1) ? (u64(1023 - (p + 54)) << 52) | (u64(1) << 51) : u64(1023 - (p + 55)) << 52;
-    const double da = FromBits(a), dq = FromBits(q);
-    return negative ? -da + -dq : da + dq;
+    // The leading bit of t >> 1 carries into the exponent field; q's
+    // exponent and its bit 51 come from the 54th bit b; no branch on either.
+    const u64 sign = u64(negative) << 63, b = t & 1;
+    const u64 a = (u64(1021 - p) << 52) + (t >> 1);
+    const u64 q = (u64(968 - p) << 52) + b * (u64(3) << 51);
+    return FromBits(a | sign) + FromBits(q | sign);
 }
 
 // The rounding test and the one rounding operation. v is within err units
@@ -306,21 +332,121 @@ template <int L> bool Round(const Fx<L> &v, u64 err, bool negative, double &out)
     return true;
 }
 
-// The same test on one limb, written out: v - err and v + err wrap modulo 1
-// as Sub and Add do, and every bit the test reads is inside the limb.
-template <> bool Round<1>(const Fx<1> &v, u64 err, bool negative, double &out) {
-    const u64 lo = v.w[0] - err, hi = v.w[0] + err;
-    if (lo == 0 || hi == 0)
+// 128-bit values for the first stage: hi 2^64 + lo, modulo 2^128.
+struct W {
+    u64 hi, lo;
+};
+
+inline W Product(u64 a, u64 b) {
+    W r;
+    Mul64(a, b, r.hi, r.lo);
+    return r;
+}
+
+inline u64 High(u64 a, u64 b) { // a b 2^-64, truncated
+    u64 hi, lo;
+    Mul64(a, b, hi, lo);
+    (void)lo;
+    return hi;
+}
+
+inline W Plus(W a, W b) {
+    const u64 lo = a.lo + b.lo;
+    return {a.hi + b.hi + u64(lo < b.lo), lo};
+}
+
+inline W Minus(W a, W b) { return {a.hi - b.hi - u64(a.lo < b.lo), a.lo - b.lo}; }
+
+inline W Up(u64 v, int k) { return {v >> (64 - k), v << k}; } // v 2^k, 0 < k < 64
+
+inline W Down(W a, int k) { return {a.hi >> k, (a.lo >> k) | (a.hi << (64 - k))}; } // 0 < k < 64
+
+// Strict bound of |approximation - exact| in the first stage: 2^kFirstErrLog
+// units of 2^-127.
+const int kFirstErrLog = 58;
+
+// The rounding test of the first stage, on the scale 2^-127: v within the
+// bound of the exact value y, which is never a breakpoint. With the leading
+// bit 2^-p of v, t its 54 bits from there and tail the next 64 (truncated),
+// the interval (v - E, v + E) holds no multiple of 2^-(p+53) (representable
+// numbers and midpoints) if E 2^(p+53) 2^64 <= tail and tail + 1 + that
+// <= 2^64; then y rounds as a + q does (see Round).
+MIVOLANE_INLINE bool RoundAt(W v, int p, bool negative, double &out) {
+    const u64 hi = (v.hi << p) | (v.lo >> (64 - p)), lo = v.lo << p;
+    const u64 tail = (hi << 54) | (lo >> 10), e = u64(1) << (p + kFirstErrLog - 10);
+    if (tail - e > ~(e << 1))
         return false;
-    const int p = Clz(lo);
-    if (p > 10 || p != Clz(hi) || (lo << p) >> 10 != (hi << p) >> 10)
+    out = Assemble(hi >> 10, p - 1, negative);
+    return true;
+}
+
+MIVOLANE_INLINE bool Round128(W v, bool negative, double &out) {
+    const int p = Clz(v.hi | 1);
+    if (unsigned(p - 1) > unsigned(62 - (kFirstErrLog - 10) - 1)) // v >= 1, or the bound spans the tail
         return false;
-    out = Assemble((lo << p) >> 10, p, negative);
+    return RoundAt(v, p, negative, out);
+}
+
+// cos z for z in [0, pi/4] lies in [1/2, 1): leading bit 2^-1 unless the
+// approximation has left that binade.
+MIVOLANE_INLINE bool RoundHalfToOne(W v, bool negative, double &out) {
+    return (v.hi >> 62) == 1 && RoundAt(v, 1, negative, out);
+}
+
+// The first stage: |f| pi/2 = j pi/1024 + d with j the node below (257
+// nodes, 0 <= d < pi/1024), the series in d on 64-bit values each on its own
+// scale (v 2^k: k noted), sums on 128 bits. No branch on the data before
+// the rounding test. Returns false where it cannot decide.
+MIVOLANE_INLINE bool First(u64 m, int e, bool xNeg, double *s, double *c) {
+    // The reduction on two limbs of F (see Fraction): frac(m F) within
+    // 2^-126 below, the quadrant n0 its top two bits, g the 126 after them.
+    const int a = e + 126, at = a >> 6, sh = a & 63;
+    const u64 *t = kTwoOverPi + at;
+    const W p0 = Product(m, (t[0] << sh) | ((t[1] >> 1) >> (63 - sh)));
+    const W p1 = Product(m, (t[1] << sh) | ((t[2] >> 1) >> (63 - sh)));
+    const u64 w0 = p0.lo + p1.hi, w1 = p1.lo;
+    const unsigned n0 = unsigned(w0 >> 62);
+    const W g = {(w0 << 2) | (w1 >> 62), w1 << 2};
+    // x 2/pi = n + f with the nearest integer n: |f| = g or 1 - g.
+    const bool fNeg = (g.hi >> 63) != 0;
+    const u64 mask = 0 - u64(fNeg);
+    const W f = Minus({g.hi ^ mask, g.lo ^ mask}, {mask, mask});
+    const unsigned j = unsigned(f.hi >> 55);
+    const u64 r = (f.hi << 9) | (f.lo >> 55); // |f| - j/512: 73
+    // The series in r itself, d = a r with a = pi/2 (the coefficients carry
+    // the powers of a): one product fewer on the way to the results.
+    const u64 rr = High(r, r); // r^2: 82
+    const u64 r3 = High(r, rr); // r^3: 91
+    const u64 rr2 = High(rr, rr); // r^4: 100
+    // d - sin d = r^3 (a^3/6 - r^2 a^5/120), 1 - cos d = r^2 a^2/2 - r^4 (a^4/24 - r^2 a^6/720).
+    const u64 ps = kFirstSeries[0] - High(rr, kFirstSeries[1]); // 64
+    const u64 ds = High(r3, ps); // d - sin d: 91
+    const u64 pv = kFirstSeries[3] - High(rr, kFirstSeries[4]); // 65
+    const u64 vd = High(rr, kFirstSeries[2]) - (High(rr2, pv) >> 20); // 1 - cos d: 81
+
+    // sin z = S + (pi/2 C) (|f| - j/512) - (S (1 - cos d) + C (d - sin d)),
+    // cos z = C - (pi/2 S) (|f| - j/512) - (C (1 - cos d) - S (d - sin d)),
+    // S, C at the node on 2^127; the small terms on 2^80.
+    const FirstNode &nd = kFirstNode[j];
+    const u64 sinSmall = High(nd.sin[0], vd) + (High(nd.cos[0], ds) >> 10);
+    const u64 cosSmall = High(nd.cos[0], vd) - (High(nd.sin[0], ds) >> 10);
+    const W sinZ = Plus(Minus({nd.sin[0], nd.sin[1]}, Up(sinSmall, 47)), Down(Product(nd.cosPi, r), 9));
+    const W cosZ = Minus(Minus({nd.cos[0], nd.cos[1]}, Up(cosSmall, 47)), Down(Product(nd.sinPi, r), 9));
+
+    // Each of sin z, cos z rounds with the sign of the result it becomes;
+    // x's sign goes to the one that becomes sin x.
+    const unsigned qb = kQuadrantBits[(((n0 + unsigned(fNeg)) & 3) << 1) | unsigned(fNeg)];
+    const bool swap = (qb >> 2) != 0;
+    double sz, cz;
+    if (!Round128(sinZ, ((qb & 1) != 0) != (xNeg && !swap), sz) ||
+        !RoundHalfToOne(cosZ, ((qb & 2) != 0) != (xNeg && swap), cz))
+        return false;
+    *s = swap ? cz : sz;
+    *c = swap ? sz : cz;
     return true;
 }
 
 // Strict bounds of |approximation - exact| in units of 2^(-64 L).
-const u64 kFirstErr = 12;
 const u64 kFastErr = 256;
 const u64 kAccurateErr = 1024;
 
@@ -376,35 +502,28 @@ bool Wide(u64 m, int e, bool xNeg, double *s, double *c, Path path) {
     return true;
 }
 
-bool SinCos(double x, double *s, double *c, Path path) {
+MIVOLANE_INLINE bool SinCos(double x, double *s, double *c, Path path) {
     u64 b;
     std::memcpy(&b, &x, sizeof b);
     const u64 ax = b & ~(u64(1) << 63);
     const int ef = int(ax >> 52);
-    if (ef == 0x7ff) { // NaN or infinity: NaN
-        *s = *c = x - x;
-        return true;
-    }
-    if (ax == 0) {
-        *s = x;
-        *c = 1.0;
-        return true;
-    }
-    if (ef < 1023 - 27) {
-        Tiny(x, ax, s, c);
+    if (unsigned(ef - (1023 - 27)) >= unsigned(0x7ff - (1023 - 27))) { // one test for the rare cases
+        if (ef == 0x7ff) { // NaN or infinity: NaN
+            *s = *c = x - x;
+        } else if (ax == 0) {
+            *s = x;
+            *c = 1.0;
+        } else {
+            Tiny(x, ax, s, c);
+        }
         return true;
     }
     const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
     const int e = ef - 1075;
     const bool xNeg = (b >> 63) != 0;
-    if (path == kFull || path == kFirstOnly) { // 64 bits: decides most angles
-        const Reduced<1> r = Reduce<1>(m, e, xNeg);
-        double rs, rc;
-        if (Round(r.sin, kFirstErr, r.sinNeg, rs) && Round(r.cos, kFirstErr, r.cosNeg, rc)) {
-            *s = rs;
-            *c = rc;
+    if (path == kFull || path == kFirstOnly) { // decides most angles
+        if (First(m, e, xNeg, s, c))
             return true;
-        }
         if (path == kFirstOnly)
             return false;
     }

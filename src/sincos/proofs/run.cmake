@@ -2,30 +2,28 @@
 # writes the Gappa scripts for them into OUT (make_gappa.py) and runs Gappa
 # on each, and Sollya on the series' own error. Fails if a bound is not
 # proven. The scripts bound the rounding errors by the code's bound less 8
-# units (the first stage's less 4): the room left for the series
-# (series.sollya: under 1e-6 units) and for a sign of d chosen on the wrong
-# side of 0 (under 3.3 units).
+# units: the room left for the series (series.sollya: under 1e-6 units) and
+# for a sign of d chosen on the wrong side of 0 (under 3.3 units); the first
+# stage's by its bound less 2^-78, the room for its series.
 # cmake -DSRC=<src/sincos> -DOUT=<dir> -DPYTHON=... -DGAPPA=... -DSOLLYA=... -P run.cmake
 file(READ ${SRC}/sincos.cpp code)
-string(REGEX MATCH "kFirstErr = ([0-9]+)" _ "${code}")
+string(REGEX MATCH "kFirstErrLog = ([0-9]+)" _ "${code}")
 set(first ${CMAKE_MATCH_1})
 string(REGEX MATCH "kFastErr = ([0-9]+)" _ "${code}")
 set(fast ${CMAKE_MATCH_1})
 string(REGEX MATCH "kAccurateErr = ([0-9]+)" _ "${code}")
 set(accurate ${CMAKE_MATCH_1})
-string(REGEX MATCH "lastSin = L == 1 \\? ([0-9]+) : L == 2 \\? ([0-9]+) : ([0-9]+)" _ "${code}")
-set(first_last ${CMAKE_MATCH_1})
-set(fast_last ${CMAKE_MATCH_2})
-set(accurate_last ${CMAKE_MATCH_3})
-if(NOT first OR NOT fast OR NOT accurate OR NOT first_last OR NOT fast_last OR NOT accurate_last)
+string(REGEX MATCH "lastSin = L == 2 \\? ([0-9]+) : ([0-9]+)" _ "${code}")
+set(fast_last ${CMAKE_MATCH_1})
+set(accurate_last ${CMAKE_MATCH_2})
+if(NOT first OR NOT fast OR NOT accurate OR NOT fast_last OR NOT accurate_last)
   message(FATAL_ERROR "could not read the bounds and series lengths from sincos.cpp")
 endif()
-math(EXPR first_goal "${first} - 4")
 math(EXPR fast_goal "${fast} - 8")
 math(EXPR accurate_goal "${accurate} - 8")
 file(MAKE_DIRECTORY ${OUT})
-execute_process(COMMAND ${PYTHON} ${SRC}/proofs/make_gappa.py ${OUT} ${first_goal} ${fast_goal} ${accurate_goal}
-                        ${first_last} ${fast_last} ${accurate_last} RESULT_VARIABLE rc)
+execute_process(COMMAND ${PYTHON} ${SRC}/proofs/make_gappa.py ${OUT} ${first} ${fast_goal} ${accurate_goal}
+                        ${fast_last} ${accurate_last} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "make_gappa.py failed")
 endif()
@@ -37,7 +35,6 @@ foreach(path first fast accurate)
   message(STATUS "Gappa: ${path} path's rounding error proven below its bound")
 endforeach()
 file(READ ${SRC}/proofs/series.sollya series)
-string(REGEX REPLACE "firstlast = [0-9]+;" "firstlast = ${first_last};" series "${series}")
 string(REGEX REPLACE "fastlast = [0-9]+;" "fastlast = ${fast_last};" series "${series}")
 string(REGEX REPLACE "accuratelast = [0-9]+;" "accuratelast = ${accurate_last};" series "${series}")
 file(WRITE ${OUT}/series.sollya "${series}")
