@@ -12,10 +12,10 @@
 
 namespace {
 
+using mivolane_internal::sincos;
 using mvbits::Bits;
 using mvbits::BitsOf;
 using mvbits::DoubleOf;
-using mivolane_internal::sincos;
 
 const int kModes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 const char *const kModeNames[4] = {"to nearest", "upward", "downward", "toward zero"};

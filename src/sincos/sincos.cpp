@@ -222,11 +222,16 @@ constexpr Signs Quadrant(unsigned n, bool fNeg, bool xNeg) {
 // whether they swap. Computed at compile time from Quadrant.
 constexpr unsigned QuadrantBits(unsigned k) {
     const Signs q = Quadrant(k >> 1, (k & 1) != 0, false);
-    return unsigned(q.swap ? q.cosNeg : q.sinNeg) | unsigned(q.swap ? q.sinNeg : q.cosNeg) << 1 |
-           unsigned(q.swap) << 2;
+    return unsigned(q.swap ? q.cosNeg : q.sinNeg) | unsigned(q.swap ? q.sinNeg : q.cosNeg) << 1 | unsigned(q.swap) << 2;
 }
-constexpr unsigned char kQuadrantBits[8] = {QuadrantBits(0), QuadrantBits(1), QuadrantBits(2), QuadrantBits(3),
-                                            QuadrantBits(4), QuadrantBits(5), QuadrantBits(6), QuadrantBits(7)};
+constexpr unsigned char kQuadrantBits[8] = {QuadrantBits(0),
+                                            QuadrantBits(1),
+                                            QuadrantBits(2),
+                                            QuadrantBits(3),
+                                            QuadrantBits(4),
+                                            QuadrantBits(5),
+                                            QuadrantBits(6),
+                                            QuadrantBits(7)};
 
 template <int L> Reduced<L> Reduce(u64 m, int e, bool xNeg) {
     Fx<L> g;

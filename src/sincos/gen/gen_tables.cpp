@@ -134,8 +134,7 @@ int main() {
     // The first stage's nodes: sin and cos at 128 bits with the units bit
     // (v/2 after the point), and the same times pi/2 at 64 bits with the
     // units bit (pi/4 v after the point); all rounded.
-    std::printf("// sin, cos (v 2^127) and pi/2 sin, pi/2 cos (v 2^63) at j pi/1024, j = 0 .. %d.\n",
-                kFirstNodes - 1);
+    std::printf("// sin, cos (v 2^127) and pi/2 sin, pi/2 cos (v 2^63) at j pi/1024, j = 0 .. %d.\n", kFirstNodes - 1);
     std::printf("const FirstNode kFirstNode[%d] = {\n", kFirstNodes);
     for (int j = 0; j < kFirstNodes; ++j) {
         mpfr_mul_ui(a, pi, j, MPFR_RNDN);
