@@ -22,7 +22,7 @@ const int kAngles = 4096;
 struct AngleSet {
     const char *name;
     std::vector<double> x;
-    double first = 0; // fraction decided by the first stage (64 bits)
+    double first = 0; // fraction decided by the first stage
     double hits = 0; // fraction the fast path (128 bits) decides on its own
 };
 
