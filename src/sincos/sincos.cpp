@@ -399,12 +399,13 @@ MIVOLANE_INLINE bool RoundHalfToOne(W v, bool negative, double &out) {
 }
 
 // The first stage: |f| pi/2 = j pi/1024 + d with j the node below (257
-// nodes, 0 <= d < pi/1024), the series in d on 64-bit values each on its own
+// nodes, 0 <= d < pi/1024), the series on 64-bit values each on its own
 // scale (v 2^k: k noted), sums on 128 bits. No branch on the data before
-// the rounding test. Returns false where it cannot decide.
+// the rounding test. Returns false where it cannot decide. Its bound:
+// ERROR-ANALYSIS.md, proofs/first.g.
 MIVOLANE_INLINE bool First(u64 m, int e, bool xNeg, double *s, double *c) {
-    // The reduction on two limbs of F (see Fraction): frac(m F) within
-    // 2^-126 below, the quadrant n0 its top two bits, g the 126 after them.
+    // The reduction on two limbs of F (see Fraction): the quadrant n0 and the
+    // fraction g, within 2^-73 below (the bits of F past the two limbs).
     const int a = e + 126, at = a >> 6, sh = a & 63;
     const u64 *t = kTwoOverPi + at;
     const W p0 = Product(m, (t[0] << sh) | ((t[1] >> 1) >> (63 - sh)));
