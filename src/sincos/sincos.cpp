@@ -376,12 +376,12 @@ const int kFirstErrLog = 58;
 // the interval (v - E, v + E) holds no multiple of 2^-(p+53) (representable
 // numbers and midpoints) if E 2^(p+53) 2^64 <= tail and tail + 1 + that
 // <= 2^64; then y rounds as a + q does (see Round).
-MIVOLANE_INLINE bool RoundAt(W v, int p, bool negative, double &out) {
+MIVOLANE_INLINE bool RoundAt(W v, int p, bool negative, double &out, int errLog = kFirstErrLog, int scale = 0) {
     const u64 hi = (v.hi << p) | (v.lo >> (64 - p)), lo = v.lo << p;
-    const u64 tail = (hi << 54) | (lo >> 10), e = u64(1) << (p + kFirstErrLog - 10);
+    const u64 tail = (hi << 54) | (lo >> 10), e = u64(1) << (p + errLog - 10);
     if (tail - e > ~(e << 1))
         return false;
-    out = Assemble(hi >> 10, p - 1, negative);
+    out = Assemble(hi >> 10, p - 1 + scale, negative);
     return true;
 }
 
@@ -396,6 +396,38 @@ MIVOLANE_INLINE bool Round128(W v, bool negative, double &out) {
 // approximation has left that binade.
 MIVOLANE_INLINE bool RoundHalfToOne(W v, bool negative, double &out) {
     return (v.hi >> 62) == 1 && RoundAt(v, 1, negative, out);
+}
+
+// Strict bound of the small arguments' sine: 2^kSmallErrLog units of its
+// own 128-bit value (below).
+const int kSmallErrLog = 55;
+
+// Small arguments, 2^-27 <= |x| < 2^-6, with no reduction: sin x = x (1 - t)
+// on x's own scale (so its precision is relative), cos x = 1 - v on 2^-127;
+// u = x^2 and its powers on their own scales (k noted). Returns false where
+// the rounding test cannot decide.
+MIVOLANE_INLINE bool Small(u64 m, int e, bool xNeg, double *s, double *c) {
+    const u64 M = m << 10; // |x| = M 2^(e - 10), M in [2^62, 2^63)
+    const u64 u = High(M, M) >> (-2 * e - 118); // x^2: 74
+    const u64 u2 = High(u, u); // 84
+    const u64 u3 = High(u2, u); // 94
+    const u64 u4 = High(u2, u2); // 104
+    // t = u (1/3! - u/5!) + u^3 (1/7! - u/9!): 76
+    const u64 t = High(u, kSmallSeries[0] - High(u, kSmallSeries[1])) +
+                  (High(u3, kSmallSeries[2] - High(u, kSmallSeries[3])) >> 30);
+    // v = u/2 - u^2 (1/4! - u/6!) - u^4/8!: 127
+    const u64 w = High(u2, kSmallSeries[4] - High(u, kSmallSeries[5])); // 88
+    const W v = Minus(Minus(Up(u, 52), Up(w, 39)), Up(High(u4, kSmallSeries[6]), 8));
+    // M 2^64 (1 - t): leading bit 2^126 or 2^125, worth 2^(e + 52) or 2^(e + 51).
+    const W sinX = Minus({M, 0}, Down(Product(M, t), 12));
+    const W cosX = Minus({u64(1) << 63, 0}, v);
+    const int p = Clz(sinX.hi);
+    double rs, rc;
+    if (!RoundAt(sinX, p, xNeg, rs, kSmallErrLog, -e - 53) || !RoundHalfToOne(cosX, false, rc))
+        return false;
+    *s = rs;
+    *c = rc;
+    return true;
 }
 
 // The first stage: |f| pi/2 = j pi/1024 + d with j the node below (257
@@ -513,26 +545,32 @@ MIVOLANE_INLINE bool SinCos(double x, double *s, double *c, Path path) {
     std::memcpy(&b, &x, sizeof b);
     const u64 ax = b & ~(u64(1) << 63);
     const int ef = int(ax >> 52);
-    if (unsigned(ef - (1023 - 27)) >= unsigned(0x7ff - (1023 - 27))) { // one test for the rare cases
-        if (ef == 0x7ff) { // NaN or infinity: NaN
-            *s = *c = x - x;
-        } else if (ax == 0) {
-            *s = x;
-            *c = 1.0;
-        } else {
-            Tiny(x, ax, s, c);
-        }
-        return true;
-    }
     const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
     const int e = ef - 1075;
     const bool xNeg = (b >> 63) != 0;
-    if (path == kFull || path == kFirstOnly) { // decides most angles
-        if (First(m, e, xNeg, s, c))
+    const bool early = path == kFull || path == kFirstOnly;
+    // One test for the rare cases: NaN, infinities, zeros, tiny and small.
+    if (unsigned(ef - (1023 - 6)) >= unsigned(0x7ff - (1023 - 6))) {
+        if (ef == 0x7ff) { // NaN or infinity: NaN
+            *s = *c = x - x;
             return true;
-        if (path == kFirstOnly)
-            return false;
+        }
+        if (ax == 0) {
+            *s = x;
+            *c = 1.0;
+            return true;
+        }
+        if (ef < 1023 - 27) {
+            Tiny(x, ax, s, c);
+            return true;
+        }
+        if (early && Small(m, e, xNeg, s, c))
+            return true;
+    } else if (early && First(m, e, xNeg, s, c)) { // decides most angles
+        return true;
     }
+    if (path == kFirstOnly)
+        return false;
     return Wide(m, e, xNeg, s, c, path);
 }
 

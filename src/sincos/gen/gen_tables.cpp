@@ -131,6 +131,18 @@ int main() {
         std::printf("%s", k < 4 ? ", " : "};\n\n");
     }
 
+    // The small arguments' series coefficients 1/k! on their own scales.
+    std::printf("// 1/3! 2^66, 1/5! 2^56, 1/7! 2^76, 1/9! 2^66, 1/4! 2^68, 1/6! 2^58, 1/8! 2^79\n");
+    std::printf("// (truncated): the series for small arguments.\nconst u64 kSmallSeries[7] = {");
+    const int fact[7] = {3, 5, 7, 9, 4, 6, 8}, fscale[7] = {66, 56, 76, 66, 68, 58, 79};
+    for (int k = 0; k < 7; ++k) {
+        mpfr_fac_ui(a, fact[k], MPFR_RNDN);
+        mpfr_ui_div(v, 1, a, MPFR_RNDN);
+        mpfr_mul_2si(v, v, fscale[k] - 64, MPFR_RNDN); // 64 bits after the point
+        Limbs(v, 1, false, false);
+        std::printf("%s", k < 6 ? ", " : "};\n\n");
+    }
+
     // The first stage's nodes: sin and cos at 128 bits with the units bit
     // (v/2 after the point), and the same times pi/2 at 64 bits with the
     // units bit (pi/4 v after the point); all rounded.

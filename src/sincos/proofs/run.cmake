@@ -4,11 +4,14 @@
 # proven. The scripts bound the rounding errors by the code's bound less 8
 # units: the room left for the series (series.sollya: under 1e-6 units) and
 # for a sign of d chosen on the wrong side of 0 (under 3.3 units); the first
-# stage's by its bound less 2^-78, the room for its series.
+# stage's and the small arguments' by their bounds less the room for their
+# series.
 # cmake -DSRC=<src/sincos> -DOUT=<dir> -DPYTHON=... -DGAPPA=... -DSOLLYA=... -P run.cmake
 file(READ ${SRC}/sincos.cpp code)
 string(REGEX MATCH "kFirstErrLog = ([0-9]+)" _ "${code}")
 set(first ${CMAKE_MATCH_1})
+string(REGEX MATCH "kSmallErrLog = ([0-9]+)" _ "${code}")
+set(small ${CMAKE_MATCH_1})
 string(REGEX MATCH "kFastErr = ([0-9]+)" _ "${code}")
 set(fast ${CMAKE_MATCH_1})
 string(REGEX MATCH "kAccurateErr = ([0-9]+)" _ "${code}")
@@ -16,19 +19,22 @@ set(accurate ${CMAKE_MATCH_1})
 string(REGEX MATCH "lastSin = L == 2 \\? ([0-9]+) : ([0-9]+)" _ "${code}")
 set(fast_last ${CMAKE_MATCH_1})
 set(accurate_last ${CMAKE_MATCH_2})
-if(NOT first OR NOT fast OR NOT accurate OR NOT fast_last OR NOT accurate_last)
+if(NOT first OR NOT small OR NOT fast OR NOT accurate OR NOT fast_last OR NOT accurate_last)
   message(FATAL_ERROR "could not read the bounds and series lengths from sincos.cpp")
 endif()
 math(EXPR fast_goal "${fast} - 8")
 math(EXPR accurate_goal "${accurate} - 8")
 file(MAKE_DIRECTORY ${OUT})
-execute_process(COMMAND ${PYTHON} ${SRC}/proofs/make_gappa.py ${OUT} ${first} ${fast_goal} ${accurate_goal}
+execute_process(COMMAND ${PYTHON} ${SRC}/proofs/make_gappa.py ${OUT} ${first} ${small} ${fast_goal} ${accurate_goal}
                         ${fast_last} ${accurate_last} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "make_gappa.py failed")
 endif()
-foreach(path first fast accurate)
-  execute_process(COMMAND ${GAPPA} ${OUT}/${path}.g RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE err2)
+foreach(path first small fast accurate)
+  # An unprovable bound can send Gappa searching for minutes: a proof takes
+  # seconds, so two minutes without one is a failure.
+  execute_process(COMMAND ${GAPPA} ${OUT}/${path}.g RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE err2
+                  TIMEOUT 120)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "Gappa does not prove the ${path} path's bound:\n${err}${err2}")
   endif()
