@@ -13,7 +13,7 @@ static_assert(sizeof(u64) == 8, "64-bit limbs");
 // *s = sin x and *c = cos x, each correctly rounded in the current mode.
 void sincos(double x, double *s, double *c);
 
-// The first stage alone (64 bits): returns false (and leaves *s, *c alone)
+// The first stage alone (with the small arguments' path): returns false (and leaves *s, *c alone)
 // where its rounding test cannot decide; sincos then tries the fast path.
 bool sincos_first(double x, double *s, double *c);
 
