@@ -24,6 +24,15 @@
 #  define MIVOLANE_INLINE inline
 #endif
 
+// Rare paths stay out of line, so that the common one keeps its registers.
+#if defined(__GNUC__) || defined(__clang__)
+#  define MIVOLANE_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#  define MIVOLANE_NOINLINE __declspec(noinline)
+#else
+#  define MIVOLANE_NOINLINE
+#endif
+
 namespace mivolane_internal {
 
 namespace {
@@ -34,7 +43,51 @@ struct FirstNode {
     u64 sin[2], cos[2], sinPi, cosPi;
 };
 
+// Pairs of doubles for sin z and cos z, each lane one IEEE operation in the
+// caller's mode (SSE2, NEON, or two scalar operations): no fused operation,
+// since the targets carry -ffp-contract=off.
+#if defined(__GNUC__) || defined(__clang__)
+typedef double V2 __attribute__((vector_size(16)));
+typedef u64 U2 __attribute__((vector_size(16)));
+MIVOLANE_INLINE bool Equal(V2 a, V2 b) { return a[0] == b[0] && a[1] == b[1]; }
+MIVOLANE_INLINE V2 Flip(V2 a, U2 sign) { // negation, exact in every mode
+    return (V2)((U2)a ^ sign);
+}
+#else
+struct V2 {
+    double v[2];
+    double operator[](int i) const { return v[i]; }
+};
+inline V2 operator+(V2 a, V2 b) { return {a.v[0] + b.v[0], a.v[1] + b.v[1]}; }
+inline V2 operator-(V2 a, V2 b) { return {a.v[0] - b.v[0], a.v[1] - b.v[1]}; }
+inline V2 operator*(V2 a, V2 b) { return {a.v[0] * b.v[0], a.v[1] * b.v[1]}; }
+inline bool Equal(V2 a, V2 b) { return a.v[0] == b.v[0] && a.v[1] == b.v[1]; }
+struct U2 {
+    u64 v[2];
+};
+inline V2 Flip(V2 a, U2 sign) {
+    for (int i = 0; i < 2; ++i)
+        if (sign.v[i])
+            a.v[i] = -a.v[i];
+    return a;
+}
+#endif
+
+// A node of the double stage (a = pi/2), lanes sin z, cos z: s = (S, C) with
+// multiples of 2^-53 and rest (S, C) - s; a1 = (a C, -a S) and k2 = a^2/2
+// (S, C) as multiples of 2^-11 (12 bits, so that their products with 12-bit
+// values are exact), a2 and k2r the nearest doubles to the rest.
+struct QuickNode {
+    V2 s, rest, a1, a2, k2, k2r;
+};
+
 #include "tables.inc"
+
+inline double FromBits(u64 b) {
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
 
 inline void Halves(u64 a, u64 b, u64 &hi, u64 &lo) {
     const u64 a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
@@ -287,12 +340,6 @@ template <int L> Reduced<L> Reduce(u64 m, int e, bool xNeg) {
     return r;
 }
 
-inline double FromBits(u64 b) {
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
-
 template <int L> int Leading(const Fx<L> &v) {
     for (int k = 0; k < L; ++k)
         if (v.w[k])
@@ -430,18 +477,62 @@ MIVOLANE_INLINE bool Small(u64 m, int e, bool xNeg, double *s, double *c) {
     return true;
 }
 
-// The first stage: |f| pi/2 = j pi/1024 + d with j the node below (257
-// nodes, 0 <= d < pi/1024), the series on 64-bit values each on its own
-// scale (v 2^k: k noted), sums on 128 bits. No branch on the data before
-// the rounding test. Returns false where it cannot decide. Its bound:
-// ERROR-ANALYSIS.md, proofs/first.g.
-MIVOLANE_INLINE bool First(u64 m, int e, bool xNeg, double *s, double *c) {
-    // The reduction on two limbs of F (see Fraction): the quadrant n0 and the
-    // fraction g, within 2^-73 below (the bits of F past the two limbs).
-    const int a = e + 126, at = a >> 6, sh = a & 63;
-    const u64 *t = kTwoOverPi + at;
-    const W p0 = Product(m, (t[0] << sh) | ((t[1] >> 1) >> (63 - sh)));
-    const W p1 = Product(m, (t[1] << sh) | ((t[2] >> 1) >> (63 - sh)));
+// Strict bound of |h + t - y| in the double stage, widened by the rounding of
+// t -+ it (|t| < 2^-19, so at most 2^-71): see Quick.
+const double kQuickErr = 0x1p-69 + 0x1p-71;
+
+// The double stage: z = |f| pi/2 = j pi/1024 + a r (a = pi/2, 0 <= r < 2^-9),
+//   sin z = S + a C r - a^2/2 S r^2 + C (sin d - d) + S (cos d - 1 + d^2/2),
+//   cos z = C - a S r - a^2/2 C r^2 - S (sin d - d) + C (cos d - 1 + d^2/2),
+// in lanes. r = r1 + r2 with r1 its top 12 bits, so that h, the node's
+// leading part plus products of 12-bit values, is exact; t, the rest, is
+// below 2^-19 and rounds in the caller's mode (ERROR-ANALYSIS.md). The
+// rounding test: the exact result y (never a breakpoint) lies strictly
+// within kQuickErr of h + t less the rounding of t -+ kQuickErr; rounding
+// h + . in any mode is monotonic, so if both ends round alike, y does too.
+// sign: the sign bits that sin z and cos z take.
+MIVOLANE_INLINE bool Quick(const QuickNode &q, u64 r, U2 sign, bool swap, double *s, double *c) {
+    // r (on 2^-73, below 2^64) as doubles, exactly: 2^-9 plus r's top 52
+    // bits, or its top 12, or 2^-21 plus its low 52, less the leading power.
+    const u64 top = r >> 12, unit = u64(1023 - 9) << 52;
+    const double rds = FromBits(unit | top) - 0x1p-9; // r within 2^-61 below
+    const double r1s = FromBits(unit | (top & ~((u64(1) << 40) - 1))) - 0x1p-9;
+    const double r2s = FromBits((u64(1023 - 21) << 52) | (r & ((u64(1) << 52) - 1))) - 0x1p-21;
+    const V2 r1 = {r1s, r1s}, r2 = {r2s, r2s}, rd = {rds, rds};
+    const V2 u1 = r1 * r1, u = rd * rd, uu = u * u;
+    const V2 v = r2 * (r1 + rd); // r^2 - r1^2
+    const V2 k3 = {kQuickSeries[0], kQuickSeries[0]}, k4 = {kQuickSeries[1], kQuickSeries[1]},
+             k5 = {kQuickSeries[2], kQuickSeries[2]}, k6 = {kQuickSeries[3], kQuickSeries[3]},
+             k7 = {kQuickSeries[4], kQuickSeries[4]};
+    const V2 sd = (u * rd) * ((k5 * u - k3) - k7 * uu); // sin d - d
+    const V2 cm = uu * (k4 - k6 * u); // cos d - 1 + d^2/2
+    const V2 rot = {q.s[1], -q.s[0]}; // (C, -S)
+    const V2 h = (q.s + q.a1 * r1) - q.k2 * u1;
+    // The large terms (below 2^-20) first; the latest, C (sin d - d), last.
+    const V2 t = (((q.a1 * r2 + q.a2 * rd) + ((q.rest - q.k2 * v) - q.k2r * u)) + q.s * cm) + rot * sd;
+    const V2 sh = Flip(h, sign), st = Flip(t, sign), e = {kQuickErr, kQuickErr};
+    const V2 lo = sh + (st - e), hi = sh + (st + e);
+    if (!Equal(lo, hi))
+        return false;
+    *s = lo[swap ? 1 : 0];
+    *c = lo[swap ? 0 : 1];
+    return true;
+}
+
+// The first stage's reduction: |f| pi/2 = j pi/1024 + d with j the node
+// below (257 nodes, 0 <= d < pi/1024), r = |f| - j/512 on 2^-73 (within
+// 2^-73 below), and k = 8 xNeg + 2 n + fNeg, the index of the signs.
+struct Near {
+    unsigned j, k;
+    u64 r;
+};
+
+MIVOLANE_INLINE Near ReduceNear(u64 m, int e, bool xNeg) {
+    // Two limbs of F (see Fraction), read from the window of x's exponent:
+    // the quadrant n0 and the fraction g.
+    const u64 *t = kWindow[e + 1075 - (1023 - 6)];
+    const W p0 = Product(m, t[0]);
+    const W p1 = Product(m, t[1]);
     const u64 w0 = p0.lo + p1.hi, w1 = p1.lo;
     const unsigned n0 = unsigned(w0 >> 62);
     const W g = {(w0 << 2) | (w1 >> 62), w1 << 2};
@@ -449,8 +540,52 @@ MIVOLANE_INLINE bool First(u64 m, int e, bool xNeg, double *s, double *c) {
     const bool fNeg = (g.hi >> 63) != 0;
     const u64 mask = 0 - u64(fNeg);
     const W f = Minus({g.hi ^ mask, g.lo ^ mask}, {mask, mask});
-    const unsigned j = unsigned(f.hi >> 55);
-    const u64 r = (f.hi << 9) | (f.lo >> 55); // |f| - j/512: 73
+    Near v;
+    v.j = unsigned(f.hi >> 55);
+    v.r = (f.hi << 9) | (f.lo >> 55);
+    v.k = unsigned(xNeg) << 3 | ((n0 + unsigned(fNeg)) & 3) << 1 | unsigned(fNeg);
+    return v;
+}
+
+// Per sign index k: the signs (+-1) that sin z and cos z take, x's going to
+// the one that becomes sin x; computed at compile time from Quadrant.
+struct alignas(16) SignPair {
+    u64 v[2]; // the sign bit where negative
+};
+
+constexpr u64 SignOf(unsigned k, int lane) {
+    const unsigned qb = QuadrantBits(k & 7);
+    const bool xNeg = (k >> 3) != 0, swap = (qb >> 2) != 0;
+    const bool neg = lane == 0 ? ((qb & 1) != 0) != (xNeg && !swap) : ((qb & 2) != 0) != (xNeg && swap);
+    return u64(neg) << 63;
+}
+
+struct SignTable {
+    SignPair p[16];
+    constexpr SignTable() : p() {
+        for (unsigned k = 0; k < 16; ++k)
+            p[k] = {{SignOf(k, 0), SignOf(k, 1)}};
+    }
+};
+
+constexpr SignTable kSigns;
+
+// The double stage on a reduced argument; false where it cannot decide.
+MIVOLANE_INLINE bool Quick(const Near &n, double *s, double *c) {
+    U2 sign;
+    std::memcpy(&sign, kSigns.p[n.k].v, sizeof sign);
+    return Quick(kQuickNode[n.j], n.r, sign, (kQuadrantBits[n.k & 7] >> 2) != 0, s, c);
+}
+
+// The first stage's integer evaluation, where the double stage cannot
+// decide: the series on 64-bit values each on its own scale (v 2^k: k
+// noted), sums on 128 bits. Returns false where it cannot decide. Its bound:
+// ERROR-ANALYSIS.md, proofs/first.g.
+bool Integer(const Near &n, double *s, double *c) {
+    const unsigned j = n.j;
+    const u64 r = n.r; // 73
+    const bool swap = (kQuadrantBits[n.k & 7] >> 2) != 0;
+    const bool sinNeg = kSigns.p[n.k].v[0] != 0, cosNeg = kSigns.p[n.k].v[1] != 0;
     // The series in r itself, d = a r with a = pi/2 (the coefficients carry
     // the powers of a): one product fewer on the way to the results.
     const u64 rr = High(r, r); // r^2: 82
@@ -471,13 +606,8 @@ MIVOLANE_INLINE bool First(u64 m, int e, bool xNeg, double *s, double *c) {
     const W sinZ = Plus(Minus({nd.sin[0], nd.sin[1]}, Up(sinSmall, 47)), Down(Product(nd.cosPi, r), 9));
     const W cosZ = Minus(Minus({nd.cos[0], nd.cos[1]}, Up(cosSmall, 47)), Down(Product(nd.sinPi, r), 9));
 
-    // Each of sin z, cos z rounds with the sign of the result it becomes;
-    // x's sign goes to the one that becomes sin x.
-    const unsigned qb = kQuadrantBits[(((n0 + unsigned(fNeg)) & 3) << 1) | unsigned(fNeg)];
-    const bool swap = (qb >> 2) != 0;
     double sz, cz;
-    if (!Round128(sinZ, ((qb & 1) != 0) != (xNeg && !swap), sz) ||
-        !RoundHalfToOne(cosZ, ((qb & 2) != 0) != (xNeg && swap), cz))
+    if (!Round128(sinZ, sinNeg, sz) || !RoundHalfToOne(cosZ, cosNeg, cz))
         return false;
     *s = swap ? cz : sz;
     *c = swap ? sz : cz;
@@ -506,16 +636,11 @@ void Tiny(double x, u64 ax, double *s, double *c) {
     }
 }
 
-enum Path { kFull, kFirstOnly, kFastOnly, kAccurateOnly };
+enum Path { kFull, kQuickOnly, kFirstOnly, kFastOnly, kAccurateOnly };
 
 // The 128-bit fast path, then the accurate path: kept out of line, so that
 // the first stage's callers do not pay for their frames.
-#if defined(__GNUC__) || defined(__clang__)
-__attribute__((noinline))
-#elif defined(_MSC_VER)
-__declspec(noinline)
-#endif
-bool Wide(u64 m, int e, bool xNeg, double *s, double *c, Path path) {
+MIVOLANE_NOINLINE bool Wide(u64 m, int e, bool xNeg, double *s, double *c, Path path) {
     if (path != kAccurateOnly) {
         const Reduced<2> r = Reduce<2>(m, e, xNeg);
         double rs, rc;
@@ -540,7 +665,10 @@ bool Wide(u64 m, int e, bool xNeg, double *s, double *c, Path path) {
     return true;
 }
 
-MIVOLANE_INLINE bool SinCos(double x, double *s, double *c, Path path) {
+// Everything the double stage leaves: NaN, infinities, zeros, tiny and
+// small arguments (|x| < 2^-6), the first stage's integer evaluation, then
+// the wide paths. Out of line: the common path keeps its registers.
+MIVOLANE_NOINLINE bool Slow(double x, double *s, double *c, Path path) {
     u64 b;
     std::memcpy(&b, &x, sizeof b);
     const u64 ax = b & ~(u64(1) << 63);
@@ -548,35 +676,51 @@ MIVOLANE_INLINE bool SinCos(double x, double *s, double *c, Path path) {
     const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
     const int e = ef - 1075;
     const bool xNeg = (b >> 63) != 0;
-    const bool early = path == kFull || path == kFirstOnly;
-    // One test for the rare cases: NaN, infinities, zeros, tiny and small.
-    if (unsigned(ef - (1023 - 6)) >= unsigned(0x7ff - (1023 - 6))) {
-        if (ef == 0x7ff) { // NaN or infinity: NaN
-            *s = *c = x - x;
-            return true;
-        }
-        if (ax == 0) {
-            *s = x;
-            *c = 1.0;
-            return true;
-        }
-        if (ef < 1023 - 27) {
-            Tiny(x, ax, s, c);
-            return true;
-        }
-        if (early && Small(m, e, xNeg, s, c))
-            return true;
-    } else if (early && First(m, e, xNeg, s, c)) { // decides most angles
+    const bool early = path == kFull || path == kFirstOnly || path == kQuickOnly;
+    if (ef == 0x7ff) { // NaN or infinity: NaN
+        *s = *c = x - x;
         return true;
     }
-    if (path == kFirstOnly)
+    if (ax == 0) {
+        *s = x;
+        *c = 1.0;
+        return true;
+    }
+    if (ef < 1023 - 27) {
+        Tiny(x, ax, s, c);
+        return true;
+    }
+    if (ef < 1023 - 6) {
+        if (early && Small(m, e, xNeg, s, c))
+            return true;
+    } else if ((path == kFull || path == kFirstOnly) && Integer(ReduceNear(m, e, xNeg), s, c)) {
+        return true;
+    }
+    if (path == kFirstOnly || path == kQuickOnly)
         return false;
     return Wide(m, e, xNeg, s, c, path);
+}
+
+MIVOLANE_INLINE bool SinCos(double x, double *s, double *c, Path path) {
+    u64 b;
+    std::memcpy(&b, &x, sizeof b);
+    const int ef = int((b >> 52) & 0x7ff);
+    // 2^-6 <= |x| < infinity: the double stage decides most of these.
+    if ((path == kFull || path == kFirstOnly || path == kQuickOnly) &&
+        unsigned(ef - (1023 - 6)) < unsigned(0x7ff - (1023 - 6))) {
+        const u64 m = (b & ((u64(1) << 52) - 1)) | (u64(1) << 52);
+        if (Quick(ReduceNear(m, ef - 1075, (b >> 63) != 0), s, c))
+            return true;
+        if (path == kQuickOnly)
+            return false;
+    }
+    return Slow(x, s, c, path);
 }
 
 } // namespace
 
 void sincos(double x, double *s, double *c) { SinCos(x, s, c, kFull); }
+bool sincos_quick(double x, double *s, double *c) { return SinCos(x, s, c, kQuickOnly); }
 bool sincos_first(double x, double *s, double *c) { return SinCos(x, s, c, kFirstOnly); }
 bool sincos_fast(double x, double *s, double *c) { return SinCos(x, s, c, kFastOnly); }
 void sincos_accurate(double x, double *s, double *c) { SinCos(x, s, c, kAccurateOnly); }

@@ -20,10 +20,11 @@ const int kPiLimbs = 24; // bits 1 .. 1536 of 2/pi
 const int kNodes = 65; // i = 0 .. 64, i pi/256 spans [0, pi/4]
 const int kLastFactorial = 31;
 const int kFirstNodes = 257; // j = 0 .. 256, j pi/1024 spans [0, pi/4]
+const int kWindowFirst = 1023 - 6; // the first stage's smallest exponent field
 
 // Writes n limbs of v in [0, 1): truncated (round = false) or rounded to
 // the nearest multiple of 2^(-64 n) (round = true; never carries to 1 here).
-void Limbs(mpfr_t v, int n, bool round, bool braces = true) {
+void Limbs(mpfr_t v, int n, bool round, bool braces = true, u64 *out = nullptr) {
     mpfr_t t;
     mpfr_init2(t, kPrec);
     mpfr_set(t, v, MPFR_RNDN);
@@ -49,6 +50,8 @@ void Limbs(mpfr_t v, int n, bool round, bool braces = true) {
         mpfr_sub(h, w, h, MPFR_RNDN);
         const u64 low = mpfr_get_ui(h, MPFR_RNDN);
         std::printf("%s0x%016llxu", i ? ", " : "", (unsigned long long)((up << 32) | low));
+        if (out)
+            out[i] = (up << 32) | low;
         mpfr_clears(w, h, static_cast<mpfr_ptr>(nullptr));
     }
     std::printf("%s", braces ? "}" : "");
@@ -70,7 +73,21 @@ int main() {
     std::printf("// Two zero limbs, then bits 1 .. %d of 2/pi (truncated).\n", 64 * kPiLimbs);
     std::printf("const u64 kTwoOverPi[%d] = {0x0000000000000000u, 0x0000000000000000u, ", kPiLimbs + 2);
     mpfr_ui_div(v, 2, pi, MPFR_RNDN);
-    Limbs(v, kPiLimbs, false, false);
+    u64 bits[kPiLimbs + 2] = {0, 0};
+    Limbs(v, kPiLimbs, false, false, bits + 2);
+    std::printf("};\n\n");
+
+    // The first stage's two windows of those limbs per exponent field ef of
+    // x (2^-6 <= |x| < infinity): bits a .. a + 127 with a = ef - 949, so that
+    // the reduction needs no shift.
+    std::printf("// The two 64-bit windows of kTwoOverPi from bit ef - 949 on, for ef = %d .. 2046.\n", kWindowFirst);
+    std::printf("const u64 kWindow[%d][2] = {\n", 2047 - kWindowFirst);
+    for (int ef = kWindowFirst; ef < 2047; ++ef) {
+        const int a = ef - 949, at = a >> 6, sh = a & 63;
+        const u64 *t = bits + at;
+        const u64 w0 = (t[0] << sh) | ((t[1] >> 1) >> (63 - sh)), w1 = (t[1] << sh) | ((t[2] >> 1) >> (63 - sh));
+        std::printf("    {0x%016llxu, 0x%016llxu},\n", w0, w1);
+    }
     std::printf("};\n\n");
 
     std::printf("// pi/4, rounded.\nconst u64 kPiOver4[%d] = ", kLimbs);
@@ -170,7 +187,73 @@ int main() {
         std::printf("},\n");
         mpfr_clears(sn, cs, static_cast<mpfr_ptr>(nullptr));
     }
-    std::printf("};\n");
+    std::printf("};\n\n");
+
+    // The double stage: per node, S and C as a multiple of 2^-53 plus the
+    // nearest double to the rest, and a C, a S, a^2/2 S, a^2/2 C (a = pi/2)
+    // as a multiple of 2^-11 plus the nearest double to the rest; in pairs
+    // for sin z and cos z, with the signs the formulas give them.
+    std::printf("// The double stage's nodes j pi/1024, j = 0 .. %d (a = pi/2), pairs for sin z and cos z:\n",
+                kFirstNodes - 1);
+    std::printf("// S, C as a multiple of 2^-53 and the rest; a C, -a S; a^2/2 S, a^2/2 C as a multiple\n");
+    std::printf("// of 2^-11 and the rest.\n");
+    std::printf("const QuickNode kQuickNode[%d] = {\n", kFirstNodes);
+    for (int j = 0; j < kFirstNodes; ++j) {
+        mpfr_t sn, cs, w;
+        mpfr_inits2(kPrec, sn, cs, w, static_cast<mpfr_ptr>(nullptr));
+        mpfr_mul_ui(a, pi, j, MPFR_RNDN);
+        mpfr_div_ui(a, a, 1024, MPFR_RNDN);
+        mpfr_sin(sn, a, MPFR_RNDN);
+        mpfr_cos(cs, a, MPFR_RNDN);
+        // {value, power of pi, divisor, grid, sign}: S, C; a C, -a S; a^2/2 S, a^2/2 C.
+        const struct {
+            mpfr_ptr f;
+            int num, den, grid, sign;
+        } parts[] = {{sn, 0, 1, 53, 1},
+                     {cs, 0, 1, 53, 1},
+                     {cs, 1, 2, 11, 1},
+                     {sn, 1, 2, 11, -1},
+                     {sn, 2, 8, 11, 1},
+                     {cs, 2, 8, 11, 1}};
+        double lead[6], rest[6];
+        for (int k = 0; k < 6; ++k) {
+            mpfr_pow_ui(w, pi, parts[k].num, MPFR_RNDN);
+            mpfr_mul(v, parts[k].f, w, MPFR_RNDN);
+            mpfr_div_si(v, v, parts[k].den * parts[k].sign, MPFR_RNDN);
+            mpfr_mul_2si(w, v, parts[k].grid, MPFR_RNDN);
+            mpfr_rint(w, w, MPFR_RNDN);
+            mpfr_mul_2si(w, w, -parts[k].grid, MPFR_RNDN);
+            mpfr_sub(v, v, w, MPFR_RNDN);
+            lead[k] = mpfr_zero_p(w) ? 0.0 : mpfr_get_d(w, MPFR_RNDN); // no -0
+            rest[k] = mpfr_zero_p(v) ? 0.0 : mpfr_get_d(v, MPFR_RNDN);
+        }
+        std::printf("    {{%a, %a}, {%a, %a}, {%a, %a}, {%a, %a}, {%a, %a}, {%a, %a}},\n",
+                    lead[0],
+                    lead[1],
+                    rest[0],
+                    rest[1],
+                    lead[2],
+                    lead[3],
+                    rest[2],
+                    rest[3],
+                    lead[4],
+                    lead[5],
+                    rest[4],
+                    rest[5]);
+        mpfr_clears(sn, cs, w, static_cast<mpfr_ptr>(nullptr));
+    }
+    std::printf("};\n\n");
+
+    // The double stage's series in r (d = a r): a^k/k!, nearest doubles.
+    std::printf("// a^k/k! for k = 3 .. 7 (a = pi/2), nearest doubles: the double stage's series.\n");
+    std::printf("const double kQuickSeries[5] = {");
+    for (int k = 3; k <= 7; ++k) {
+        mpfr_div_2ui(a, pi, 1, MPFR_RNDN);
+        mpfr_pow_ui(v, a, k, MPFR_RNDN);
+        mpfr_fac_ui(a, k, MPFR_RNDN);
+        mpfr_div(v, v, a, MPFR_RNDN);
+        std::printf("%a%s", mpfr_get_d(v, MPFR_RNDN), k < 7 ? ", " : "};\n");
+    }
     mpfr_clears(pi, v, a, static_cast<mpfr_ptr>(nullptr));
     return 0;
 }
