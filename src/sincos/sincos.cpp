@@ -508,8 +508,8 @@ MIVOLANE_INLINE bool Quick(const QuickNode &q, u64 r, U2 sign, bool swap, double
     const V2 cm = uu * (k4 - k6 * u); // cos d - 1 + d^2/2
     const V2 rot = {q.s[1], -q.s[0]}; // (C, -S)
     const V2 h = (q.s + q.a1 * r1) - q.k2 * u1;
-    // The large terms (below 2^-20) first; the latest, C (sin d - d), last.
-    const V2 t = (((q.a1 * r2 + q.a2 * rd) + ((q.rest - q.k2 * v) - q.k2r * u)) + q.s * cm) + rot * sd;
+    // The large terms (below 2^-20) summed once; the latest, C (sin d - d), last.
+    const V2 t = ((q.a1 * r2 + q.a2 * rd) + (((q.rest - q.k2 * v) - q.k2r * u) + q.s * cm)) + rot * sd;
     const V2 sh = Flip(h, sign), st = Flip(t, sign), e = {kQuickErr, kQuickErr};
     const V2 lo = sh + (st - e), hi = sh + (st + e);
     if (!Equal(lo, hi))

@@ -8,6 +8,8 @@
 # series.
 # cmake -DSRC=<src/sincos> -DOUT=<dir> -DPYTHON=... -DGAPPA=... -DSOLLYA=... -P run.cmake
 file(READ ${SRC}/sincos.cpp code)
+string(REGEX MATCH "kQuickErr = 0x1p-([0-9]+) \\+ 0x1p-71;" _ "${code}")
+set(quick ${CMAKE_MATCH_1})
 string(REGEX MATCH "kFirstErrLog = ([0-9]+)" _ "${code}")
 set(first ${CMAKE_MATCH_1})
 string(REGEX MATCH "kSmallErrLog = ([0-9]+)" _ "${code}")
@@ -19,18 +21,18 @@ set(accurate ${CMAKE_MATCH_1})
 string(REGEX MATCH "lastSin = L == 2 \\? ([0-9]+) : ([0-9]+)" _ "${code}")
 set(fast_last ${CMAKE_MATCH_1})
 set(accurate_last ${CMAKE_MATCH_2})
-if(NOT first OR NOT small OR NOT fast OR NOT accurate OR NOT fast_last OR NOT accurate_last)
+if(NOT quick OR NOT first OR NOT small OR NOT fast OR NOT accurate OR NOT fast_last OR NOT accurate_last)
   message(FATAL_ERROR "could not read the bounds and series lengths from sincos.cpp")
 endif()
 math(EXPR fast_goal "${fast} - 8")
 math(EXPR accurate_goal "${accurate} - 8")
 file(MAKE_DIRECTORY ${OUT})
-execute_process(COMMAND ${PYTHON} ${SRC}/proofs/make_gappa.py ${OUT} ${first} ${small} ${fast_goal} ${accurate_goal}
+execute_process(COMMAND ${PYTHON} ${SRC}/proofs/make_gappa.py ${OUT} ${quick} ${first} ${small} ${fast_goal} ${accurate_goal}
                         ${fast_last} ${accurate_last} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "make_gappa.py failed")
 endif()
-foreach(path first small fast accurate)
+foreach(path quick-ne quick-up quick-dn quick-zr first small fast accurate)
   # An unprovable bound can send Gappa searching for minutes: a proof takes
   # seconds, so two minutes without one is a failure.
   execute_process(COMMAND ${GAPPA} ${OUT}/${path}.g RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE err2
