@@ -1,6 +1,7 @@
 // Rotate's sine and cosine: the library's own beside glibc's sin, cos and
 // sincos, and Rotate on each, on four angle sets, in one run, with the hit
-// rates of the first stage and of the fast path; then the ratios. Round to nearest.
+// rates of the double stage, of the first stage's integer evaluation and of
+// the fast path (each on its own); then the ratios. Round to nearest.
 //   mivolane-bench-sincos [benchmark options]
 #include "sincos.h"
 
@@ -22,7 +23,8 @@ const int kAngles = 4096;
 struct AngleSet {
     const char *name;
     std::vector<double> x;
-    double first = 0; // fraction decided by the first stage
+    double quick = 0; // fraction decided by the double stage
+    double first = 0; // fraction the first stage's integer evaluation decides on its own
     double hits = 0; // fraction the fast path (128 bits) decides on its own
 };
 
@@ -37,12 +39,14 @@ std::vector<AngleSet> MakeSets() {
         sets[3].x.push_back(std::ldexp(1 + std::fabs(u), 30 + int(rng() % 990)) * (u < 0 ? -1 : 1));
     }
     for (AngleSet &s : sets) {
-        int first = 0, hit = 0;
+        int quick = 0, first = 0, hit = 0;
         for (double x : s.x) {
             double sn, cs;
+            quick += mivolane_internal::sincos_quick(x, &sn, &cs);
             first += mivolane_internal::sincos_first(x, &sn, &cs);
             hit += mivolane_internal::sincos_fast(x, &sn, &cs);
         }
+        s.quick = double(quick) / kAngles;
         s.first = double(first) / kAngles;
         s.hits = double(hit) / kAngles;
     }
@@ -68,6 +72,7 @@ template <class Op> void Register(const std::string &name, const AngleSet &set, 
             op(set.x[i]);
             i = (i + 1) & (kAngles - 1);
         }
+        st.counters["double_hit"] = set.quick;
         st.counters["first_hit"] = set.first;
         st.counters["fast_hit"] = set.hits;
     });
@@ -131,12 +136,13 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-8s %12s %12s %12s %12s %10s %10s\n",
+    std::printf("\n%-8s %12s %12s %12s %12s %10s %10s %10s\n",
                 "angles",
                 "own/sincos",
                 "own/sin+cos",
                 "Rotate ratio",
                 "lib/glibc-R",
+                "double hit",
                 "first hit",
                 "fast hit");
     for (const AngleSet &set : sets) {
@@ -146,12 +152,13 @@ int main(int argc, char **argv) {
             return it == reporter.ns.end() ? NAN : it->second;
         };
         const double own = get("sincos/own"), glibc = get("sincos/glibc");
-        std::printf("%-8s %12.2f %12.2f %12.2f %12.2f %9.4f%% %9.4f%%\n",
+        std::printf("%-8s %12.2f %12.2f %12.2f %12.2f %9.4f%% %9.4f%% %9.4f%%\n",
                     set.name,
                     own / glibc,
                     own / (get("sin/glibc") + get("cos/glibc")),
                     get("Rotate-plain/own-sincos") / get("Rotate-plain/glibc-sincos"),
                     get("Rotate/library") / get("Rotate-plain/glibc-sincos"),
+                    100 * set.quick,
                     100 * set.first,
                     100 * set.hits);
     }

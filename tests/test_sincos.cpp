@@ -108,14 +108,15 @@ TEST(SinCos, LeavesTheRoundingModeAsItFoundIt) {
 
 // Where a stage's rounding test decides, it decides as the accurate path
 // does: a stage's bound that is too small shows here first. A third of the
-// angles lie within a few ulps of the first stage's node edges k pi/2 +
-// j pi/1024 (the ends of d's range, |f| near 0 and near 1/2).
+// angles lie within a few ulps of the node edges k pi/2 + j pi/1024 of the
+// double and the first stage (the ends of d's range, |f| near 0 and 1/2).
 TEST(SinCos, EarlyStagesAgreeWithTheAccuratePath) {
     const struct {
         const char *name;
         bool (*stage)(double, double *, double *);
         int least; // decisions expected of 160,000 (40,000 angles, four modes)
-    } kStages[] = {{"first stage", mivolane_internal::sincos_first, 145000},
+    } kStages[] = {{"double stage", mivolane_internal::sincos_quick, 159000},
+                   {"first stage", mivolane_internal::sincos_first, 145000},
                    {"fast path", mivolane_internal::sincos_fast, 150000}};
     for (const auto &st : kStages) {
         std::mt19937_64 rng(20261222);

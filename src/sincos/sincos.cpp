@@ -13,6 +13,9 @@
 #if defined(_MSC_VER) && !defined(__clang__) && defined(_M_X64)
 #  include <intrin.h>
 #endif
+#if defined(__SSE2__)
+#  include <emmintrin.h>
+#endif
 
 // The first stage's pieces are inlined into one frame: its cost is mostly
 // call and spill overhead otherwise.
@@ -270,21 +273,16 @@ constexpr Signs Quadrant(unsigned n, bool fNeg, bool xNeg) {
     return {(n & 1) != 0, (((n & 1) == 0 && fNeg) != (n >= 2)) != xNeg, ((n & 1) != 0 && fNeg) != (n == 1 || n == 2)};
 }
 
-// The same rule as bits for the first stage, index 2 n + fNeg (x positive):
-// bit 0 the sign of the result sin z becomes, bit 1 that of cos z, bit 2
-// whether they swap. Computed at compile time from Quadrant.
-constexpr unsigned QuadrantBits(unsigned k) {
-    const Signs q = Quadrant(k >> 1, (k & 1) != 0, false);
+// The same rule as bits for the first stage, indexed by the top three bits
+// b of x 2/pi's fraction before rounding (n0 = b >> 1, fNeg = b & 1, n =
+// n0 + fNeg), x positive: bit 0 the sign of the result sin z becomes, bit 1
+// that of cos z, bit 2 whether they swap. Computed at compile time.
+constexpr unsigned NearBits(unsigned b) {
+    const Signs q = Quadrant(((b >> 1) + (b & 1)) & 3, (b & 1) != 0, false);
     return unsigned(q.swap ? q.cosNeg : q.sinNeg) | unsigned(q.swap ? q.sinNeg : q.cosNeg) << 1 | unsigned(q.swap) << 2;
 }
-constexpr unsigned char kQuadrantBits[8] = {QuadrantBits(0),
-                                            QuadrantBits(1),
-                                            QuadrantBits(2),
-                                            QuadrantBits(3),
-                                            QuadrantBits(4),
-                                            QuadrantBits(5),
-                                            QuadrantBits(6),
-                                            QuadrantBits(7)};
+constexpr unsigned char kNearBits[8] = {
+    NearBits(0), NearBits(1), NearBits(2), NearBits(3), NearBits(4), NearBits(5), NearBits(6), NearBits(7)};
 
 template <int L> Reduced<L> Reduce(u64 m, int e, bool xNeg) {
     Fx<L> g;
@@ -481,7 +479,9 @@ MIVOLANE_INLINE bool Small(u64 m, int e, bool xNeg, double *s, double *c) {
 // t -+ it (|t| < 2^-19, so at most 2^-71): see Quick.
 const double kQuickErr = 0x1p-69 + 0x1p-71;
 
-// The double stage: z = |f| pi/2 = j pi/1024 + a r (a = pi/2, 0 <= r < 2^-9),
+// The double stage: z = j pi/1024 + a r with a = pi/2 and r = |f| - j/512
+// in [0, 2^-9) on 2^-73 (reduced arguments, scale 0), or z = |x| = j/256 +
+// a r with a = 1 and r in [0, 2^-8) on 2^-72 (|x| < pi/4, scale 1):
 //   sin z = S + a C r - a^2/2 S r^2 + C (sin d - d) + S (cos d - 1 + d^2/2),
 //   cos z = C - a S r - a^2/2 C r^2 - S (sin d - d) + C (cos d - 1 + d^2/2),
 // in lanes. r = r1 + r2 with r1 its top 12 bits, so that h, the node's
@@ -491,19 +491,20 @@ const double kQuickErr = 0x1p-69 + 0x1p-71;
 // within kQuickErr of h + t less the rounding of t -+ kQuickErr; rounding
 // h + . in any mode is monotonic, so if both ends round alike, y does too.
 // sign: the sign bits that sin z and cos z take.
-MIVOLANE_INLINE bool Quick(const QuickNode &q, u64 r, U2 sign, bool swap, double *s, double *c) {
-    // r (on 2^-73, below 2^64) as doubles, exactly: 2^-9 plus r's top 52
-    // bits, or its top 12, or 2^-21 plus its low 52, less the leading power.
-    const u64 top = r >> 12, unit = u64(1023 - 9) << 52;
-    const double rds = FromBits(unit | top) - 0x1p-9; // r within 2^-61 below
-    const double r1s = FromBits(unit | (top & ~((u64(1) << 40) - 1))) - 0x1p-9;
-    const double r2s = FromBits((u64(1023 - 21) << 52) | (r & ((u64(1) << 52) - 1))) - 0x1p-21;
+template <int kScale>
+MIVOLANE_INLINE bool Quick(const QuickNode &q, const double *series, u64 r, U2 sign, bool swap, double *s, double *c) {
+    // r (below 2^64) as doubles, exactly: its top 52 bits, or its top 12, or
+    // its low 52, each plus a power of two that is then taken away.
+    const double p1 = kScale ? 0x1p-8 : 0x1p-9, p2 = kScale ? 0x1p-20 : 0x1p-21;
+    const u64 top = r >> 12, unit = u64(1023 - 9 + kScale) << 52;
+    const double rds = FromBits(unit | top) - p1; // r within 2^(-61 + kScale) below
+    const double r1s = FromBits(unit | (top & ~((u64(1) << 40) - 1))) - p1;
+    const double r2s = FromBits((u64(1023 - 21 + kScale) << 52) | (r & ((u64(1) << 52) - 1))) - p2;
     const V2 r1 = {r1s, r1s}, r2 = {r2s, r2s}, rd = {rds, rds};
     const V2 u1 = r1 * r1, u = rd * rd, uu = u * u;
     const V2 v = r2 * (r1 + rd); // r^2 - r1^2
-    const V2 k3 = {kQuickSeries[0], kQuickSeries[0]}, k4 = {kQuickSeries[1], kQuickSeries[1]},
-             k5 = {kQuickSeries[2], kQuickSeries[2]}, k6 = {kQuickSeries[3], kQuickSeries[3]},
-             k7 = {kQuickSeries[4], kQuickSeries[4]};
+    const V2 k3 = {series[0], series[0]}, k4 = {series[1], series[1]}, k5 = {series[2], series[2]},
+             k6 = {series[3], series[3]}, k7 = {series[4], series[4]};
     const V2 sd = (u * rd) * ((k5 * u - k3) - k7 * uu); // sin d - d
     const V2 cm = uu * (k4 - k6 * u); // cos d - 1 + d^2/2
     const V2 rot = {q.s[1], -q.s[0]}; // (C, -S)
@@ -521,7 +522,8 @@ MIVOLANE_INLINE bool Quick(const QuickNode &q, u64 r, U2 sign, bool swap, double
 
 // The first stage's reduction: |f| pi/2 = j pi/1024 + d with j the node
 // below (257 nodes, 0 <= d < pi/1024), r = |f| - j/512 on 2^-73 (within
-// 2^-73 below), and k = 8 xNeg + 2 n + fNeg, the index of the signs.
+// 2^-72 below to 2^-73 above), and k = 8 xNeg + b, the index of the signs
+// (b: see NearBits).
 struct Near {
     unsigned j, k;
     u64 r;
@@ -534,27 +536,25 @@ MIVOLANE_INLINE Near ReduceNear(u64 m, int e, bool xNeg) {
     const W p0 = Product(m, t[0]);
     const W p1 = Product(m, t[1]);
     const u64 w0 = p0.lo + p1.hi, w1 = p1.lo;
-    const unsigned n0 = unsigned(w0 >> 62);
-    const W g = {(w0 << 2) | (w1 >> 62), w1 << 2};
-    // x 2/pi = n + f with the nearest integer n: |f| = g or 1 - g.
-    const bool fNeg = (g.hi >> 63) != 0;
-    const u64 mask = 0 - u64(fNeg);
-    const W f = Minus({g.hi ^ mask, g.lo ^ mask}, {mask, mask});
+    // x 2/pi = n + f with the nearest integer n: |f| = g or 1 - g, g the
+    // bits of w0 w1 from the third on; for 1 - g, the bits of g inverted
+    // (2^-128 less, inside the reduction's error).
+    const u64 mask = 0 - ((w0 >> 61) & 1);
     Near v;
-    v.j = unsigned(f.hi >> 55);
-    v.r = (f.hi << 9) | (f.lo >> 55);
-    v.k = unsigned(xNeg) << 3 | ((n0 + unsigned(fNeg)) & 3) << 1 | unsigned(fNeg);
+    v.j = unsigned((w0 >> 53) ^ mask) & 0x1ff;
+    v.r = ((w0 << 11) | (w1 >> 53)) ^ mask; // |f| - j/512 on 2^-73
+    v.k = unsigned(xNeg) << 3 | unsigned(w0 >> 61);
     return v;
 }
 
-// Per sign index k: the signs (+-1) that sin z and cos z take, x's going to
-// the one that becomes sin x; computed at compile time from Quadrant.
+// Per sign index k: the signs that sin z and cos z take, x's going to the
+// one that becomes sin x; computed at compile time from Quadrant.
 struct alignas(16) SignPair {
     u64 v[2]; // the sign bit where negative
 };
 
 constexpr u64 SignOf(unsigned k, int lane) {
-    const unsigned qb = QuadrantBits(k & 7);
+    const unsigned qb = NearBits(k & 7);
     const bool xNeg = (k >> 3) != 0, swap = (qb >> 2) != 0;
     const bool neg = lane == 0 ? ((qb & 1) != 0) != (xNeg && !swap) : ((qb & 2) != 0) != (xNeg && swap);
     return u64(neg) << 63;
@@ -574,7 +574,7 @@ constexpr SignTable kSigns;
 MIVOLANE_INLINE bool Quick(const Near &n, double *s, double *c) {
     U2 sign;
     std::memcpy(&sign, kSigns.p[n.k].v, sizeof sign);
-    return Quick(kQuickNode[n.j], n.r, sign, (kQuadrantBits[n.k & 7] >> 2) != 0, s, c);
+    return Quick<0>(kQuickNode[n.j], kQuickSeries, n.r, sign, (kNearBits[n.k & 7] >> 2) != 0, s, c);
 }
 
 // The first stage's integer evaluation, where the double stage cannot
@@ -584,7 +584,7 @@ MIVOLANE_INLINE bool Quick(const Near &n, double *s, double *c) {
 bool Integer(const Near &n, double *s, double *c) {
     const unsigned j = n.j;
     const u64 r = n.r; // 73
-    const bool swap = (kQuadrantBits[n.k & 7] >> 2) != 0;
+    const bool swap = (kNearBits[n.k & 7] >> 2) != 0;
     const bool sinNeg = kSigns.p[n.k].v[0] != 0, cosNeg = kSigns.p[n.k].v[1] != 0;
     // The series in r itself, d = a r with a = pi/2 (the coefficients carry
     // the powers of a): one product fewer on the way to the results.
@@ -701,16 +701,25 @@ MIVOLANE_NOINLINE bool Slow(double x, double *s, double *c, Path path) {
     return Wide(m, e, xNeg, s, c, path);
 }
 
+// The bits of the double below pi/4: up to it, x needs no reduction.
+const u64 kBelowQuarterPi = 0x3fe921fb54442d18u;
+
 MIVOLANE_INLINE bool SinCos(double x, double *s, double *c, Path path) {
     u64 b;
     std::memcpy(&b, &x, sizeof b);
     const int ef = int((b >> 52) & 0x7ff);
     // 2^-6 <= |x| < infinity: the double stage decides most of these.
-    if ((path == kFull || path == kFirstOnly || path == kQuickOnly) &&
-        unsigned(ef - (1023 - 6)) < unsigned(0x7ff - (1023 - 6))) {
+    if ((path == kFull || path == kQuickOnly) && unsigned(ef - (1023 - 6)) < unsigned(0x7ff - (1023 - 6))) {
         const u64 m = (b & ((u64(1) << 52) - 1)) | (u64(1) << 52);
-        if (Quick(ReduceNear(m, ef - 1075, (b >> 63) != 0), s, c))
+        const int e = ef - 1075;
+        if ((b & ~(u64(1) << 63)) <= kBelowQuarterPi) {
+            // |x| = j/256 + r exactly, r on 2^-72: no reduction.
+            const U2 sign = {b & (u64(1) << 63), 0};
+            if (Quick<1>(kDirectNode[m >> (-e - 8)], kDirectSeries, m << (e + 72), sign, false, s, c))
+                return true;
+        } else if (Quick(ReduceNear(m, e, (b >> 63) != 0), s, c)) {
             return true;
+        }
         if (path == kQuickOnly)
             return false;
     }

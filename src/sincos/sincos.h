@@ -13,12 +13,14 @@ static_assert(sizeof(u64) == 8, "64-bit limbs");
 // *s = sin x and *c = cos x, each correctly rounded in the current mode.
 void sincos(double x, double *s, double *c);
 
-// The double stage alone (with the small arguments' path, which it leaves
-// to): returns false (and leaves *s, *c alone) where it cannot decide.
+// The double stage alone, with the small arguments' path below 2^-6: returns
+// false (and leaves *s, *c alone) where it cannot decide; sincos then tries
+// the first stage's integer evaluation.
 bool sincos_quick(double x, double *s, double *c);
 
-// The first stage alone (with the small arguments' path): returns false (and leaves *s, *c alone)
-// where its rounding test cannot decide; sincos then tries the fast path.
+// The first stage's integer evaluation alone, with the small arguments'
+// path: returns false (and leaves *s, *c alone) where its rounding test
+// cannot decide; sincos then tries the fast path.
 bool sincos_first(double x, double *s, double *c);
 
 // The fast path alone: returns false (and leaves *s, *c alone) where its

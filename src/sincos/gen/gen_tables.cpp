@@ -1,13 +1,16 @@
-// Writes tables.inc for the sine and cosine: the bits of 2/pi, pi/4, the
-// reciprocal factorials of the series, sin and 1 - cos at the nodes i pi/256
-// (the wide paths) and sin, cos at the nodes j pi/1024 (the first stage).
+// Writes tables.inc for the sine and cosine: the bits of 2/pi and their
+// windows per exponent, pi/4, the reciprocal factorials of the series, sin
+// and 1 - cos at the nodes i pi/256 (the wide paths), sin, cos at the nodes
+// j pi/1024 (the first stage), and the double stage's nodes and series.
 // Every constant is computed by MPFR at 2000 bits and then cut to 64-bit
-// limbs, most significant first, each limb holding the next 64 bits after the
-// binary point. Usage: gen_tables > tables.inc
+// limbs, most significant first, each limb holding the next 64 bits after
+// the binary point, or rounded to doubles (printed exactly, in hexadecimal).
+// Usage: gen_tables > tables.inc
 #include <mpfr.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 
 typedef unsigned long long u64;
@@ -21,6 +24,7 @@ const int kNodes = 65; // i = 0 .. 64, i pi/256 spans [0, pi/4]
 const int kLastFactorial = 31;
 const int kFirstNodes = 257; // j = 0 .. 256, j pi/1024 spans [0, pi/4]
 const int kWindowFirst = 1023 - 6; // the first stage's smallest exponent field
+const int kDirectNodes = 202; // j = 0 .. 201, j/256 spans [0, pi/4)
 
 // Writes n limbs of v in [0, 1): truncated (round = false) or rounded to
 // the nearest multiple of 2^(-64 n) (round = true; never carries to 1 here).
@@ -56,6 +60,80 @@ void Limbs(mpfr_t v, int n, bool round, bool braces = true, u64 *out = nullptr) 
     }
     std::printf("%s", braces ? "}" : "");
     mpfr_clear(t);
+}
+
+// A table of the double stage: per node, in pairs for sin z and cos z (the
+// signs the formulas give them), S and C as a multiple of 2^-53 plus the
+// nearest double to the rest, a C, -a S and a^2/2 S, a^2/2 C as a multiple
+// of 2^-11 plus the nearest double to the rest. The leading parts have at
+// most 12 bits, so that the products with 12-bit values are exact: checked.
+void QuickTable(const char *name, int nodes, mpfr_t pi, bool piNodes) {
+    std::printf("// S, C as a multiple of 2^-53 and the rest; a C, -a S; a^2/2 S, a^2/2 C as a multiple\n");
+    std::printf("// of 2^-11 and the rest.\n");
+    std::printf("const QuickNode %s[%d] = {\n", name, nodes);
+    mpfr_t x, sn, cs, v, w, f;
+    mpfr_inits2(kPrec, x, sn, cs, v, w, f, static_cast<mpfr_ptr>(nullptr));
+    for (int j = 0; j < nodes; ++j) {
+        if (piNodes) {
+            mpfr_mul_ui(x, pi, j, MPFR_RNDN);
+            mpfr_div_ui(x, x, 1024, MPFR_RNDN);
+        } else {
+            mpfr_set_ui(x, j, MPFR_RNDN);
+            mpfr_div_2ui(x, x, 8, MPFR_RNDN);
+        }
+        mpfr_sin(sn, x, MPFR_RNDN);
+        mpfr_cos(cs, x, MPFR_RNDN);
+        // {value, power of a, divisor, grid, sign}: S, C; a C, -a S; a^2/2 S, a^2/2 C.
+        const struct {
+            mpfr_ptr f;
+            int power, den, grid, sign;
+        } parts[] = {{sn, 0, 1, 53, 1},
+                     {cs, 0, 1, 53, 1},
+                     {cs, 1, 1, 11, 1},
+                     {sn, 1, 1, 11, -1},
+                     {sn, 2, 2, 11, 1},
+                     {cs, 2, 2, 11, 1}};
+        double lead[6], rest[6];
+        for (int k = 0; k < 6; ++k) {
+            mpfr_set_ui(f, 1, MPFR_RNDN); // a^power
+            if (piNodes)
+                for (int i = 0; i < parts[k].power; ++i) {
+                    mpfr_mul(f, f, pi, MPFR_RNDN);
+                    mpfr_div_2ui(f, f, 1, MPFR_RNDN);
+                }
+            mpfr_mul(v, parts[k].f, f, MPFR_RNDN);
+            mpfr_div_si(v, v, parts[k].den * parts[k].sign, MPFR_RNDN);
+            mpfr_mul_2si(w, v, parts[k].grid, MPFR_RNDN);
+            mpfr_rint(w, w, MPFR_RNDN);
+            if (parts[k].grid == 11 && mpfr_cmpabs_ui(w, 4095) > 0) {
+                std::fprintf(stderr, "%s[%d]: a leading part needs more than 12 bits\n", name, j);
+                std::exit(1);
+            }
+            mpfr_mul_2si(w, w, -parts[k].grid, MPFR_RNDN);
+            if (parts[k].grid == 53 && (mpfr_sgn(w) < 0 || mpfr_cmp_ui(w, 1) > 0)) {
+                std::fprintf(stderr, "%s[%d]: S or C outside [0, 1]\n", name, j);
+                std::exit(1);
+            }
+            mpfr_sub(v, v, w, MPFR_RNDN);
+            lead[k] = mpfr_zero_p(w) ? 0.0 : mpfr_get_d(w, MPFR_RNDN); // no -0
+            rest[k] = mpfr_zero_p(v) ? 0.0 : mpfr_get_d(v, MPFR_RNDN);
+        }
+        std::printf("    {{%a, %a}, {%a, %a}, {%a, %a}, {%a, %a}, {%a, %a}, {%a, %a}},\n",
+                    lead[0],
+                    lead[1],
+                    rest[0],
+                    rest[1],
+                    lead[2],
+                    lead[3],
+                    rest[2],
+                    rest[3],
+                    lead[4],
+                    lead[5],
+                    rest[4],
+                    rest[5]);
+    }
+    std::printf("};\n\n");
+    mpfr_clears(x, sn, cs, v, w, f, static_cast<mpfr_ptr>(nullptr));
 }
 
 } // namespace
@@ -189,70 +267,27 @@ int main() {
     }
     std::printf("};\n\n");
 
-    // The double stage: per node, S and C as a multiple of 2^-53 plus the
-    // nearest double to the rest, and a C, a S, a^2/2 S, a^2/2 C (a = pi/2)
-    // as a multiple of 2^-11 plus the nearest double to the rest; in pairs
-    // for sin z and cos z, with the signs the formulas give them.
-    std::printf("// The double stage's nodes j pi/1024, j = 0 .. %d (a = pi/2), pairs for sin z and cos z:\n",
+    // The double stage's nodes: j pi/1024 for reduced arguments (a = pi/2),
+    // j/256 for |x| < pi/4, which need no reduction (a = 1).
+    std::printf("// The double stage's nodes j pi/1024, j = 0 .. %d, for reduced arguments (a = pi/2).\n",
                 kFirstNodes - 1);
-    std::printf("// S, C as a multiple of 2^-53 and the rest; a C, -a S; a^2/2 S, a^2/2 C as a multiple\n");
-    std::printf("// of 2^-11 and the rest.\n");
-    std::printf("const QuickNode kQuickNode[%d] = {\n", kFirstNodes);
-    for (int j = 0; j < kFirstNodes; ++j) {
-        mpfr_t sn, cs, w;
-        mpfr_inits2(kPrec, sn, cs, w, static_cast<mpfr_ptr>(nullptr));
-        mpfr_mul_ui(a, pi, j, MPFR_RNDN);
-        mpfr_div_ui(a, a, 1024, MPFR_RNDN);
-        mpfr_sin(sn, a, MPFR_RNDN);
-        mpfr_cos(cs, a, MPFR_RNDN);
-        // {value, power of pi, divisor, grid, sign}: S, C; a C, -a S; a^2/2 S, a^2/2 C.
-        const struct {
-            mpfr_ptr f;
-            int num, den, grid, sign;
-        } parts[] = {{sn, 0, 1, 53, 1},
-                     {cs, 0, 1, 53, 1},
-                     {cs, 1, 2, 11, 1},
-                     {sn, 1, 2, 11, -1},
-                     {sn, 2, 8, 11, 1},
-                     {cs, 2, 8, 11, 1}};
-        double lead[6], rest[6];
-        for (int k = 0; k < 6; ++k) {
-            mpfr_pow_ui(w, pi, parts[k].num, MPFR_RNDN);
-            mpfr_mul(v, parts[k].f, w, MPFR_RNDN);
-            mpfr_div_si(v, v, parts[k].den * parts[k].sign, MPFR_RNDN);
-            mpfr_mul_2si(w, v, parts[k].grid, MPFR_RNDN);
-            mpfr_rint(w, w, MPFR_RNDN);
-            mpfr_mul_2si(w, w, -parts[k].grid, MPFR_RNDN);
-            mpfr_sub(v, v, w, MPFR_RNDN);
-            lead[k] = mpfr_zero_p(w) ? 0.0 : mpfr_get_d(w, MPFR_RNDN); // no -0
-            rest[k] = mpfr_zero_p(v) ? 0.0 : mpfr_get_d(v, MPFR_RNDN);
-        }
-        std::printf("    {{%a, %a}, {%a, %a}, {%a, %a}, {%a, %a}, {%a, %a}, {%a, %a}},\n",
-                    lead[0],
-                    lead[1],
-                    rest[0],
-                    rest[1],
-                    lead[2],
-                    lead[3],
-                    rest[2],
-                    rest[3],
-                    lead[4],
-                    lead[5],
-                    rest[4],
-                    rest[5]);
-        mpfr_clears(sn, cs, w, static_cast<mpfr_ptr>(nullptr));
-    }
-    std::printf("};\n\n");
+    QuickTable("kQuickNode", kFirstNodes, pi, true);
+    std::printf("// The double stage's nodes j/256, j = 0 .. %d, for |x| < pi/4 (a = 1).\n", kDirectNodes - 1);
+    QuickTable("kDirectNode", kDirectNodes, pi, false);
 
     // The double stage's series in r (d = a r): a^k/k!, nearest doubles.
-    std::printf("// a^k/k! for k = 3 .. 7 (a = pi/2), nearest doubles: the double stage's series.\n");
-    std::printf("const double kQuickSeries[5] = {");
-    for (int k = 3; k <= 7; ++k) {
-        mpfr_div_2ui(a, pi, 1, MPFR_RNDN);
-        mpfr_pow_ui(v, a, k, MPFR_RNDN);
-        mpfr_fac_ui(a, k, MPFR_RNDN);
-        mpfr_div(v, v, a, MPFR_RNDN);
-        std::printf("%a%s", mpfr_get_d(v, MPFR_RNDN), k < 7 ? ", " : "};\n");
+    std::printf("// a^k/k! for k = 3 .. 7, nearest doubles: the double stage's series, a = pi/2 and a = 1.\n");
+    for (int direct = 0; direct < 2; ++direct) {
+        std::printf("const double %s[5] = {", direct ? "kDirectSeries" : "kQuickSeries");
+        for (int k = 3; k <= 7; ++k) {
+            mpfr_div_2ui(a, pi, 1, MPFR_RNDN);
+            if (direct)
+                mpfr_set_ui(a, 1, MPFR_RNDN);
+            mpfr_pow_ui(v, a, k, MPFR_RNDN);
+            mpfr_fac_ui(a, k, MPFR_RNDN);
+            mpfr_div(v, v, a, MPFR_RNDN);
+            std::printf("%a%s", mpfr_get_d(v, MPFR_RNDN), k < 7 ? ", " : "};\n");
+        }
     }
     mpfr_clears(pi, v, a, static_cast<mpfr_ptr>(nullptr));
     return 0;

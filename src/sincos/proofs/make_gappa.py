@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes quick-{ne,up,dn,zr}.g, first.g, small.g, fast.g and accurate.g,
-the Gappa scripts of the evaluation of sin z and cos z in the double stage
-(binary64 operations, one script per rounding mode), in the first stage
+"""Writes quick-{ne,up,dn,zr}.g, direct-{ne,up,dn,zr}.g, first.g, small.g,
+fast.g and accurate.g, the Gappa scripts of the evaluation of sin z and
+cos z in the double stage (binary64 operations, one script per rounding
+mode, for reduced arguments and for |x| < pi/4), in the first stage
 (64-bit products on their own scales, sums on 128 bits) and for small
 arguments, and of sin z and 1 - cos z in the fast (2 limbs) and the
 accurate (5 limbs) paths.
@@ -10,7 +11,7 @@ accurate (5 limbs) paths.
                  FAST_BOUND ACCURATE_BOUND FAST_LAST ACCURATE_LAST]
 
 The double stage's bound is 2^-QUICK_BOUND_LOG, less the room left for its
-series (2^-80). The first stage's bound is 2^FIRST_BOUND_LOG units of 2^-127, less the room
+series (2^-78). The first stage's bound is 2^FIRST_BOUND_LOG units of 2^-127, less the room
 left for its series (2^-70); the small arguments' sine is held to
 2^SMALL_BOUND_LOG units of its 128-bit value, their cosine to the first
 stage's bound; the others are in units of the path's last limb,
@@ -245,22 +246,21 @@ def small_script(sin_log, cos_log):
 
 
 QUICK = """# Rounding errors of the double stage's evaluation of sin z and cos z,
-# z = j pi/1024 + a r, a = pi/2, 0 <= r < 2^-9, in the rounding mode MODE
+# ZDESC, in the rounding mode MODE
 # (written by make_gappa.py, one script per mode). Each rnd is one IEEE
 # binary64 operation in that mode; r = r1 + r2 (r1 its top 12 bits) and rd
-# (r truncated to 2^-61) are exact conversions, and so is h (hs, hc: the
+# (r truncated to 2^-RDLOG) are exact conversions, and so is h (hs, hc: the
 # node's leading part plus products of 12-bit values, sums on 2^-53). The
 # tables are within half an ulp: S = sh + sl, a C = ca1 + ca2, a^2/2 S =
-# sk2h + sk2l and so on, k<n> = a^n/n!; the reduction hands over r within
-# (-2^-72, 2^-73) of the exact R. Upper-case names are the exact values, in
+# sk2h + sk2l and so on, k<n> = a^n/n!; RDESC. Upper-case names are the exact values, in
 # R, of the series to r^7 (sine) and r^6 (cosine); series.sollya bounds
 # what they leave out. Negated table values (msa1 = -a S, ...) are what the
 # cosine's lane holds.
 @rnd = float<ieee_64, MODE>;
-@t61 = fixed<-61, dn>;
+@trd = fixed<-RDLOG, dn>;
 
 r = r1 + r2;
-rd = t61(r);
+rd = trd(r);
 u1 = r1 * r1;
 u = rnd(rd * rd);
 uu = rnd(u * u);
@@ -292,22 +292,20 @@ CMr = (U * U) * (k4 - k6 * U);
 TS = ((ca1 * r2 + ca2 * r) + (((sl - sk2h * (r2 * (r1 + r))) - sk2l * U) + sh * CMr)) + ch * SDr;
 TC = ((msa1 * r2 + msa2 * r) + (((cl - ck2h * (r2 * (r1 + r))) - ck2l * U) + ch * CMr)) + msh * SDr;
 
-{ r1 in [0, 0x1.ffep-10] /\ r2 in [0, 1b-21] /\ r - R in [-1b-72, 1b-73] /\ A in [1.5707963, 1.5707964]
+{ r1 in [0, R1MAX] /\ r2 in [0, R2MAX] /\ r - R in RERR /\ A in AIN
   /\ S in [0, 0.70711] /\ C in [0.70710, 1]
   /\ sh + sl - S in [-1b-107, 1b-107] /\ ch + cl - C in [-1b-107, 1b-107]
   /\ ca1 + ca2 - C * A in [-1b-66, 1b-66] /\ sa1 + sa2 - S * A in [-1b-66, 1b-66]
   /\ sk2h + sk2l - S * K2 in [-1b-66, 1b-66] /\ ck2h + ck2l - C * K2 in [-1b-66, 1b-66]
-  /\ k3 - K3 in [-1b-54, 1b-54] /\ k4 - K4 in [-1b-55, 1b-55] /\ k5 - K5 in [-1b-57, 1b-57]
-  /\ k6 - K6 in [-1b-59, 1b-59] /\ k7 - K7 in [-1b-61, 1b-61]
+  /\ KERR
   /\ sh in [0, 0.70711] /\ ch in [0.70710, 1] /\ sl in [-1b-54, 1b-54] /\ cl in [-1b-54, 1b-54]
-  /\ ca1 in [0, 1.5709] /\ sa1 in [0, 1.1108] /\ ca2 in [-1b-12, 1b-12] /\ sa2 in [-1b-12, 1b-12]
-  /\ sk2h in [0, 0.8725] /\ ck2h in [0, 1.2339] /\ sk2l in [-1b-12, 1b-12] /\ ck2l in [-1b-12, 1b-12]
-  /\ k3 in [0.6459, 0.6460] /\ k4 in [0.2536, 0.2537] /\ k5 in [0.0796, 0.0797]
-  /\ k6 in [0.02086, 0.02087] /\ k7 in [0.004681, 0.004682]
+  /\ TABLE /\ ca2 in [-1b-12, 1b-12] /\ sa2 in [-1b-12, 1b-12]
+  /\ sk2l in [-1b-12, 1b-12] /\ ck2l in [-1b-12, 1b-12]
+  /\ KIN
   ->
   hs + ts - SINZ in [-BOUND, BOUND] /\ hc + tc - COSZ in [-BOUND, BOUND]
-  # |t| < 2^-19: the rounding of t -+ the bound is below 2^-71
-  /\ ts in [-1b-19, 1b-19] /\ tc in [-1b-19, 1b-19] }
+  # |t| + the bound < 2^-18: the rounding of t -+ the bound is below 2^-71
+  /\ ts in [-0x1.ffp-19, 0x1.ffp-19] /\ tc in [-0x1.ffp-19, 0x1.ffp-19] }
 
 hs + ts - SINZ -> (ts - TS) + (hs + TS - SINZ);
 hc + tc - COSZ -> (tc - TC) + (hc + TC - COSZ);
@@ -321,17 +319,80 @@ U - RR -> (r - R) * (r + R);
 """
 
 
-def quick_script(mode, err_log):
-    # The series left out (series.sollya: under 2^-80) has 2^-80 of room.
-    bound = (2.0 ** -int(err_log) - 2.0 ** -80).hex()
-    return QUICK.replace("MODE", mode).replace("BOUND", bound)
+# The two forms of the double stage: reduced arguments (nodes j pi/1024,
+# a = pi/2) and |x| < pi/4 (nodes j/256, a = 1, no reduction). The ranges
+# of the tables' values and of the series' coefficients are hypotheses of
+# the proofs: check_tables holds them against tables.inc.
+QUICK_FORMS = {
+    "quick": {"table": "kQuickNode", "series": "kQuickSeries",
+              "ranges": {"ca1": (0, 1.5709), "sa1": (0, 1.1109), "sk2h": (0, 0.8726), "ck2h": (0, 1.2339)},
+              "k": [(0.6459, 0.6460), (0.2536, 0.2537), (0.0796, 0.0797), (0.02086, 0.02087), (0.004681, 0.004682)],
+              "ZDESC": "z = j pi/1024 + a r, a = pi/2, 0 <= r < 2^-9",
+              "RDESC": "the reduction hands over r within\n# (-2^-72, 2^-73) of the exact R",
+              "RDLOG": "61", "R1MAX": "0x1.ffep-10", "R2MAX": "1b-21", "RERR": "[-1b-72, 1b-73]",
+              "AIN": "[1.5707963, 1.5707964]",
+              "KERR": "k3 - K3 in [-1b-54, 1b-54] /\\ k4 - K4 in [-1b-55, 1b-55] /\\ k5 - K5 in [-1b-57, 1b-57]\n"
+                      "  /\\ k6 - K6 in [-1b-59, 1b-59] /\\ k7 - K7 in [-1b-61, 1b-61]"},
+    "direct": {"table": "kDirectNode", "series": "kDirectSeries",
+               "ranges": {"ca1": (0, 1), "sa1": (0, 0.70711), "sk2h": (0, 0.35356), "ck2h": (0, 0.5)},
+               "k": [(0.16666, 0.16667), (0.041666, 0.041667), (0.0083333, 0.0083334), (0.0013888, 0.0013889),
+                     (0.00019841, 0.00019842)],
+               "ZDESC": "z = |x| = j/256 + r (a = 1), 0 <= r < 2^-8",
+               "RDESC": "r is x's own bits (R = r)",
+               "RDLOG": "60", "R1MAX": "0x1.ffep-9", "R2MAX": "1b-20", "RERR": "[0, 0]", "AIN": "[1, 1]",
+               "KERR": "k3 - K3 in [-1b-56, 1b-56] /\\ k4 - K4 in [-1b-58, 1b-58] /\\ k5 - K5 in [-1b-60, 1b-60]\n"
+                       "  /\\ k6 - K6 in [-1b-63, 1b-63] /\\ k7 - K7 in [-1b-66, 1b-66]"},
+}
+# Ranges common to both forms; the lanes of a node are (sh, ch), (sl, cl),
+# (ca1, -sa1), (ca2, -sa2), (sk2h, ck2h), (sk2l, ck2l).
+COMMON_RANGES = {"sh": (0, 0.70711), "ch": (0.70710, 1), "sl": (-2.0 ** -54, 2.0 ** -54), "cl": (-2.0 ** -54, 2.0 ** -54),
+                 "ca2": (-2.0 ** -12, 2.0 ** -12), "sa2": (-2.0 ** -12, 2.0 ** -12),
+                 "sk2l": (-2.0 ** -12, 2.0 ** -12), "ck2l": (-2.0 ** -12, 2.0 ** -12)}
+LANES = ["sh", "ch", "sl", "cl", "ca1", "-sa1", "ca2", "-sa2", "sk2h", "ck2h", "sk2l", "ck2l"]
+
+
+def check_tables(path):
+    """Fails unless every value of the double stage's tables in tables.inc
+    lies in the range its proofs assume."""
+    import re
+    text = open(path).read()
+    for form in QUICK_FORMS.values():
+        body = re.search(form["table"] + r"\[\d+\] = \{(.*?)\n\};", text, re.S).group(1)
+        ranges = dict(COMMON_RANGES, **form["ranges"])
+        for row in re.findall(r"\{\{(.*?)\}\},", body):
+            values = [float.fromhex(v) for v in re.findall(r"-?0x[0-9a-fp.+-]+", row)]
+            assert len(values) == len(LANES), row
+            for name, value in zip(LANES, values):
+                if name.startswith("-"):
+                    name, value = name[1:], -value
+                low, high = ranges[name]
+                if not low <= value <= high:
+                    sys.exit(f"{form['table']}: {name} = {value!r} outside the proofs' [{low}, {high}]")
+        series = re.search(form["series"] + r"\[5\] = \{(.*?)\};", text).group(1)
+        for k, (value, (low, high)) in enumerate(zip([float.fromhex(v) for v in series.split(",")], form["k"])):
+            if not low <= value <= high:
+                sys.exit(f"{form['series']}[{k}] = {value!r} outside the proofs' [{low}, {high}]")
+
+
+def quick_script(form, mode, err_log):
+    # The series left out (series.sollya: under 2^-78) has 2^-78 of room.
+    f = QUICK_FORMS[form]
+    text = QUICK.replace("MODE", mode).replace("BOUND", (2.0 ** -int(err_log) - 2.0 ** -78).hex())
+    text = text.replace("TABLE", " /\\ ".join(f"{n} in [{lo}, {hi}]" for n, (lo, hi) in f["ranges"].items()))
+    text = text.replace("KIN", " /\\ ".join(f"k{k + 3} in [{lo}, {hi}]" for k, (lo, hi) in enumerate(f["k"])))
+    for key, value in f.items():
+        if key.isupper():
+            text = text.replace(key, value)
+    return text
 
 
 args = sys.argv[1:] or [os.path.dirname(os.path.abspath(__file__)), "69", "58", "55", "248", "1016", "13", "29"]
 out, quick_log, first_log, small_log, fast_bound, accurate_bound, fast_last, accurate_last = args
-for mode in ("ne", "up", "dn", "zr"):
-    with open(os.path.join(out, f"quick-{mode}.g"), "w") as f:
-        f.write(quick_script(mode, quick_log))
+check_tables(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tables.inc"))
+for form in QUICK_FORMS:
+    for mode in ("ne", "up", "dn", "zr"):
+        with open(os.path.join(out, f"{form}-{mode}.g"), "w") as f:
+            f.write(quick_script(form, mode, quick_log))
 with open(os.path.join(out, "first.g"), "w") as f:
     f.write(first_script(first_log))
 with open(os.path.join(out, "small.g"), "w") as f:

@@ -11,10 +11,10 @@
 # what they leave out. Negated table values (msa1 = -a S, ...) are what the
 # cosine's lane holds.
 @rnd = float<ieee_64, dn>;
-@t61 = fixed<-61, dn>;
+@trd = fixed<-61, dn>;
 
 r = r1 + r2;
-rd = t61(r);
+rd = trd(r);
 u1 = r1 * r1;
 u = rnd(rd * rd);
 uu = rnd(u * u);
@@ -54,14 +54,13 @@ TC = ((msa1 * r2 + msa2 * r) + (((cl - ck2h * (r2 * (r1 + r))) - ck2l * U) + ch 
   /\ k3 - K3 in [-1b-54, 1b-54] /\ k4 - K4 in [-1b-55, 1b-55] /\ k5 - K5 in [-1b-57, 1b-57]
   /\ k6 - K6 in [-1b-59, 1b-59] /\ k7 - K7 in [-1b-61, 1b-61]
   /\ sh in [0, 0.70711] /\ ch in [0.70710, 1] /\ sl in [-1b-54, 1b-54] /\ cl in [-1b-54, 1b-54]
-  /\ ca1 in [0, 1.5709] /\ sa1 in [0, 1.1108] /\ ca2 in [-1b-12, 1b-12] /\ sa2 in [-1b-12, 1b-12]
-  /\ sk2h in [0, 0.8725] /\ ck2h in [0, 1.2339] /\ sk2l in [-1b-12, 1b-12] /\ ck2l in [-1b-12, 1b-12]
-  /\ k3 in [0.6459, 0.6460] /\ k4 in [0.2536, 0.2537] /\ k5 in [0.0796, 0.0797]
-  /\ k6 in [0.02086, 0.02087] /\ k7 in [0.004681, 0.004682]
+  /\ ca1 in [0, 1.5709] /\ sa1 in [0, 1.1109] /\ sk2h in [0, 0.8726] /\ ck2h in [0, 1.2339] /\ ca2 in [-1b-12, 1b-12] /\ sa2 in [-1b-12, 1b-12]
+  /\ sk2l in [-1b-12, 1b-12] /\ ck2l in [-1b-12, 1b-12]
+  /\ k3 in [0.6459, 0.646] /\ k4 in [0.2536, 0.2537] /\ k5 in [0.0796, 0.0797] /\ k6 in [0.02086, 0.02087] /\ k7 in [0.004681, 0.004682]
   ->
-  hs + ts - SINZ in [-0x1.ffc0000000000p-70, 0x1.ffc0000000000p-70] /\ hc + tc - COSZ in [-0x1.ffc0000000000p-70, 0x1.ffc0000000000p-70]
-  # |t| < 2^-19: the rounding of t -+ the bound is below 2^-71
-  /\ ts in [-1b-19, 1b-19] /\ tc in [-1b-19, 1b-19] }
+  hs + ts - SINZ in [-0x1.ff00000000000p-70, 0x1.ff00000000000p-70] /\ hc + tc - COSZ in [-0x1.ff00000000000p-70, 0x1.ff00000000000p-70]
+  # |t| + the bound < 2^-18: the rounding of t -+ the bound is below 2^-71
+  /\ ts in [-0x1.ffp-19, 0x1.ffp-19] /\ tc in [-0x1.ffp-19, 0x1.ffp-19] }
 
 hs + ts - SINZ -> (ts - TS) + (hs + TS - SINZ);
 hc + tc - COSZ -> (tc - TC) + (hc + TC - COSZ);

@@ -4,8 +4,9 @@
 # proven. The scripts bound the rounding errors by the code's bound less 8
 # units: the room left for the series (series.sollya: under 1e-6 units) and
 # for a sign of d chosen on the wrong side of 0 (under 3.3 units); the first
-# stage's and the small arguments' by their bounds less the room for their
-# series.
+# stage's, the double stage's and the small arguments' by their bounds less
+# the room for their series. make_gappa.py also holds the double stage's
+# tables against the ranges its proofs assume.
 # cmake -DSRC=<src/sincos> -DOUT=<dir> -DPYTHON=... -DGAPPA=... -DSOLLYA=... -P run.cmake
 file(READ ${SRC}/sincos.cpp code)
 string(REGEX MATCH "kQuickErr = 0x1p-([0-9]+) \\+ 0x1p-71;" _ "${code}")
@@ -32,7 +33,7 @@ execute_process(COMMAND ${PYTHON} ${SRC}/proofs/make_gappa.py ${OUT} ${quick} ${
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "make_gappa.py failed")
 endif()
-foreach(path quick-ne quick-up quick-dn quick-zr first small fast accurate)
+foreach(path quick-ne quick-up quick-dn quick-zr direct-ne direct-up direct-dn direct-zr first small fast accurate)
   # An unprovable bound can send Gappa searching for minutes: a proof takes
   # seconds, so two minutes without one is a failure.
   execute_process(COMMAND ${GAPPA} ${OUT}/${path}.g RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE err2
@@ -47,7 +48,7 @@ string(REGEX REPLACE "fastlast = [0-9]+;" "fastlast = ${fast_last};" series "${s
 string(REGEX REPLACE "accuratelast = [0-9]+;" "accuratelast = ${accurate_last};" series "${series}")
 file(WRITE ${OUT}/series.sollya "${series}")
 execute_process(COMMAND ${SOLLYA} ${OUT}/series.sollya OUTPUT_VARIABLE text ERROR_VARIABLE err RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR text MATCHES "FAIL" OR NOT text MATCHES "accurate 1 - cos error")
+if(NOT rc EQUAL 0 OR text MATCHES "FAIL" OR text MATCHES "< error" OR NOT text MATCHES "accurate 1 - cos error")
   message(FATAL_ERROR "the series' error is not below 1/16 unit:\n${text}${err}")
 endif()
 message(STATUS "Sollya:\n${text}")
