@@ -48,6 +48,13 @@ const Case kCases[] = {
     {0x3ff921fb54442d18u, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}, {0x3c91a62633145c07u, 0x3c91a62633145c07u, 0x3c91a62633145c06u, 0x3c91a62633145c06u}},
     {0x400921fb54442d18u, {0x3ca1a62633145c07u, 0x3ca1a62633145c07u, 0x3ca1a62633145c06u, 0x3ca1a62633145c06u}, {0xbff0000000000000u, 0xbfefffffffffffffu, 0xbff0000000000000u, 0xbfefffffffffffffu}},
     {0x3fe921fb54442d18u, {0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bccu}, {0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bccu}},
+    // The double above pi/4, either sign (the first past the unreduced double stage).
+    {0x3fe921fb54442d19u, {0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bceu, 0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bcdu}, {0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bccu}},
+    {0xbfe921fb54442d19u, {0xbfe6a09e667f3bcdu, 0xbfe6a09e667f3bcdu, 0xbfe6a09e667f3bceu, 0xbfe6a09e667f3bcdu}, {0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bccu}},
+    // Either side of 2^-6, where the small arguments' path ends.
+    {0x3f8fffffffffffffu, {0x3f8fffaaaaeeeed4u, 0x3f8fffaaaaeeeed4u, 0x3f8fffaaaaeeeed3u, 0x3f8fffaaaaeeeed3u}, {0x3fefff000155549fu, 0x3fefff00015554a0u, 0x3fefff000155549fu, 0x3fefff000155549fu}},
+    {0x3f90000000000000u, {0x3f8fffaaaaeeeed5u, 0x3f8fffaaaaeeeed5u, 0x3f8fffaaaaeeeed4u, 0x3f8fffaaaaeeeed4u}, {0x3fefff000155549fu, 0x3fefff00015554a0u, 0x3fefff000155549fu, 0x3fefff000155549fu}},
+    {0xbf90000000000000u, {0xbf8fffaaaaeeeed5u, 0xbf8fffaaaaeeeed4u, 0xbf8fffaaaaeeeed5u, 0xbf8fffaaaaeeeed4u}, {0x3fefff000155549fu, 0x3fefff00015554a0u, 0x3fefff000155549fu, 0x3fefff000155549fu}},
     // +-6381956970095103 2^797, the double nearest a multiple of pi/2: cos ~ -4.687e-19.
     {0x7506ac5b262ca1ffu, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}, {0xbc214ae72e6ba22fu, 0xbc214ae72e6ba22eu, 0xbc214ae72e6ba22fu, 0xbc214ae72e6ba22eu}},
     {0xf506ac5b262ca1ffu, {0xbff0000000000000u, 0xbfefffffffffffffu, 0xbff0000000000000u, 0xbfefffffffffffffu}, {0xbc214ae72e6ba22fu, 0xbc214ae72e6ba22eu, 0xbc214ae72e6ba22fu, 0xbc214ae72e6ba22eu}},

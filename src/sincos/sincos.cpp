@@ -1,11 +1,13 @@
 // Correctly rounded sine and cosine of a double, in any rounding mode.
 //
-// Everything after the split of x into its integer significand and exponent
-// is integer arithmetic on fixed-point fractions of L 64-bit limbs (value =
-// sum w[i] 2^(-64 (i + 1))), which no rounding mode touches; the one IEEE
-// operation that rounds is the last, a + q, whose exact value is never a
-// breakpoint of any mode. Bounds and why the rounding test is safe:
-// ERROR-ANALYSIS.md in this directory.
+// Most angles take the double stage: binary64 operations in the caller's
+// mode, whose exact parts are exact by construction and whose rounding
+// test holds in every mode. Everything else, after the split of x into its
+// integer significand and exponent, is integer arithmetic on fixed-point
+// fractions of L 64-bit limbs (value = sum w[i] 2^(-64 (i + 1))), which no
+// rounding mode touches; there the one IEEE operation that rounds is the
+// last, a + q, whose exact value is never a breakpoint of any mode. Bounds
+// and why the rounding tests are safe: ERROR-ANALYSIS.md in this directory.
 #include "sincos.h"
 
 #include <cstring>
@@ -52,7 +54,13 @@ struct FirstNode {
 #if defined(__GNUC__) || defined(__clang__)
 typedef double V2 __attribute__((vector_size(16)));
 typedef u64 U2 __attribute__((vector_size(16)));
-MIVOLANE_INLINE bool Equal(V2 a, V2 b) { return a[0] == b[0] && a[1] == b[1]; }
+MIVOLANE_INLINE bool Equal(V2 a, V2 b) {
+#  if defined(__SSE2__)
+    return _mm_movemask_pd(_mm_cmpneq_pd(a, b)) == 0;
+#  else
+    return a[0] == b[0] && a[1] == b[1];
+#  endif
+}
 MIVOLANE_INLINE V2 Flip(V2 a, U2 sign) { // negation, exact in every mode
     return (V2)((U2)a ^ sign);
 }
