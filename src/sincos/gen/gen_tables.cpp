@@ -102,7 +102,7 @@ void QuickTable(const char *name, int nodes, mpfr_t pi, bool piNodes) {
                     mpfr_div_2ui(f, f, 1, MPFR_RNDN);
                 }
             mpfr_mul(v, parts[k].f, f, MPFR_RNDN);
-            mpfr_div_si(v, v, parts[k].den * parts[k].sign, MPFR_RNDN);
+            mpfr_div_si(v, v, long(parts[k].den) * parts[k].sign, MPFR_RNDN);
             mpfr_mul_2si(w, v, parts[k].grid, MPFR_RNDN);
             mpfr_rint(w, w, MPFR_RNDN);
             if (parts[k].grid == 11 && mpfr_cmpabs_ui(w, 4095) > 0) {
