@@ -88,6 +88,11 @@ def script(prec, last, name, drop, bound):
     L += hints
     return "\n".join(L) + "\n"
 
+def taylor(last):
+    """Gappa definitions of the series' coefficients K2 .. K<last>, a^k/k!."""
+    return "\n".join(f"K{k} = {' * '.join(['A'] * k)} / {math.factorial(k)};" for k in range(2, last + 1))
+
+
 FIRST = """# Rounding errors of the first stage's evaluation of sin z and cos z,
 # z = j pi/1024 + d, d = a r, a = pi/2, 0 <= r < 2^-9 (written by
 # make_gappa.py). Each 64-bit value is a fixed-point number on its own scale,
@@ -121,11 +126,7 @@ cosz = c128 - smallc - t127(sp * r);
 RR = R * R;
 R3 = R * RR;
 RR2 = RR * RR;
-K2 = A * A / 2;
-K3 = A * A * A / 6;
-K4 = A * A * A * A / 24;
-K5 = A * A * A * A * A / 120;
-K6 = A * A * A * A * A * A / 720;
+TAYLOR6
 PS = K3 - RR * K5;
 DS = R3 * PS;
 PV = K4 - RR * K6;
@@ -171,7 +172,7 @@ vd - VD -> (t81(rr * k2) - rr * k2) + ((rr - RR) * k2 + RR * (k2 - K2)) - (t81(r
 def first_script(bound_log):
     # The series' own error (series.sollya: under 2^-70.6) has 2^-70 of room.
     bound = (2.0 ** (int(bound_log) - 127) - 2.0 ** -70).hex()
-    return FIRST.replace("BOUND", bound)
+    return FIRST.replace("BOUND", bound).replace("TAYLOR6", taylor(6))
 
 
 SMALL = """# Rounding errors of the small arguments' evaluation, 2^-27 <= x <= 2^-6
@@ -277,12 +278,7 @@ U = r * r;
 hs = sh + ca1 * r1 - sk2h * u1;
 hc = ch + msa1 * r1 - ck2h * u1;
 RR = R * R;
-K2 = A * A / 2;
-K3 = A * A * A / 6;
-K4 = A * A * A * A / 24;
-K5 = A * A * A * A * A / 120;
-K6 = A * A * A * A * A * A / 720;
-K7 = A * A * A * A * A * A * A / 5040;
+TAYLOR7
 SDR = RR * R * ((K5 * RR - K3) - K7 * (RR * RR));
 CMR = (RR * RR) * (K4 - K6 * RR);
 SINZ = S + C * A * R - S * K2 * RR + C * SDR + S * CMR;
@@ -378,6 +374,7 @@ def quick_script(form, mode, err_log):
     # The series left out (series.sollya: under 2^-78) has 2^-78 of room.
     f = QUICK_FORMS[form]
     text = QUICK.replace("MODE", mode).replace("BOUND", (2.0 ** -int(err_log) - 2.0 ** -78).hex())
+    text = text.replace("TAYLOR7", taylor(7))
     text = text.replace("TABLE", " /\\ ".join(f"{n} in [{lo}, {hi}]" for n, (lo, hi) in f["ranges"].items()))
     text = text.replace("KIN", " /\\ ".join(f"k{k + 3} in [{lo}, {hi}]" for k, (lo, hi) in enumerate(f["k"])))
     for key, value in f.items():
