@@ -7,20 +7,24 @@ mode, for reduced arguments and for |x| < pi/4), in the first stage
 arguments, and of sin z and 1 - cos z in the fast (2 limbs) and the
 accurate (5 limbs) paths.
 
-  make_gappa.py [OUTDIR QUICK_BOUND_LOG FIRST_BOUND_LOG SMALL_BOUND_LOG
-                 FAST_BOUND ACCURATE_BOUND FAST_LAST ACCURATE_LAST]
+  make_gappa.py [OUTDIR]
 
-The double stage's bound is 2^-QUICK_BOUND_LOG, less the room left for its
-series (2^-78). The first stage's bound is 2^FIRST_BOUND_LOG units of 2^-127, less the room
-left for its series (2^-70); the small arguments' sine is held to
-2^SMALL_BOUND_LOG units of its 128-bit value, their cosine to the first
-stage's bound; the others are in units of the path's last limb,
-the last terms are the highest odd power of the sine series. Without
-arguments it writes the checked-in scripts beside itself, for the values in
-sincos.cpp; the proof test writes them from sincos.cpp's own constants into
-the build tree."""
+It reads the bounds and the series' lengths from sincos.cpp, the one place
+they are written. The double stage's bound is kQuickErr less 2^-71 (the
+rounding of t -+ the bound), held to that less the room left for its series
+(2^-78). The first stage's bound is 2^kFirstErrLog units of 2^-127, less the
+room left for its series (2^-70); the small arguments' sine is held to
+2^kSmallErrLog units of its 128-bit value, their cosine to the first stage's
+bound; the fast and the accurate paths to kFastErr and kAccurateErr units of
+their last limb less 8 (the room for their series and for a sign of d chosen
+on the wrong side of 0), with series to the odd power lastSin. It also
+writes series.sollya with those series' lengths, and checks the double
+stage's tables in tables.inc against the ranges its proofs assume. Without
+OUTDIR it writes the checked-in scripts beside itself; the proof test writes
+them into the build tree and compares the two."""
 import math
 import os
+import re
 import sys
 
 def script(prec, last, name, drop, bound):
@@ -294,9 +298,7 @@ TC = ((msa1 * r2 + msa2 * r) + (((cl - ck2h * (r2 * (r1 + r))) - ck2l * U) + ch 
   /\ ca1 + ca2 - C * A in [-1b-66, 1b-66] /\ sa1 + sa2 - S * A in [-1b-66, 1b-66]
   /\ sk2h + sk2l - S * K2 in [-1b-66, 1b-66] /\ ck2h + ck2l - C * K2 in [-1b-66, 1b-66]
   /\ KERR
-  /\ sh in [0, 0.70711] /\ ch in [0.70710, 1] /\ sl in [-1b-54, 1b-54] /\ cl in [-1b-54, 1b-54]
-  /\ TABLE /\ ca2 in [-1b-12, 1b-12] /\ sa2 in [-1b-12, 1b-12]
-  /\ sk2l in [-1b-12, 1b-12] /\ ck2l in [-1b-12, 1b-12]
+  /\ TABLE
   /\ KIN
   ->
   hs + ts - SINZ in [-BOUND, BOUND] /\ hc + tc - COSZ in [-BOUND, BOUND]
@@ -321,7 +323,7 @@ U - RR -> (r - R) * (r + R);
 # the proofs: check_tables holds them against tables.inc.
 QUICK_FORMS = {
     "quick": {"table": "kQuickNode", "series": "kQuickSeries",
-              "ranges": {"ca1": (0, 1.5709), "sa1": (0, 1.1109), "sk2h": (0, 0.8726), "ck2h": (0, 1.2339)},
+              "ranges": {"ca1": ("0", "1.5709"), "sa1": ("0", "1.1109"), "sk2h": ("0", "0.8726"), "ck2h": ("0", "1.2339")},
               "k": [(0.6459, 0.6460), (0.2536, 0.2537), (0.0796, 0.0797), (0.02086, 0.02087), (0.004681, 0.004682)],
               "ZDESC": "z = j pi/1024 + a r, a = pi/2, 0 <= r < 2^-9",
               "RDESC": "the reduction hands over r within\n# (-2^-72, 2^-73) of the exact R",
@@ -330,7 +332,7 @@ QUICK_FORMS = {
               "KERR": "k3 - K3 in [-1b-54, 1b-54] /\\ k4 - K4 in [-1b-55, 1b-55] /\\ k5 - K5 in [-1b-57, 1b-57]\n"
                       "  /\\ k6 - K6 in [-1b-59, 1b-59] /\\ k7 - K7 in [-1b-61, 1b-61]"},
     "direct": {"table": "kDirectNode", "series": "kDirectSeries",
-               "ranges": {"ca1": (0, 1), "sa1": (0, 0.70711), "sk2h": (0, 0.35356), "ck2h": (0, 0.5)},
+               "ranges": {"ca1": ("0", "1"), "sa1": ("0", "0.70711"), "sk2h": ("0", "0.35356"), "ck2h": ("0", "0.5")},
                "k": [(0.16666, 0.16667), (0.041666, 0.041667), (0.0083333, 0.0083334), (0.0013888, 0.0013889),
                      (0.00019841, 0.00019842)],
                "ZDESC": "z = |x| = j/256 + r (a = 1), 0 <= r < 2^-8",
@@ -339,18 +341,23 @@ QUICK_FORMS = {
                "KERR": "k3 - K3 in [-1b-56, 1b-56] /\\ k4 - K4 in [-1b-58, 1b-58] /\\ k5 - K5 in [-1b-60, 1b-60]\n"
                        "  /\\ k6 - K6 in [-1b-63, 1b-63] /\\ k7 - K7 in [-1b-66, 1b-66]"},
 }
-# Ranges common to both forms; the lanes of a node are (sh, ch), (sl, cl),
+# Ranges common to both forms, as Gappa writes numbers (decimal, or m b e
+# for m 2^e); the lanes of a node are (sh, ch), (sl, cl),
 # (ca1, -sa1), (ca2, -sa2), (sk2h, ck2h), (sk2l, ck2l).
-COMMON_RANGES = {"sh": (0, 0.70711), "ch": (0.70710, 1), "sl": (-2.0 ** -54, 2.0 ** -54), "cl": (-2.0 ** -54, 2.0 ** -54),
-                 "ca2": (-2.0 ** -12, 2.0 ** -12), "sa2": (-2.0 ** -12, 2.0 ** -12),
-                 "sk2l": (-2.0 ** -12, 2.0 ** -12), "ck2l": (-2.0 ** -12, 2.0 ** -12)}
+COMMON_RANGES = {"sh": ("0", "0.70711"), "ch": ("0.70710", "1"), "sl": ("-1b-54", "1b-54"), "cl": ("-1b-54", "1b-54"),
+                 "ca2": ("-1b-12", "1b-12"), "sa2": ("-1b-12", "1b-12"), "sk2l": ("-1b-12", "1b-12"), "ck2l": ("-1b-12", "1b-12")}
 LANES = ["sh", "ch", "sl", "cl", "ca1", "-sa1", "ca2", "-sa2", "sk2h", "ck2h", "sk2l", "ck2l"]
+
+
+def number(text):
+    """A number as Gappa reads it, as a float (exact for the ranges here)."""
+    m = re.fullmatch(r"(-?[0-9]+)b(-?[0-9]+)", text)
+    return int(m[1]) * 2.0 ** int(m[2]) if m else float(text)
 
 
 def check_tables(path):
     """Fails unless every value of the double stage's tables in tables.inc
     lies in the range its proofs assume."""
-    import re
     text = open(path).read()
     for form in QUICK_FORMS.values():
         body = re.search(form["table"] + r"\[\d+\] = \{(.*?)\n\};", text, re.S).group(1)
@@ -362,7 +369,7 @@ def check_tables(path):
                 if name.startswith("-"):
                     name, value = name[1:], -value
                 low, high = ranges[name]
-                if not low <= value <= high:
+                if not number(low) <= value <= number(high):
                     sys.exit(f"{form['table']}: {name} = {value!r} outside the proofs' [{low}, {high}]")
         series = re.search(form["series"] + r"\[5\] = \{(.*?)\};", text).group(1)
         for k, (value, (low, high)) in enumerate(zip([float.fromhex(v) for v in series.split(",")], form["k"])):
@@ -375,7 +382,8 @@ def quick_script(form, mode, err_log):
     f = QUICK_FORMS[form]
     text = QUICK.replace("MODE", mode).replace("BOUND", (2.0 ** -int(err_log) - 2.0 ** -78).hex())
     text = text.replace("TAYLOR7", taylor(7))
-    text = text.replace("TABLE", " /\\ ".join(f"{n} in [{lo}, {hi}]" for n, (lo, hi) in f["ranges"].items()))
+    hyps = [f"{n} in [{lo}, {hi}]" for n, (lo, hi) in dict(COMMON_RANGES, **f["ranges"]).items()]
+    text = text.replace("TABLE", "\n  /\\ ".join(" /\\ ".join(hyps[i:i + 4]) for i in range(0, len(hyps), 4)))
     text = text.replace("KIN", " /\\ ".join(f"k{k + 3} in [{lo}, {hi}]" for k, (lo, hi) in enumerate(f["k"])))
     for key, value in f.items():
         if key.isupper():
@@ -383,9 +391,27 @@ def quick_script(form, mode, err_log):
     return text
 
 
-args = sys.argv[1:] or [os.path.dirname(os.path.abspath(__file__)), "69", "58", "55", "248", "1016", "13", "29"]
-out, quick_log, first_log, small_log, fast_bound, accurate_bound, fast_last, accurate_last = args
-check_tables(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tables.inc"))
+def read_constants(code):
+    """The bounds and series' lengths, as sincos.cpp writes them."""
+    def find(pattern):
+        m = re.search(pattern, code)
+        if not m:
+            sys.exit(f"make_gappa.py: sincos.cpp has no match for {pattern!r}")
+        return m.groups()
+    quick_log, = find(r"kQuickErr = 0x1p-([0-9]+) \+ 0x1p-71;")
+    first_log, = find(r"kFirstErrLog = ([0-9]+)")
+    small_log, = find(r"kSmallErrLog = ([0-9]+)")
+    fast, = find(r"kFastErr = ([0-9]+)")
+    accurate, = find(r"kAccurateErr = ([0-9]+)")
+    fast_last, accurate_last = find(r"lastSin = L == 2 \? ([0-9]+) : ([0-9]+)")
+    return quick_log, first_log, small_log, int(fast) - 8, int(accurate) - 8, fast_last, accurate_last
+
+
+here = os.path.dirname(os.path.abspath(__file__))
+out = sys.argv[1] if len(sys.argv) > 1 else here
+with open(os.path.join(here, "..", "sincos.cpp")) as f:
+    quick_log, first_log, small_log, fast_bound, accurate_bound, fast_last, accurate_last = read_constants(f.read())
+check_tables(os.path.join(here, "..", "tables.inc"))
 for form in QUICK_FORMS:
     for mode in ("ne", "up", "dn", "zr"):
         with open(os.path.join(out, f"{form}-{mode}.g"), "w") as f:
@@ -398,3 +424,9 @@ with open(os.path.join(out, "fast.g"), "w") as f:
     f.write(script(128, int(fast_last), "fast", 2, int(fast_bound)))
 with open(os.path.join(out, "accurate.g"), "w") as f:
     f.write(script(320, int(accurate_last), "accurate", 5, int(accurate_bound)))
+with open(os.path.join(here, "series.sollya")) as f:
+    series = f.read()
+series = re.sub(r"fastlast = [0-9]+;", f"fastlast = {fast_last};", series)
+series = re.sub(r"accuratelast = [0-9]+;", f"accuratelast = {accurate_last};", series)
+with open(os.path.join(out, "series.sollya"), "w") as f:
+    f.write(series)
