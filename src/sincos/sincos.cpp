@@ -540,6 +540,7 @@ struct Near {
 MIVOLANE_INLINE Near ReduceNear(u64 m, int e, bool xNeg) {
     // Two limbs of F (see Fraction), read from the window of x's exponent:
     // the quadrant n0 and the fraction g.
+    static_assert(sizeof kWindow / sizeof kWindow[0] == 0x7ff - (1023 - 6), "a window per exponent from 2^-6 on");
     const u64 *t = kWindow[e + 1075 - (1023 - 6)];
     const W p0 = Product(m, t[0]);
     const W p1 = Product(m, t[1]);
