@@ -19,6 +19,10 @@ RSVG = sys.argv[3] if len(sys.argv) > 3 else ""
 # Under sanitizers the runtime caps memory itself (an address-space limit
 # would refuse its shadow memory).
 SANITIZED = bool(os.environ.get("MIVOLANE_MAP_TEST_SANITIZED"))
+# Under qemu-user a cap on the heap or the address space holds the emulator
+# too, which needs room for its code buffer and the guest's memory: the runs
+# are made, uncapped.
+EMULATED = bool(os.environ.get("MIVOLANE_MAP_TEST_EMULATED"))
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLE = os.path.join(HERE, "..", "samples", "f.txt")
 failures = []
@@ -411,7 +415,7 @@ def group_streaming():
     limit = 16 << 20
 
     def cap():
-        if not SANITIZED:
+        if not (SANITIZED or EMULATED):
             resource.setrlimit(resource.RLIMIT_DATA, (limit, limit))
 
     with tempfile.TemporaryDirectory() as tmp:
@@ -445,7 +449,7 @@ def limited(args, stdin=b"", timeout=30, cwd=None, stdin_file=None, preexec=None
             env[var] = (env.get(var, "") + ":" + caps).lstrip(":")
 
     def setup():
-        if not SANITIZED:
+        if not (SANITIZED or EMULATED):
             resource.setrlimit(resource.RLIMIT_AS, (MEMORY_MB << 20, MEMORY_MB << 20))
         if preexec:
             preexec()
@@ -791,7 +795,7 @@ def group_threads():
     limit = 48 << 20
 
     def cap():
-        if not SANITIZED:
+        if not (SANITIZED or EMULATED):
             resource.setrlimit(resource.RLIMIT_DATA, (limit, limit))
     with tempfile.TemporaryDirectory() as tmp:
         big = os.path.join(tmp, "big")
