@@ -5,14 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
-
-#include <mivolane/TransMatrix3.h>
 
 #include "angles.h"
-#include "fpenv.h"
 #include "model.h"
-#include "support/calls.h"
 
 namespace mvdiff {
 
@@ -20,77 +15,24 @@ namespace {
 
 using mvmodel::Real;
 
-// ---------------------------------------------------------------------------
-// Members, modes and what each member reads.
-
-struct MemberInfo {
-    const char *name;
-    bool a, b; // which matrices the member reads (or overwrites)
-    int args;
-    int keptRows; // rows left as they were: 1, 2, 4 for rows 0, 1, 2
-};
-
-const MemberInfo kMembers[kMemberCount] = {
-#define MIVOLANE_MEMBER_INFO(name, readsA, readsB, args, keptRows) {#name, readsA, readsB, args, keptRows},
-    MIVOLANE_MEMBERS(MIVOLANE_MEMBER_INFO)
-#undef MIVOLANE_MEMBER_INFO
-};
-
-struct RoundingMode {
-    int fe;
-    mpfr_rnd_t mpfr;
-    const char *name;
-};
-
-const RoundingMode kModes[kModeCount] = {{FE_TONEAREST, MPFR_RNDN, "to-nearest"},
-                                         {FE_UPWARD, MPFR_RNDU, "upward"},
-                                         {FE_DOWNWARD, MPFR_RNDD, "downward"},
-                                         {FE_TOWARDZERO, MPFR_RNDZ, "toward-zero"}};
+const mpfr_rnd_t kModes[kModeCount] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
 
 using mvbits::kExponentMask;
 using mvbits::kSign;
-using mvbits::SameResult;
 const Bits kOne = 0x3ff0000000000000u;
 const Bits kIdentityBits[9] = {kOne, 0, 0, 0, kOne, 0, 0, 0, kOne};
 
+#if defined(MIVOLANE_PLATFORM_SINCOS)
 double D(Bits b) { return mvbits::DoubleOf(b); }
 Bits B(double d) { return mvbits::BitsOf(d); }
 
-void AppendHex(std::string &out, Bits b) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "0x%016" PRIx64, b);
-    out += buf;
-}
-
-void AppendList(std::string &out, const char *label, const Bits *v, int n) {
-    out += label;
-    for (int i = 0; i < n; ++i) {
-        out += i ? ", " : " ";
-        AppendHex(out, v[i]);
-    }
-    out += "\n";
-}
-
-// ---------------------------------------------------------------------------
-// What a call produced, and what the model says it must produce.
-
-struct Outcome {
-    Bits m[9] = {}; // the receiver (or constructed matrix) afterwards
-    bool moved[9] = {}; // entries that must keep exact bits (NaN payloads too)
-    int scalarCount = 0; // Determinant: 1; TransformPoint: 2
-    Bits scalar[2] = {};
-    bool hasTruth = false; // predicates
-    int truth = 0;
-};
-
-#if defined(MIVOLANE_PLATFORM_SINCOS)
 typedef double (*UnaryFn)(double);
 UnaryFn volatile gSin = static_cast<UnaryFn>(std::sin);
 UnaryFn volatile gCos = static_cast<UnaryFn>(std::cos);
 
 // The platform's sine and cosine, evaluated in the mode the library runs in.
 void SinCos(Bits angle, int mode, Bits &s, Bits &c) {
-    std::fesetround(kModes[mode].fe);
+    std::fesetround(ModeEnv(mode));
     volatile double vs = gSin(D(angle));
     volatile double vc = gCos(D(angle));
     std::fesetround(FE_TONEAREST);
@@ -100,84 +42,11 @@ void SinCos(Bits angle, int mode, Bits &s, Bits &c) {
 #else
 // The library's sine and cosine are correctly rounded: MPFR's, in the mode.
 void SinCos(Bits angle, int mode, Bits &s, Bits &c) {
-    mvmodel::SetRounding(kModes[mode].mpfr);
+    mvmodel::SetRounding(kModes[mode]);
     s = mvmodel::sin(Real(angle)).ToBits();
     c = mvmodel::cos(Real(angle)).ToBits();
 }
 #endif
-
-struct Storage {
-    alignas(CTransMatrix3) unsigned char bytes[sizeof(CTransMatrix3)];
-    CTransMatrix3 *get() { return reinterpret_cast<CTransMatrix3 *>(bytes); }
-    void Fill(const Bits v[9]) { std::memcpy(bytes, v, sizeof bytes); }
-    void Read(Bits v[9]) const { std::memcpy(v, bytes, sizeof bytes); }
-};
-
-// Calls the library once, in the case's rounding mode; the control state
-// must be the same after the call as before it.
-Outcome RunLibrary(const Case &c, std::string &problems) {
-    Outcome out;
-    // A copy's target holds other bits beforehand, so that every entry must be written.
-    Storage target, source;
-    target.Fill(c.member <= kAssignment ? c.b : c.a);
-    source.Fill(c.member == kMult ? c.b : c.a);
-    double rows[3][3];
-    std::memcpy(rows, c.a, sizeof rows);
-    double s[6];
-    std::memcpy(s, c.arg, sizeof s);
-    double e[9];
-    for (int k = 0; k < 9; ++k)
-        e[k] = D(c.a[k]);
-    // Assigning to itself: the source is the receiver.
-    const bool self = c.member == kAssignment && (c.arg[0] & 1);
-    mvmembers::Call<CTransMatrix3> call{self ? source.get() : target.get(), source.get(), e, rows, s};
-    unsigned char *const at = target.bytes;
-
-    std::fesetround(kModes[c.mode].fe);
-    const FpControl before = ReadControl();
-    call.Run(Member(c.member), [at](const auto &...v) { new (at) CTransMatrix3(v...); });
-    const FpControl after = ReadControl();
-    std::fesetround(FE_TONEAREST);
-
-    if (!(before == after)) {
-        char buf[200];
-        std::snprintf(buf,
-                      sizeof buf,
-                      "  floating-point control changed by the call: rounding %d -> %d, mxcsr 0x%08x -> 0x%08x, "
-                      "x87 cw 0x%04x -> 0x%04x, fpcr 0x%" PRIx64 " -> 0x%" PRIx64 "\n",
-                      before.rounding,
-                      after.rounding,
-                      unsigned(before.mxcsr),
-                      unsigned(after.mxcsr),
-                      unsigned(before.x87cw),
-                      unsigned(after.x87cw),
-                      before.fpcr,
-                      after.fpcr);
-        problems += buf;
-    }
-    if (!call.ok)
-        problems += "  operator= did not return a reference to its receiver\n";
-    if (self)
-        source.Read(out.m);
-    else
-        target.Read(out.m);
-    if (c.member == kMult) {
-        Bits arg[9];
-        source.Read(arg);
-        if (std::memcmp(arg, c.b, sizeof arg) != 0)
-            problems += "  Mult changed its argument\n";
-    }
-    if (c.member == kArrayConstructor && std::memcmp(rows, c.a, sizeof rows) != 0)
-        problems += "  the array constructor changed its rows\n";
-    out.truth = call.truth;
-    if (c.member == kDeterminant)
-        out.scalar[0] = B(call.d);
-    if (c.member == kTransformPoint) {
-        out.scalar[0] = B(call.x);
-        out.scalar[1] = B(call.y);
-    }
-    return out;
-}
 
 void SetComputed(Outcome &o, const mvmodel::Matrix &m) {
     mvmodel::ToBits(m, o.m);
@@ -194,7 +63,7 @@ void SetMoved(Outcome &o, const Bits v[9]) {
 // The reference: copies move bits, everything else goes through the model.
 Outcome RunModel(const Case &c) {
     Outcome out;
-    mvmodel::SetRounding(kModes[c.mode].mpfr);
+    mvmodel::SetRounding(kModes[c.mode]);
     mvmodel::Matrix m = mvmodel::FromBits(c.a);
     mvmodel::Matrix b = mvmodel::FromBits(c.b);
     const Real s[6] = {Real(c.arg[0]), Real(c.arg[1]), Real(c.arg[2]), Real(c.arg[3]), Real(c.arg[4]), Real(c.arg[5])};
@@ -224,7 +93,7 @@ Outcome RunModel(const Case &c) {
     // The elementary members leave the rows they do not change as they were.
     SetComputed(out, m);
     for (int k = 0; k < 9; ++k)
-        if (kMembers[c.member].keptRows & (1 << (k / 3))) {
+        if (Info(c.member).keptRows & (1 << (k / 3))) {
             out.m[k] = c.a[k];
             out.moved[k] = true;
         }
@@ -233,75 +102,17 @@ Outcome RunModel(const Case &c) {
 
 } // namespace
 
+Outcome Expected(const Case &c) { return RunModel(c); }
+
 void ModelMatrix(const Case &c, Bits m[9]) {
-    const Outcome o = RunModel(c);
+    const Outcome o = Expected(c);
     std::memcpy(m, o.m, sizeof o.m);
-}
-
-const char *MemberName(int member) { return member >= 0 && member < kMemberCount ? kMembers[member].name : "?"; }
-
-int MemberFromName(const std::string &name) {
-    for (int i = 0; i < kMemberCount; ++i)
-        if (name == kMembers[i].name)
-            return i;
-    return -1;
-}
-
-const char *ModeName(int mode) { return mode >= 0 && mode < kModeCount ? kModes[mode].name : "?"; }
-
-void Describe(const Case &c, std::string &out) {
-    out += "  member ";
-    out += MemberName(c.member);
-    out += ", rounding ";
-    out += ModeName(c.mode);
-    out += "\n";
-    const MemberInfo &in = kMembers[c.member];
-    if (in.a)
-        AppendList(out, c.member == kMult || c.member > kAssignment ? "  receiver" : "  source  ", c.a, 9);
-    if (in.b)
-        AppendList(out, c.member == kMult ? "  argument" : "  target  ", c.b, 9);
-    if (in.args)
-        AppendList(out, "  args    ", c.arg, in.args);
 }
 
 bool Check(const Case &c, std::string &report) {
     std::string problems;
     const Outcome got = RunLibrary(c, problems);
-    const Outcome want = RunModel(c);
-    for (int k = 0; k < 9; ++k) {
-        const bool same = want.moved[k] ? got.m[k] == want.m[k] : SameResult(got.m[k], want.m[k]);
-        if (!same) {
-            char buf[120];
-            std::snprintf(buf,
-                          sizeof buf,
-                          "  m[%d][%d]%s: got 0x%016" PRIx64 " want 0x%016" PRIx64 "\n",
-                          k / 3,
-                          k % 3,
-                          want.moved[k] ? " (exact bits)" : "",
-                          got.m[k],
-                          want.m[k]);
-            problems += buf;
-        }
-    }
-    for (int i = 0; i < want.scalarCount; ++i)
-        if (!SameResult(got.scalar[i], want.scalar[i])) {
-            char buf[120];
-            std::snprintf(buf,
-                          sizeof buf,
-                          "  %s: got 0x%016" PRIx64 " want 0x%016" PRIx64 "\n",
-                          c.member == kDeterminant ? "determinant"
-                          : i == 0                 ? "mapped x"
-                                                   : "mapped y",
-                          got.scalar[i],
-                          want.scalar[i]);
-            problems += buf;
-        }
-    if (want.hasTruth && got.truth != want.truth) {
-        char buf[80];
-        std::snprintf(buf, sizeof buf, "  result: got %d want %d\n", got.truth, want.truth);
-        problems += buf;
-    }
-    if (problems.empty())
+    if (Compare(c, got, Expected(c), problems) && problems.empty())
         return true;
     Describe(c, report);
     report += problems;
