@@ -90,8 +90,12 @@ expect_version(crun "${C_VERSION}")
 expect_version(cdev "${C_VERSION}")
 
 # libMivolane
-if(NOT dev_depends STREQUAL "${run_name} (= ${run_version})")
-  fail("${dev_name} depends on '${dev_depends}', not '${run_name} (= ${run_version})'")
+# The very same runtime, and what the self-check program mivolane-selftest needs.
+string(REGEX REPLACE "([.+])" "\\\\\\1" exact_run "${run_name} (= ${run_version})")
+string(REPLACE "(" "\\(" exact_run "${exact_run}")
+string(REPLACE ")" "\\)" exact_run "${exact_run}")
+if(NOT dev_depends MATCHES "^${exact_run}(, (libc6|libgcc-s1|libstdc\\+\\+6) \\([^)]*\\))*$")
+  fail("${dev_name} depends on '${dev_depends}', not '${run_name} (= ${run_version})' and the C++ runtime")
 endif()
 # Dependencies as dpkg-shlibdeps finds them: none for a library that needs
 # no other shared object.
