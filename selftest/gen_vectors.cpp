@@ -1,9 +1,9 @@
 // Writes the known-answer vectors: the differential test's cases with the
 // results the MPFR reference model gives, one line each (see vectors.h).
 //
-//   mivolane-kat-gen [--seed S] [--cases N] [--output FILE]
+//   mivolane-kat-gen [--seed S] [--cases N] [--member NAME] [--output FILE]
 //
-// N cases per member (a quarter in each rounding mode); the defaults write
+// N cases per member, or of NAME alone (a quarter in each rounding mode); the defaults write
 // the vectors installed with the library, selftest/vectors.txt.
 #include <cerrno>
 #include <cstdio>
@@ -21,7 +21,7 @@ const std::uint64_t kSeed = 0x4b41542d76656374u;
 const std::uint64_t kCases = 100;
 
 [[noreturn]] void Usage(const char *why) {
-    std::fprintf(stderr, "mivolane-kat-gen: %s\nusage: mivolane-kat-gen [--seed S] [--cases N] [--output FILE]\n", why);
+    std::fprintf(stderr, "mivolane-kat-gen: %s\nusage: mivolane-kat-gen [--seed S] [--cases N] [--member NAME] [--output FILE]\n", why);
     std::exit(2);
 }
 
@@ -52,6 +52,7 @@ mvdiff::Case OnlyWhatIsRead(mvdiff::Case c) {
 int main(int argc, char **argv) {
     std::uint64_t seed = kSeed, cases = kCases;
     const char *output = nullptr;
+    int only = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (i + 1 == argc)
@@ -60,6 +61,11 @@ int main(int argc, char **argv) {
             seed = Number(argv[++i]);
         else if (flag == "--cases")
             cases = Number(argv[++i]);
+        else if (flag == "--member") {
+            only = mvdiff::MemberFromName(argv[++i]);
+            if (only < 0)
+                Usage((std::string("unknown member ") + argv[i]).c_str());
+        }
         else if (flag == "--output")
             output = argv[++i];
         else
@@ -72,13 +78,15 @@ int main(int argc, char **argv) {
     }
     mvmodel::UseBinary64Range();
     std::fprintf(out,
-                 "# Mivolane known-answer vectors: mivolane-kat-gen --seed 0x%016llx --cases %llu\n"
+                 "# Mivolane known-answer vectors: mivolane-kat-gen --seed 0x%016llx --cases %llu%s%s\n"
                  "# member mode [a 9] [b 9] [s args] : m 9 x exact-mask [r scalars] [t truth]\n",
                  (unsigned long long)seed,
-                 (unsigned long long)cases);
+                 (unsigned long long)cases,
+                 only < 0 ? "" : " --member ",
+                 only < 0 ? "" : mvdiff::MemberName(only));
     std::string line;
     for (int member = 0; member < mvdiff::kMemberCount; ++member)
-        for (std::uint64_t i = 0; i < cases; ++i) {
+        for (std::uint64_t i = 0; i < cases && (only < 0 || member == only); ++i) {
             const mvdiff::Case c = OnlyWhatIsRead(mvdiff::Generate(seed, member, i));
             line.clear();
             mvkat::Write(c, mvdiff::Expected(c), line);
