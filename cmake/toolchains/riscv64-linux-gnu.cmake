@@ -15,3 +15,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-riscv64 -L /usr/riscv64-linux-gnu)
 set(MIVOLANE_GTEST_SOURCE_DIR /usr/src/googletest)
+# RV64GC counts leading zeros in libgcc (__clzdi2): linked in statically, so
+# that the shared objects need the C library alone, as on the other targets.
+set(CMAKE_SHARED_LINKER_FLAGS_INIT -static-libgcc)
