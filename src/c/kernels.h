@@ -11,7 +11,8 @@
 
 namespace mivolane_c {
 
-// m is the matrix's nine entries in storage order.
+// m is the matrix's nine entries in storage order. With n = 0 a kernel reads
+// no pointer, m included: callers may pass null pointers then.
 typedef void (*InterleavedFn)(const double *m, const double *xy, double *out, size_t n);
 typedef void (*PlanarFn)(const double *m, const double *x, const double *y, double *ox, double *oy, size_t n);
 

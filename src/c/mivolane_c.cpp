@@ -18,6 +18,8 @@ namespace {
 
 CTransMatrix3 *Cast(mivolane_matrix *t) { return reinterpret_cast<CTransMatrix3 *>(t); }
 const CTransMatrix3 *Cast(const mivolane_matrix *t) { return reinterpret_cast<const CTransMatrix3 *>(t); }
+// The nine entries by a cast, not &t->m[0][0]: t may be null when n = 0.
+const double *Entries(const mivolane_matrix *t) { return reinterpret_cast<const double *>(t); }
 // Determinant and the predicates are non-const members that change nothing.
 CTransMatrix3 *Unconst(const mivolane_matrix *t) { return const_cast<CTransMatrix3 *>(Cast(t)); }
 
@@ -75,12 +77,12 @@ int mivolane_is_identity(const mivolane_matrix *t) { return Unconst(t)->IsIdenti
 int mivolane_is_unit_linear(const mivolane_matrix *t) { return Unconst(t)->IsSample(); }
 
 void mivolane_map_points(const mivolane_matrix *t, const double *xy, double *out, size_t n) {
-    mivolane_c::Active()->interleaved(&t->m[0][0], xy, out, n);
+    mivolane_c::Active()->interleaved(Entries(t), xy, out, n);
 }
 
 void mivolane_map_points_xy(
     const mivolane_matrix *t, const double *x, const double *y, double *ox, double *oy, size_t n) {
-    mivolane_c::Active()->planar(&t->m[0][0], x, y, ox, oy, n);
+    mivolane_c::Active()->planar(Entries(t), x, y, ox, oy, n);
 }
 
 const char *mivolane_kernel(void) { return mivolane_c::Active()->name; }

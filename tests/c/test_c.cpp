@@ -351,6 +351,15 @@ TEST(Kernels, EveryHardMatrix) {
                         return;
 }
 
+// n = 0 reads no pointer, not even the matrix's: null everywhere must not
+// fault (the vector kernels once read the matrix first).
+TEST(Kernels, NoPointsTouchNothing) {
+    for (const mivolane_c::Kernel *k : RunnableKernels()) {
+        k->interleaved(nullptr, nullptr, nullptr, 0);
+        k->planar(nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+}
+
 // Past the streaming threshold (8 MiB of output): output aligned to 32, to
 // 16 and to 8 bytes, and planar outputs aligned differently. A projective
 // matrix and the identity (the affine path).
@@ -388,6 +397,8 @@ TEST(Load, ChosenKernel) {
             want = forced;
         }
     ASSERT_STREQ(want.c_str(), mivolane_kernel());
+    mivolane_map_points(nullptr, nullptr, nullptr, 0);
+    mivolane_map_points_xy(nullptr, nullptr, nullptr, nullptr, nullptr, 0);
     // And the library's entry points give TransformPoint's bits through it.
     const std::vector<Batch> batches = Batches(1000);
     for (size_t bi = 0; bi < batches.size(); bi += 5) {
