@@ -6,35 +6,8 @@
 
 namespace mivolane_internal {
 
-// 64-bit limbs; no <cstdint>, which the freestanding DLL build lacks.
-typedef unsigned long long u64;
-static_assert(sizeof(u64) == 8, "64-bit limbs");
-
 // *s = sin x and *c = cos x, each correctly rounded in the current mode.
 void sincos(double x, double *s, double *c);
-
-// The double stage alone, with the small arguments' path below 2^-6: returns
-// false (and leaves *s, *c alone) where it cannot decide; sincos then tries
-// the first stage's integer evaluation.
-bool sincos_quick(double x, double *s, double *c);
-
-// The first stage's integer evaluation alone, with the small arguments'
-// path: returns false (and leaves *s, *c alone) where its rounding test
-// cannot decide; sincos then tries the fast path.
-bool sincos_first(double x, double *s, double *c);
-
-// The fast path alone: returns false (and leaves *s, *c alone) where its
-// rounding test cannot decide; the accurate path then decides. For the
-// benchmark's hit rate and the tests.
-bool sincos_fast(double x, double *s, double *c);
-
-// The accurate path alone (what sincos falls back to).
-void sincos_accurate(double x, double *s, double *c);
-
-// The 64 x 64 -> 128-bit product: the form this build uses, and the form on
-// 32-bit halves that targets without a 128-bit type use (tested together).
-void mul64(u64 a, u64 b, u64 *hi, u64 *lo);
-void mul64_halves(u64 a, u64 b, u64 *hi, u64 *lo);
 
 } // namespace mivolane_internal
 

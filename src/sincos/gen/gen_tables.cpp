@@ -1,7 +1,7 @@
 // Writes tables.inc for the sine and cosine: the bits of 2/pi and their
 // windows per exponent, pi/4, the reciprocal factorials of the series, sin
-// and 1 - cos at the nodes i pi/256 (the wide paths), sin, cos at the nodes
-// j pi/1024 (the first stage), and the double stage's nodes and series.
+// and 1 - cos at the nodes i pi/256 (the exact path), the small arguments'
+// series, and the double path's nodes and series.
 // Every constant is computed by MPFR at 2000 bits and then cut to 64-bit
 // limbs, most significant first, each limb holding the next 64 bits after
 // the binary point, or rounded to doubles (printed exactly, in hexadecimal).
@@ -18,12 +18,12 @@ typedef unsigned long long u64;
 namespace {
 
 const mpfr_prec_t kPrec = 2000;
-const int kLimbs = 5; // accurate path: 5 x 64 bits after the point
+const int kLimbs = 5; // exact path: 5 x 64 bits after the point
 const int kPiLimbs = 24; // bits 1 .. 1536 of 2/pi
 const int kNodes = 65; // i = 0 .. 64, i pi/256 spans [0, pi/4]
 const int kLastFactorial = 31;
-const int kFirstNodes = 257; // j = 0 .. 256, j pi/1024 spans [0, pi/4]
-const int kWindowFirst = 1023 - 6; // the first stage's smallest exponent field
+const int kReducedNodes = 257; // j = 0 .. 256, j pi/1024 spans [0, pi/4]
+const int kWindowFirst = 1023 - 6; // the double path's smallest exponent field
 const int kDirectNodes = 202; // j = 0 .. 201, j/256 spans [0, pi/4)
 
 // Writes n limbs of v in [0, 1): truncated (round = false) or rounded to
@@ -62,15 +62,15 @@ void Limbs(mpfr_t v, int n, bool round, bool braces = true, u64 *out = nullptr) 
     mpfr_clear(t);
 }
 
-// A table of the double stage: per node, in pairs for sin z and cos z (the
+// A table of the double path: per node, in pairs for sin z and cos z (the
 // signs the formulas give them), S and C as a multiple of 2^-53 plus the
 // nearest double to the rest, a C, -a S and a^2/2 S, a^2/2 C as a multiple
 // of 2^-11 plus the nearest double to the rest. The leading parts have at
 // most 12 bits, so that the products with 12-bit values are exact: checked.
-void QuickTable(const char *name, int nodes, mpfr_t pi, bool piNodes) {
+void DoubleTable(const char *name, int nodes, mpfr_t pi, bool piNodes) {
     std::printf("// S, C as a multiple of 2^-53 and the rest; a C, -a S; a^2/2 S, a^2/2 C as a multiple\n");
     std::printf("// of 2^-11 and the rest.\n");
-    std::printf("const QuickNode %s[%d] = {\n", name, nodes);
+    std::printf("const DoubleNode %s[%d] = {\n", name, nodes);
     mpfr_t x, sn, cs, v, w, f;
     mpfr_inits2(kPrec, x, sn, cs, v, w, f, static_cast<mpfr_ptr>(nullptr));
     for (int j = 0; j < nodes; ++j) {
@@ -155,7 +155,7 @@ int main() {
     Limbs(v, kPiLimbs, false, false, bits + 2);
     std::printf("};\n\n");
 
-    // The first stage's two windows of those limbs per exponent field ef of
+    // The double path's two windows of those limbs per exponent field ef of
     // x (2^-6 <= |x| < infinity): bits a .. a + 127 with a = ef - 949, so that
     // the reduction needs no shift.
     std::printf("// The two 64-bit windows of kTwoOverPi from bit ef - 949 on, for ef = %d .. 2046.\n", kWindowFirst);
@@ -211,21 +211,6 @@ int main() {
     }
     std::printf("};\n\n");
 
-    // The first stage's series coefficients a^k/k! (a = pi/2) on their own
-    // scales, truncated.
-    std::printf("// a^3/6 2^64, a^5/120 2^46, a^2/2 2^63, a^4/24 2^65, a^6/720 2^47 (a = pi/2, truncated):\n");
-    std::printf("// the first stage's series.\nconst u64 kFirstSeries[5] = {");
-    const int power[5] = {3, 5, 2, 4, 6}, scale[5] = {64, 46, 63, 65, 47};
-    for (int k = 0; k < 5; ++k) {
-        mpfr_div_2ui(a, pi, 1, MPFR_RNDN);
-        mpfr_pow_ui(v, a, power[k], MPFR_RNDN);
-        mpfr_fac_ui(a, power[k], MPFR_RNDN);
-        mpfr_div(v, v, a, MPFR_RNDN);
-        mpfr_mul_2si(v, v, scale[k] - 64, MPFR_RNDN); // 64 bits after the point
-        Limbs(v, 1, false, false);
-        std::printf("%s", k < 4 ? ", " : "};\n\n");
-    }
-
     // The small arguments' series coefficients 1/k! on their own scales.
     std::printf("// 1/3! 2^66, 1/5! 2^56, 1/7! 2^76, 1/9! 2^66, 1/4! 2^68, 1/6! 2^58, 1/8! 2^79\n");
     std::printf("// (truncated): the series for small arguments.\nconst u64 kSmallSeries[7] = {");
@@ -238,47 +223,18 @@ int main() {
         std::printf("%s", k < 6 ? ", " : "};\n\n");
     }
 
-    // The first stage's nodes: sin and cos at 128 bits with the units bit
-    // (v/2 after the point), and the same times pi/2 at 64 bits with the
-    // units bit (pi/4 v after the point); all rounded.
-    std::printf("// sin, cos (v 2^127) and pi/2 sin, pi/2 cos (v 2^63) at j pi/1024, j = 0 .. %d.\n", kFirstNodes - 1);
-    std::printf("const FirstNode kFirstNode[%d] = {\n", kFirstNodes);
-    for (int j = 0; j < kFirstNodes; ++j) {
-        mpfr_mul_ui(a, pi, j, MPFR_RNDN);
-        mpfr_div_ui(a, a, 1024, MPFR_RNDN);
-        mpfr_t sn, cs;
-        mpfr_inits2(kPrec, sn, cs, static_cast<mpfr_ptr>(nullptr));
-        mpfr_sin(sn, a, MPFR_RNDN);
-        mpfr_cos(cs, a, MPFR_RNDN);
-        std::printf("    {");
-        for (mpfr_ptr f : {sn, cs}) {
-            mpfr_div_2ui(v, f, 1, MPFR_RNDN);
-            Limbs(v, 2, true);
-            std::printf(", ");
-        }
-        for (mpfr_ptr f : {sn, cs}) {
-            mpfr_mul(v, f, pi, MPFR_RNDN);
-            mpfr_div_2ui(v, v, 2, MPFR_RNDN);
-            Limbs(v, 1, true, false);
-            std::printf("%s", f == sn ? ", " : "");
-        }
-        std::printf("},\n");
-        mpfr_clears(sn, cs, static_cast<mpfr_ptr>(nullptr));
-    }
-    std::printf("};\n\n");
-
-    // The double stage's nodes: j pi/1024 for reduced arguments (a = pi/2),
+    // The double path's nodes: j pi/1024 for reduced arguments (a = pi/2),
     // j/256 for |x| < pi/4, which need no reduction (a = 1).
-    std::printf("// The double stage's nodes j pi/1024, j = 0 .. %d, for reduced arguments (a = pi/2).\n",
-                kFirstNodes - 1);
-    QuickTable("kQuickNode", kFirstNodes, pi, true);
-    std::printf("// The double stage's nodes j/256, j = 0 .. %d, for |x| < pi/4 (a = 1).\n", kDirectNodes - 1);
-    QuickTable("kDirectNode", kDirectNodes, pi, false);
+    std::printf("// The double path's nodes j pi/1024, j = 0 .. %d, for reduced arguments (a = pi/2).\n",
+                kReducedNodes - 1);
+    DoubleTable("kReducedNode", kReducedNodes, pi, true);
+    std::printf("// The double path's nodes j/256, j = 0 .. %d, for |x| < pi/4 (a = 1).\n", kDirectNodes - 1);
+    DoubleTable("kDirectNode", kDirectNodes, pi, false);
 
-    // The double stage's series in r (d = a r): a^k/k!, nearest doubles.
-    std::printf("// a^k/k! for k = 3 .. 7, nearest doubles: the double stage's series, a = pi/2 and a = 1.\n");
+    // The double path's series in r (d = a r): a^k/k!, nearest doubles.
+    std::printf("// a^k/k! for k = 3 .. 7, nearest doubles: the double path's series, a = pi/2 and a = 1.\n");
     for (int direct = 0; direct < 2; ++direct) {
-        std::printf("const double %s[5] = {", direct ? "kDirectSeries" : "kQuickSeries");
+        std::printf("const double %s[5] = {", direct ? "kDirectSeries" : "kReducedSeries");
         for (int k = 3; k <= 7; ++k) {
             mpfr_div_2ui(a, pi, 1, MPFR_RNDN);
             if (direct)

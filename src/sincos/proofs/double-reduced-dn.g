@@ -1,5 +1,5 @@
-# Rounding errors of the double stage's evaluation of sin z and cos z,
-# z = j pi/1024 + a r, a = pi/2, 0 <= r < 2^-9, in the rounding mode zr
+# Rounding errors of the double path's evaluation of sin z and cos z,
+# z = j pi/1024 + a r, a = pi/2, 0 <= r < 2^-9, in the rounding mode dn
 # (written by make_gappa.py, one script per mode). Each rnd is one IEEE
 # binary64 operation in that mode; r = r1 + r2 (r1 its top 12 bits) and rd
 # (r truncated to 2^-61) are exact conversions, and so is h (hs, hc: the
@@ -10,7 +10,7 @@
 # R, of the series to r^7 (sine) and r^6 (cosine); series.sollya bounds
 # what they leave out. Negated table values (msa1 = -a S, ...) are what the
 # cosine's lane holds.
-@rnd = float<ieee_64, zr>;
+@rnd = float<ieee_64, dn>;
 @trd = fixed<-61, dn>;
 
 r = r1 + r2;

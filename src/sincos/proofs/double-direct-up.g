@@ -1,4 +1,4 @@
-# Rounding errors of the double stage's evaluation of sin z and cos z,
+# Rounding errors of the double path's evaluation of sin z and cos z,
 # z = |x| = j/256 + r (a = 1), 0 <= r < 2^-8, in the rounding mode up
 # (written by make_gappa.py, one script per mode). Each rnd is one IEEE
 # binary64 operation in that mode; r = r1 + r2 (r1 its top 12 bits) and rd
