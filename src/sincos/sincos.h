@@ -9,6 +9,16 @@ namespace mivolane_internal {
 // *s = sin x and *c = cos x, each correctly rounded in the current mode.
 void sincos(double x, double *s, double *c);
 
+// *s = sin(pi d/180) and *c = cos(pi d/180), d in degrees taken exactly,
+// each correctly rounded in the current mode. Exact results, the same bits in
+// every mode: sin d = +-0 and cos d = +-1 at multiples of 180, sin d = +-1
+// and cos d = +0 at odd multiples of 90, sin d = +-1/2 at +-30 + 180 n and
+// cos d = +-1/2 at +-60 + 180 n (by Niven's theorem the only rational
+// values). A zero sine takes d's sign: sin(+-0) = +-0, sin(180 n) = +0 for
+// n > 0 and -0 for n < 0; a zero cosine is always +0. NaN and +-infinity
+// give NaN for both.
+void sincos_deg(double d, double *s, double *c);
+
 } // namespace mivolane_internal
 
 #endif
