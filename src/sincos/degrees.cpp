@@ -2,6 +2,7 @@
 // modulo 360 and by quarter turns in integer arithmetic, so no rounded
 // product d (pi/180) is ever formed. Bounds, sign rules and why each path
 // rounds correctly: ERROR-ANALYSIS.md in this directory.
+#include "kernel.h"
 #include "sincos.h"
 
 #include <cstring>
@@ -66,12 +67,12 @@ static_assert(Mod12Holds(), "the product gives t mod 12 over the whole range");
 // |d| = 90 k + r exactly, |r| <= 45, k in 0 .. 3: |d| >= 45 has an exponent
 // e >= -47, so (|d| mod 360) 2^47 is an integer D below 45 2^50, and so is
 // R = D - 90 n 2^47.
-struct Turn {
+struct Quadrant {
     double r; // r itself (+0 where |d| is a multiple of 90)
     unsigned k;
 };
 
-Turn Reduce(u64 ax) {
+Quadrant Reduce(u64 ax) {
     if (ax < BitsOf(45.0))
         return {FromBits(ax), 0};
     const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
@@ -125,7 +126,7 @@ void sincos_deg(double d, double *s, double *c) {
         *s = *c = d - d;
         return;
     }
-    const Turn t = Reduce(ax);
+    const Quadrant t = Reduce(ax);
     const u64 rb = BitsOf(t.r);
     const bool rNeg = (rb >> 63) != 0;
     const Roles q = RolesOf(t.k, rNeg, dNeg);
