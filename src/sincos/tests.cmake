@@ -4,7 +4,8 @@ set(_sincos ${CMAKE_CURRENT_LIST_DIR})
 
 # Linked directly, with the test-only entry points of stages.h.
 mivolane_add_test_executable(mivolane-sincos-tests GTEST LABELS unit
-  SOURCES ${PROJECT_SOURCE_DIR}/tests/test_sincos.cpp ${PROJECT_SOURCE_DIR}/tests/test_degrees.cpp LIBRARIES mivolane_sincos)
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/test_sincos.cpp ${PROJECT_SOURCE_DIR}/tests/test_degrees.cpp LIBRARIES mivolane_sincos
+  mivolane-support)
 
 # The checked-in tables are what their generator writes (needs MPFR).
 add_subdirectory(${_sincos}/gen ${CMAKE_CURRENT_BINARY_DIR}/sincos-gen)

@@ -168,11 +168,11 @@ std::string Results(const Outcome &o) {
 
 template <class Matrix> Outcome Result(const mvmembers::Call<Matrix> &call) {
     Outcome o = {};
-    std::memcpy(o.m, call.t->m, sizeof o.m);
-    o.r[0] = B(call.d);
-    o.r[1] = B(call.x);
-    o.r[2] = B(call.y);
-    o.truth = call.truth;
+    std::memcpy(o.m, call.receiver->m, sizeof o.m);
+    o.r[0] = B(call.determinant);
+    o.r[1] = B(call.mappedX);
+    o.r[2] = B(call.mappedY);
+    o.truth = call.predicate;
     return o;
 }
 
@@ -181,7 +181,7 @@ Outcome ViaMember(const mvdiff::Case &c) {
     Inputs<CTransMatrix3> in(c);
     std::memcpy(store, static_cast<const void *>(&in.t), sizeof store);
     mvmembers::Call<CTransMatrix3> call = in.Call();
-    call.t = reinterpret_cast<CTransMatrix3 *>(store);
+    call.receiver = reinterpret_cast<CTransMatrix3 *>(store);
     std::fesetround(kModes[c.mode]);
     call.Run(mvmembers::Member(c.member), [&store](const auto &...v) { new (store) CTransMatrix3(v...); });
     std::fesetround(FE_TONEAREST);

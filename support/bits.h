@@ -1,8 +1,8 @@
 // Doubles as their bit patterns, which is how every result is compared:
 // signs of zero and NaN payloads included. No runtime headers, so the
 // freestanding clients (the Windows DLL tests) use it too.
-#ifndef MIVOLANE_TESTS_SUPPORT_BITS_H
-#define MIVOLANE_TESTS_SUPPORT_BITS_H
+#ifndef MIVOLANE_SUPPORT_BITS_H
+#define MIVOLANE_SUPPORT_BITS_H
 
 namespace mvbits {
 
