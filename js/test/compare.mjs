@@ -32,8 +32,9 @@ export function oracle(...args) {
 // a block differs, both sides' results of that block are compared case by
 // case, and only the cases that differ are written out, inputs included, to
 // mismatches-<label>.txt. Returns the lines of a summary, empty when all
-// agree. resultLines(name, from, count) gives the package's results.
-export function compareDigests(label, got, want, resultLines) {
+// agree. resultLines(name, from, count) gives (or promises) the package's
+// results.
+export async function compareDigests(label, got, want, resultLines) {
   const summary = [];
   const report = [];
   const names = Object.keys(want.members);
@@ -43,17 +44,17 @@ export function compareDigests(label, got, want, resultLines) {
     const theirs = want.members[name], ours = got[name];
     if (!ours || ours.digest === theirs.digest) continue;
     let cases = 0;
-    theirs.blocks.forEach((block, k) => {
-      if (ours.blocks[k] === block) return;
+    for (const [k, block] of theirs.blocks.entries()) {
+      if (ours.blocks[k] === block) continue;
       const from = k * want.block, count = Math.min(want.block, want.cases - from);
       const native = oracle('results', want.seed, name, from, count).trimEnd().split('\n');
-      const mine = resultLines(name, from, count);
+      const mine = await resultLines(name, from, count);
       native.forEach((line, i) => {
         if (line === mine[i]) return;
         ++cases;
         report.push(`${name} case ${from + i}\n${describe(want.seed, name, from + i)}\nnative  ${line}\npackage ${mine[i]}\n`);
       });
-    });
+    }
     summary.push(`${name}: digest ${ours.digest}, native ${theirs.digest}; ${cases} cases differ`);
   }
   if (report.length) {

@@ -12,7 +12,7 @@ for (const entry of ['scalar', 'simd']) {
   test(`${entry} module: ${want.cases} random cases per member equal the native library's bits`, async () => {
     const api = await importPackage(entry);
     const got = digests(api, want.seed, want.cases, want.block);
-    const summary = compareDigests(`node-${entry}`, got, want, (...a) => resultLines(api, want.seed, ...a));
+    const summary = await compareDigests(`node-${entry}`, got, want, (...a) => resultLines(api, want.seed, ...a));
     assert.deepEqual(summary, []);
   });
 }
