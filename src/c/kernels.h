@@ -45,6 +45,9 @@ bool Avx2Supported();
 #elif defined(__aarch64__) || defined(_M_ARM64)
 #  define MIVOLANE_C_NEON 1
 extern const Kernel kNeon;
+#elif defined(__wasm_simd128__)
+#  define MIVOLANE_C_WASM_SIMD 1
+extern const Kernel kWasmSimd;
 #endif
 
 // The helpers below have internal linkage (static): each kernel's file
