@@ -63,13 +63,16 @@ foreach(_mivolane_lib Mivolane MivolaneC)
   if(_mivolane_lib STREQUAL "Mivolane")
     set(_mivolane_class CTransMatrix3)
     set(_mivolane_test ship.abi)
+    set(_mivolane_grown)
   else()
     set(_mivolane_class mivolane_matrix)
     set(_mivolane_test ship.abi-c)
+    # MivolaneC 1.x only grows: 1.1 is 1.0 plus mivolane_rotate_deg.
+    set(_mivolane_grown -DGROWN_FROM=${PROJECT_SOURCE_DIR}/abi/libMivolaneC.so.1.0.abi)
   endif()
   set(_mivolane_abi_args -DLIBRARY=$<TARGET_FILE:${_mivolane_lib}> -DWORK=${_mivolane_ship}/abi
     -DCLASS=${_mivolane_class} -DBASELINE=${PROJECT_SOURCE_DIR}/abi/lib${_mivolane_lib}.so.${_mivolane_soversion}.abi)
-  mivolane_check(${_mivolane_test} ship abi ${_mivolane_abi_args})
+  mivolane_check(${_mivolane_test} ship abi ${_mivolane_abi_args} ${_mivolane_grown})
   list(APPEND _mivolane_abi_update
     COMMAND ${CMAKE_COMMAND} ${_mivolane_abi_args} -DUPDATE=ON -P ${_mivolane_checks}/abi.cmake)
 endforeach()

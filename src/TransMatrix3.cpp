@@ -8,6 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "rotation.h"
 #if !defined(MIVOLANE_PLATFORM_SINCOS)
 #  include "sincos.h"
 #endif
@@ -128,12 +129,7 @@ void CTransMatrix3::Rotate(double radians) {
     double s, c;
     mivolane_internal::sincos(radians, &s, &c);
 #endif
-    MIVOLANE_UNROLL3
-    for (int k = 0; k < 3; ++k) {
-        const double x = m[0][k], y = m[1][k];
-        m[0][k] = c * x - s * y;
-        m[1][k] = c * y + s * x;
-    }
+    mivolane_internal::RotateRows(m, s, c);
 }
 
 void CTransMatrix3::XShear(double h) {

@@ -1,11 +1,14 @@
 // The C functions: each calls the one member it wraps, so that its bits are
-// the member's own. The matrix pointer is converted, not copied: the two
+// the member's own; mivolane_rotate_deg, which has no member, composes with
+// Rotate's own step. The matrix pointer is converted, not copied: the two
 // types have one layout (checked below), and the storage is the caller's.
 #include "mivolane/mivolane.h"
 
 #include "mivolane/TransMatrix3.h"
 
 #include "kernels.h"
+#include "rotation.h"
+#include "sincos.h"
 
 #include <stddef.h>
 
@@ -56,6 +59,12 @@ void mivolane_copy(mivolane_matrix *to, const mivolane_matrix *from) { *Cast(to)
 void mivolane_translate(mivolane_matrix *t, double tx, double ty) { Cast(t)->Translate(tx, ty); }
 void mivolane_scale(mivolane_matrix *t, double sx, double sy) { Cast(t)->Scale(sx, sy); }
 void mivolane_rotate(mivolane_matrix *t, double radians) { Cast(t)->Rotate(radians); }
+
+void mivolane_rotate_deg(mivolane_matrix *t, double degrees) {
+    double s, c;
+    mivolane_internal::sincos_deg(degrees, &s, &c);
+    mivolane_internal::RotateRows(t->m, s, c);
+}
 void mivolane_xshear(mivolane_matrix *t, double h) { Cast(t)->XShear(h); }
 void mivolane_yshear(mivolane_matrix *t, double h) { Cast(t)->YShear(h); }
 
