@@ -95,7 +95,7 @@ def test_a_committed_pickle_and_state_load():
 
 @pytest.mark.parametrize("state, text", [
     (bytes(71), "72 bytes, not 71"), (bytes(73), "72 bytes, not 73"), ("x" * 72, "bytes"),
-])
+], ids=["71 bytes", "73 bytes", "a str"])
 def test_bad_states(state, text):
     t = T(*ODD)
     with pytest.raises((TypeError, ValueError), match=text):
