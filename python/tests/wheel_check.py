@@ -13,7 +13,7 @@ from pathlib import Path
 
 SOURCE, WORK, SUPPORT = (Path(a).resolve() for a in sys.argv[1:4])
 TESTS = SOURCE / "python" / "tests"
-SUITES = ["test_matrix.py", "test_points.py", "test_idioms.py"]
+SUITES = ["test_matrix.py", "test_points.py", "test_idioms.py", "test_interop.py"]
 
 
 def run(*command, cwd=WORK, env=None):
