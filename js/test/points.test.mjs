@@ -8,12 +8,14 @@ import { importPackage } from './compare.mjs';
 
 const specials = [0, -0, 1, -1, 0.5, Infinity, -Infinity, NaN, 2 ** -1074, Number.MAX_VALUE, 3, -7.25, 1e300, 1e-300];
 
+// One coordinate in four is special (x = -1 makes w zero for the zero-w
+// matrix below); the others spread over forty binades.
 function points(n, seed) {
   const xy = new Float64Array(2 * n);
   let s = seed;
   for (let i = 0; i < xy.length; ++i) {
     s = (Math.imul(s, 1103515245) + 12345) >>> 0;
-    xy[i] = s % 7 === 0 ? specials[s % specials.length] : (s / 2 ** 32 - 0.5) * 2 ** ((s % 40) - 20);
+    xy[i] = (s >>> 28) % 4 === 0 ? specials[(s >>> 16) % specials.length] : (s / 2 ** 32 - 0.5) * 2 ** ((s % 40) - 20);
   }
   return xy;
 }
