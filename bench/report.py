@@ -172,8 +172,8 @@ def write_outputs(ns, ir, context, outdir, args):
     w("")
     w("- **Mivolane**: the member called through `libMivolane.so` (PLT, no inlining).")
     w("- **Call floor**: an empty member with the same signature in a separate shared library.")
-    w("- **Arith. limit**: the member's formula inlined into the loop, built with the library's "
-      "exactness options (`-ffp-contract=off -frounding-math`).")
+    w("- **Arith. limit**: the library's own source compiled into the benchmark, the member inlined "
+      "into the loop, built with the library's exactness options (`-ffp-contract=off -frounding-math`).")
     w(f"- **× (floor + limit)**: Mivolane / (call floor + arithmetic limit); the target is ≤ {TARGET_RATIO}.")
     w("- **Best peer**: the fastest of cairo, AGG, Eigen and Qt on the same work and matrix "
       "(cairo is affine only; AGG uses `trans_affine` on the affine matrix and "

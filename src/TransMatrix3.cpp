@@ -8,7 +8,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include "divisor.h"
 #include "rotation.h"
+
 #if !defined(MIVOLANE_PLATFORM_SINCOS)
 #  include "sincos.h"
 #endif
@@ -34,16 +36,14 @@ static_assert(offsetof(CTransMatrix3, m) == 0, "m starts the object");
 
 namespace {
 
+using mivolane_internal::NoDivisor;
+
 const double kTolerance = 1e-6;
 
 // Each test fails only on an ordered "greater than", so a NaN always passes.
 bool NearZero(double v) { return !(std::fabs(v) > kTolerance); }
 bool NearOne(double v) { return !(std::fabs(v - 1.0) > kTolerance); }
 bool NearZeroOrUnit(double v) { return NearZero(v) || !(std::fabs(std::fabs(v) - 1.0) > kTolerance); }
-
-// Zero of either sign, or unordered: the cases that are never divided by.
-// Neither below nor above zero is exactly that, and it is one quiet compare.
-bool NoDivisor(double d) { return !std::islessgreater(d, 0.0); }
 
 } // namespace
 

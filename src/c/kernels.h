@@ -9,6 +9,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "../divisor.h"
+
 namespace mivolane_c {
 
 // m is the matrix's nine entries in storage order. With n = 0 a kernel reads
@@ -60,7 +62,7 @@ extern const Kernel kWasmSimd;
 // points with it.
 static inline void MapPoint(const double *m, double x, double y, double *px, double *py) {
     const double w = (x * m[6] + y * m[7]) + m[8];
-    const double q = (w == 0.0 || w != w) ? 1.0 : 1.0 / w;
+    const double q = mivolane_internal::NoDivisor(w) ? 1.0 : 1.0 / w;
     *px = ((x * m[0] + y * m[1]) + m[2]) * q;
     *py = ((x * m[3] + y * m[4]) + m[5]) * q;
 }
