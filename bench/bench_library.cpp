@@ -47,19 +47,23 @@ template <class T> void RegisterMembers(const char *impl) {
     const double(&kTx)[2] = a.tx, (&kTy)[2] = a.ty, (&kSx)[2] = a.sx, (&kSy)[2] = a.sy;
     const double(&kAngle)[2] = a.angle, (&kShear)[2] = a.shear;
     const double(&kAffine)[2][6] = a.affine;
-    const T b[2] = {Make<T>(a.mult[0]), Make<T>(a.mult[1])};
+    const T factors[2] = {Make<T>(a.mult[0]), Make<T>(a.mult[1])};
     for (const Fixture *f : {&AffineFixture(), &ProjectiveFixture(), &IdentityFixture()}) {
-        const Rows &r = f->rows;
-        const T src = Make<T>(r);
-#define MIVOLANE_BENCH_ADD(member, label, fixtures, call)                                                              \
-  AddMember<T>(mvmembers::k##member, label, fixtures, impl, *f, [=](T &m, MIVOLANE_BENCH_PARAMETERS) { call; });
-        MIVOLANE_BENCH_CALLS(MIVOLANE_BENCH_ADD)
+        const Rows &values = f->rows;
+        const T source = Make<T>(values);
+// clang-format off
+#define MIVOLANE_BENCH_ADD(name, kind, readsReceiver, readsOther, scalarArgs, keptRows, movesBits, libraryCall,        \
+                           cCall, symbol, result, parameters, qualifier, benchLabel, benchFixtures, benchCall)         \
+  MIVOLANE_IF_EXPORTED_##kind(AddMember<T>(mvmembers::k##name, benchLabel, benchFixtures, impl, *f,                    \
+                                           [=](T &matrix, MIVOLANE_BENCH_PARAMETERS) { benchCall; });)
+        // clang-format on
+        MIVOLANE_MEMBERS(MIVOLANE_BENCH_ADD)
 #undef MIVOLANE_BENCH_ADD
         if (f == &IdentityFixture())
             continue;
         // A transform rebuilt from scratch, as per frame: six calls in a row
         // on one matrix, each reading what the one before has just stored.
-        Add<T>("Rebuild", impl, *f, [&a, b0 = b[0]](T &m, int p) {
+        Add<T>("Rebuild", impl, *f, [&a, b0 = factors[0]](T &m, int p) {
             m.Identity();
             m.Translate(a.tx[p], a.ty[p]);
             m.Rotate(a.angle[p]);

@@ -1,9 +1,11 @@
 // Rotate's sine and cosine: the library's own beside glibc's sin, cos and
-// sincos, and Rotate on each, on four angle sets, in one run, with the hit
-// rates of the double stage, of the first stage's integer evaluation and of
-// the fast path (each on its own); then the ratios. Round to nearest.
+// sincos, and Rotate on each, on four angle sets, in one run, with the
+// share of angles decided before the exact path; then the ratios, of
+// throughput and of latency (each angle depending on the last result).
+// Round to nearest.
 //   mivolane-bench-sincos [benchmark options]
 #include "sincos.h"
+#include "stages.h"
 
 #include <mivolane/TransMatrix3.h>
 
@@ -23,9 +25,7 @@ const int kAngles = 4096;
 struct AngleSet {
     const char *name;
     std::vector<double> x;
-    double quick = 0; // fraction decided by the double stage
-    double first = 0; // fraction the first stage's integer evaluation decides on its own
-    double hits = 0; // fraction the fast path (128 bits) decides on its own
+    double hits = 0; // fraction decided before the exact path (here: by the double path)
 };
 
 std::vector<AngleSet> MakeSets() {
@@ -39,15 +39,11 @@ std::vector<AngleSet> MakeSets() {
         sets[3].x.push_back(std::ldexp(1 + std::fabs(u), 30 + int(rng() % 990)) * (u < 0 ? -1 : 1));
     }
     for (AngleSet &s : sets) {
-        int quick = 0, first = 0, hit = 0;
+        int hit = 0;
         for (double x : s.x) {
             double sn, cs;
-            quick += mivolane_internal::sincos_quick(x, &sn, &cs);
-            first += mivolane_internal::sincos_first(x, &sn, &cs);
-            hit += mivolane_internal::sincos_fast(x, &sn, &cs);
+            hit += mivolane_internal::sincos_before_exact(x, &sn, &cs);
         }
-        s.quick = double(quick) / kAngles;
-        s.first = double(first) / kAngles;
         s.hits = double(hit) / kAngles;
     }
     return sets;
@@ -65,6 +61,8 @@ struct Plain {
     }
 };
 
+template <class V> void Keep(V v) { benchmark::DoNotOptimize(v); }
+
 template <class Op> void Register(const std::string &name, const AngleSet &set, Op op) {
     benchmark::RegisterBenchmark(name.c_str(), [&set, op](benchmark::State &st) {
         size_t i = 0;
@@ -72,13 +70,23 @@ template <class Op> void Register(const std::string &name, const AngleSet &set, 
             op(set.x[i]);
             i = (i + 1) & (kAngles - 1);
         }
-        st.counters["double_hit"] = set.quick;
-        st.counters["first_hit"] = set.first;
-        st.counters["fast_hit"] = set.hits;
+        st.counters["double_hit"] = set.hits;
     });
 }
 
-template <class V> void Keep(V v) { benchmark::DoNotOptimize(v); }
+// Latency: each angle waits for the last cosine (0 c is 0: the angle stays).
+template <class SinCos> void RegisterLatency(const std::string &name, const AngleSet &set, SinCos f) {
+    benchmark::RegisterBenchmark(name.c_str(), [&set, f](benchmark::State &st) {
+        size_t i = 0;
+        double c = 1;
+        for (auto _ : st) {
+            double s;
+            f(set.x[i] + 0.0 * c, &s, &c);
+            i = (i + 1) & (kAngles - 1);
+        }
+        Keep(c);
+    });
+}
 
 class Collect : public benchmark::ConsoleReporter {
 public:
@@ -127,6 +135,8 @@ int main(int argc, char **argv) {
             p.Turn(s, c);
             Keep(p.m[0][0]);
         });
+        RegisterLatency("latency/own" + at, set, mivolane_internal::sincos);
+        RegisterLatency("latency/glibc" + at, set, [](double x, double *s, double *c) { sincos(x, s, c); });
         Register("Rotate/library" + at, set, [](double x) {
             CTransMatrix3 t;
             t.Rotate(x);
@@ -136,15 +146,14 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-8s %12s %12s %12s %12s %10s %10s %10s\n",
+    std::printf("\n%-8s %12s %12s %12s %12s %12s %10s\n",
                 "angles",
                 "own/sincos",
                 "own/sin+cos",
+                "latency",
                 "Rotate ratio",
                 "lib/glibc-R",
-                "double hit",
-                "first hit",
-                "fast hit");
+                "double hit");
     for (const AngleSet &set : sets) {
         const std::string at = std::string("/") + set.name;
         auto get = [&](const std::string &n) {
@@ -152,14 +161,13 @@ int main(int argc, char **argv) {
             return it == reporter.ns.end() ? NAN : it->second;
         };
         const double own = get("sincos/own"), glibc = get("sincos/glibc");
-        std::printf("%-8s %12.2f %12.2f %12.2f %12.2f %9.4f%% %9.4f%% %9.4f%%\n",
+        std::printf("%-8s %12.2f %12.2f %12.2f %12.2f %12.2f %9.4f%%\n",
                     set.name,
                     own / glibc,
                     own / (get("sin/glibc") + get("cos/glibc")),
+                    get("latency/own") / get("latency/glibc"),
                     get("Rotate-plain/own-sincos") / get("Rotate-plain/glibc-sincos"),
                     get("Rotate/library") / get("Rotate-plain/glibc-sincos"),
-                    100 * set.quick,
-                    100 * set.first,
                     100 * set.hits);
     }
     return 0;

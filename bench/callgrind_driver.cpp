@@ -72,17 +72,21 @@ template <class Call> void MeasureCall(const std::string &name, Call call) {
 
 template <class T> void Members(const char *impl, const char *fixture, const Rows &rows) {
     const std::string at = std::string("/") + impl + "/" + fixture;
-    const Rows r = rows;
-    T m = Make<T>(rows);
-    const T src = Make<T>(rows);
-    const T b[2] = {Make<T>(Turn(1.0, 0.3, 0, 0, 0, 0)), Make<T>(Turn(1.0, -0.3, 0, 0, 0, 0))};
+    const Rows values = rows;
+    T matrix = Make<T>(rows);
+    const T source = Make<T>(rows);
+    const T factors[2] = {Make<T>(Turn(1.0, 0.3, 0, 0, 0, 0)), Make<T>(Turn(1.0, -0.3, 0, 0, 0, 0))};
     const double c = std::cos(0.3), s = std::sin(0.3);
     const double kAffine[2][6] = {{c, s, -s, c, 1.0, 2.0}, {c, -s, s, c, -(c + 2 * s), -(-s + 2 * c)}};
     // Each member from the same matrix, the one the fixture names.
-#define MIVOLANE_BENCH_MEASURE(member, label, fixtures, call)                                                          \
-  m = src;                                                                                                             \
-  MeasureCall(std::string(label) + at, [&](MIVOLANE_BENCH_PARAMETERS) { call; });
-    MIVOLANE_BENCH_CALLS(MIVOLANE_BENCH_MEASURE)
+// clang-format off
+#define MIVOLANE_BENCH_MEASURE(name, kind, readsReceiver, readsOther, scalarArgs, keptRows, movesBits, libraryCall,    \
+                               cCall, symbol, result, parameters, qualifier, benchLabel, benchFixtures, benchCall)     \
+  MIVOLANE_IF_EXPORTED_##kind(                                                                                         \
+      matrix = source;                                                                                                 \
+      MeasureCall(std::string(benchLabel) + at, [&](MIVOLANE_BENCH_PARAMETERS) { benchCall; });)
+    // clang-format on
+    MIVOLANE_MEMBERS(MIVOLANE_BENCH_MEASURE)
 #undef MIVOLANE_BENCH_MEASURE
 }
 

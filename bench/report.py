@@ -25,8 +25,8 @@ import sys
 import tempfile
 
 # The members and the benchmark's names for them (the baseline's keys) come
-# from the test code's member table; the report spells out a few in full.
-MEMBERS_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support", "members.h")
+# from the member table; the report spells out a few in full.
+MEMBERS_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "members.h")
 LABELS = {
     "Ctor-copy": "CTransMatrix3(copy)",
     "Ctor-nine": "CTransMatrix3(9 doubles)",
@@ -40,8 +40,14 @@ def read_members(path):
     """(bench name, label) for each exported member, in the table's order."""
     with open(path) as f:
         text = f.read()
-    table = re.search(r"#define MIVOLANE_BENCH_CALLS\(X\)(.*?)\n\n", text, re.S)
-    names = re.findall(r"X\(\w+,[\s\\]*\"([^\"]+)\"", table.group(1)) if table else []
+    table = re.search(r"#define MIVOLANE_MEMBERS\(X\)(.*?)// clang-format on", text, re.S)
+    names = []
+    # A row's string literals are its symbol, then its benchmark label; the
+    # kinds with a benchmark are those with a symbol.
+    for kind, row in re.findall(r"\bX\(\w+,\s*(\w+),(.*?)(?=\bX\(|$)", table.group(1) if table else "", re.S):
+        strings = re.findall(r'"([^"]+)"', row)
+        if kind in ("SPECIAL", "MEMBER") and len(strings) == 2:
+            names.append(strings[1])
     if not names:
         sys.exit(f"report.py: error: no benchmark calls in {path}")
     return [(n, LABELS.get(n, n)) for n in names]
@@ -166,8 +172,8 @@ def write_outputs(ns, ir, context, outdir, args):
     w("")
     w("- **Mivolane**: the member called through `libMivolane.so` (PLT, no inlining).")
     w("- **Call floor**: an empty member with the same signature in a separate shared library.")
-    w("- **Arith. limit**: the member's formula inlined into the loop, built with the library's "
-      "exactness options (`-ffp-contract=off -frounding-math`).")
+    w("- **Arith. limit**: the library's own source compiled into the benchmark, the member inlined "
+      "into the loop, built with the library's exactness options (`-ffp-contract=off -frounding-math`).")
     w(f"- **× (floor + limit)**: Mivolane / (call floor + arithmetic limit); the target is ≤ {TARGET_RATIO}.")
     w("- **Best peer**: the fastest of cairo, AGG, Eigen and Qt on the same work and matrix "
       "(cairo is affine only; AGG uses `trans_affine` on the affine matrix and "

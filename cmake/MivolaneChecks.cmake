@@ -2,7 +2,8 @@
 # (ctest -R) or by label (ctest -L):
 #   ship  the installed tree and its programs, the client projects, the
 #         Debian packages, the binary interface, the benchmark gate
-#   lint  clang-format, clang-tidy and shellcheck over the whole tree
+#   lint  clang-format, clang-tidy and shellcheck over the whole tree, and
+#         CONTRIBUTING.md's tables against the tree
 #   root  installs the packages into this machine (skipped unless root)
 # The scripts are in cmake/checks/ (lists reach them comma-separated); one that cannot run here (a tool is
 # missing, not root) reports the test as skipped and says why.
@@ -62,13 +63,16 @@ foreach(_mivolane_lib Mivolane MivolaneC)
   if(_mivolane_lib STREQUAL "Mivolane")
     set(_mivolane_class CTransMatrix3)
     set(_mivolane_test ship.abi)
+    set(_mivolane_grown)
   else()
     set(_mivolane_class mivolane_matrix)
     set(_mivolane_test ship.abi-c)
+    # MivolaneC 1.x only grows: 1.1 is 1.0 plus mivolane_rotate_deg.
+    set(_mivolane_grown -DGROWN_FROM=${PROJECT_SOURCE_DIR}/abi/libMivolaneC.so.1.0.abi)
   endif()
   set(_mivolane_abi_args -DLIBRARY=$<TARGET_FILE:${_mivolane_lib}> -DWORK=${_mivolane_ship}/abi
     -DCLASS=${_mivolane_class} -DBASELINE=${PROJECT_SOURCE_DIR}/abi/lib${_mivolane_lib}.so.${_mivolane_soversion}.abi)
-  mivolane_check(${_mivolane_test} ship abi ${_mivolane_abi_args})
+  mivolane_check(${_mivolane_test} ship abi ${_mivolane_abi_args} ${_mivolane_grown})
   list(APPEND _mivolane_abi_update
     COMMAND ${CMAKE_COMMAND} ${_mivolane_abi_args} -DUPDATE=ON -P ${_mivolane_checks}/abi.cmake)
 endforeach()
@@ -86,18 +90,22 @@ if(TARGET mivolane-bench)
   set_tests_properties(ship.bench-gate PROPERTIES LABELS ship RUN_SERIAL ON TIMEOUT 900)
 endif()
 
-# Lint over the whole tree. Left out until their rewrites land and are
-# formatted: the parts other branches are rewriting.
-set(MIVOLANE_LINT_PENDING "" CACHE STRING
-  "Paths (prefixes) that clang-format and clang-tidy leave out for now")
+# Lint over the whole tree.
 find_program(MIVOLANE_CLANG_FORMAT NAMES clang-format-14 clang-format)
 find_program(MIVOLANE_CLANG_TIDY NAMES clang-tidy-14 clang-tidy)
 find_program(MIVOLANE_SHELLCHECK shellcheck)
-string(REPLACE ";" "," _mivolane_pending "${MIVOLANE_LINT_PENDING}")
-mivolane_check(lint.format lint format -DCLANG_FORMAT=${MIVOLANE_CLANG_FORMAT} -DPENDING=${_mivolane_pending})
+mivolane_check(lint.format lint format -DCLANG_FORMAT=${MIVOLANE_CLANG_FORMAT})
 foreach(part src tests tools bench examples python)
-  mivolane_check(lint.tidy.${part} lint tidy -DCLANG_TIDY=${MIVOLANE_CLANG_TIDY} -DPART=${part}
-    -DPENDING=${_mivolane_pending})
+  mivolane_check(lint.tidy.${part} lint tidy -DCLANG_TIDY=${MIVOLANE_CLANG_TIDY} -DPART=${part})
   set_tests_properties(lint.tidy.${part} PROPERTIES TIMEOUT 900)
 endforeach()
 mivolane_check(lint.shellcheck lint shellcheck -DSHELLCHECK=${MIVOLANE_SHELLCHECK})
+# CONTRIBUTING.md's tree and package tables against the tree and .ci/packages.txt.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME lint.contributing
+    COMMAND Python3::Interpreter ${_mivolane_checks}/contributing.py ${PROJECT_SOURCE_DIR})
+  set_tests_properties(lint.contributing PROPERTIES LABELS lint)
+else()
+  message(WARNING "python3 not found: the test lint.contributing is not registered")
+endif()

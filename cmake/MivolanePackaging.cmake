@@ -19,16 +19,5 @@ set(MIVOLANE_DEBIAN_RELEASE 1 CACHE STRING "Debian revision of the packages")
 cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}"
   CALL include "${PROJECT_SOURCE_DIR}/cmake/MivolaneCPack.cmake")
 
-# The packages are checked with lintian in a build for the system prefix
-# (the one Debian packages use): ctest -L ship.
-if(CMAKE_INSTALL_PREFIX STREQUAL "/usr" AND NOT WIN32)
-  find_program(MIVOLANE_LINTIAN lintian)
-  if(MIVOLANE_LINTIAN)
-    enable_testing()
-    add_test(NAME debian-lintian COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
-      -DLINTIAN=${MIVOLANE_LINTIAN} -P ${PROJECT_SOURCE_DIR}/cmake/debian/lintian.cmake)
-    set_tests_properties(debian-lintian PROPERTIES LABELS ship RUN_SERIAL ON)
-  else()
-    message(STATUS "lintian not found: the Debian package check is left out")
-  endif()
-endif()
+# The packages are checked (ship.deb, ship.lintian: cmake/MivolaneChecks.cmake)
+# in a build tree of their own.

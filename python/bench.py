@@ -10,7 +10,9 @@ Rows, each the best of --repeat runs on the same N points:
   NumPy a @ M[:2, :2].T + M[:2, 2]   the usual NumPy formula on the affine matrix
 
 with the count of results whose bits differ from map_points (any NaN matches
-any NaN) and the BLAS that NumPy loaded. Exits 1 if a loop over
+any NaN) and the BLAS that NumPy loaded. A second table gives the cost of one
+call on a few points, beside one transform_point call (the cost of a bound
+call): map_points on 1, 10 and 100 points, with out= and through @. Exits 1 if a loop over
 transform_point disagrees with map_points; timings are reported, not judged.
 
   PYTHONPATH=build/default/python python3 python/bench.py [--points N] [--repeat R]
@@ -68,6 +70,7 @@ def main():
     ap.add_argument("--repeat", type=int, default=5)
     ap.add_argument("--loop-points", type=int, default=200_000,
                     help="points for the per-call Python loop (it is timed per point)")
+    ap.add_argument("--calls", type=int, default=200_000, help="calls per run in the table of small arrays")
     args = ap.parse_args()
     n, repeat = args.points, args.repeat
 
@@ -116,10 +119,42 @@ def main():
     ratio = rows[1][1] / copy_s
     print()
     print("map_points(a) / a.copy() = %.2f (goal: within 1.5)" % ratio)
+    small = small_arrays(t, repeat, args.calls)
+    print()
+    print("One call, best of %d runs of %d calls:" % (repeat, args.calls))
+    print()
+    print("| %-46s | %8s | %15s |" % ("", "ns/call", "x transform_pt"))
+    print("|%s|%s|%s|" % ("-" * 48, "-" * 10, "-" * 17))
+    for name, s in small:
+        print("| %-46s | %8.0f | %15.2f |" % (name, s * 1e9, s / small[0][1]))
+    print()
+    print("map_points on 1 point / transform_point = %.2f (goal: within 2)" % (small[1][1] / small[0][1]))
     if rows[4][2]:
         print("FAILED: %d points differ between transform_point and map_points" % rows[4][2], file=sys.stderr)
         return 1
     return 0
+
+
+def small_arrays(t, repeat, calls):
+    """Seconds per call: the per-call cost that a few points cannot hide."""
+    def per_call(f, *args):
+        def run():
+            for _ in range(calls):
+                f(*args)
+        return best(repeat, run) / calls
+
+    one, ten, hundred = (np.full((k, 2), 0.5) for k in (1, 10, 100))
+    out = np.empty((1, 2))
+    matmul = t.__matmul__
+    return [
+        ("transform_point(x, y)", per_call(t.transform_point, 0.5, 0.5)),
+        ("map_points(a), 1 point", per_call(t.map_points, one)),
+        ("map_points(a, out), 1 point", per_call(t.map_points, one, out)),
+        ("t @ a, 1 point", per_call(matmul, one)),
+        ("t @ (x, y)", per_call(matmul, (0.5, 0.5))),
+        ("map_points(a), 10 points", per_call(t.map_points, ten)),
+        ("map_points(a), 100 points", per_call(t.map_points, hundred)),
+    ]
 
 
 if __name__ == "__main__":

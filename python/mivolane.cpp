@@ -8,6 +8,10 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
+#include <numpy/arrayobject.h>
+
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -18,90 +22,132 @@ namespace {
 
 using Matrix = CTransMatrix3;
 
-std::string ShapeText(const py::array &a) {
+std::string ShapeText(py::handle a) {
+    auto *array = reinterpret_cast<PyArrayObject *>(a.ptr());
     std::string s = "(";
-    for (py::ssize_t d = 0; d < a.ndim(); ++d)
-        s += (d ? ", " : "") + std::to_string(a.shape(d));
-    return s + (a.ndim() == 1 ? ",)" : ")");
+    for (int d = 0; d < PyArray_NDIM(array); ++d)
+        s += (d ? ", " : "") + std::to_string(PyArray_DIMS(array)[d]);
+    return s + (PyArray_NDIM(array) == 1 ? ",)" : ")");
 }
 
 std::string TypeName(py::handle h) { return py::str(py::type::handle_of(h).attr("__name__")); }
 
-bool IsPlainFloat64(const py::array &a) {
-    return py::isinstance<py::array_t<double, py::array::c_style>>(a) &&
-           reinterpret_cast<std::uintptr_t>(a.data()) % alignof(double) == 0;
+// NumPy's C API, through its table, loaded once with the module: the dtype
+// checks and the arrays of map_points cost no Python call.
+bool IsPlainFloat64(PyArrayObject *a) {
+    return PyArray_TYPE(a) == NPY_DOUBLE && PyArray_ISNOTSWAPPED(a) && PyArray_ISCARRAY_RO(a);
+}
+
+PyArrayObject *AsArray(const py::object &a) { return reinterpret_cast<PyArrayObject *>(a.ptr()); }
+
+std::string ShapeWanted(py::ssize_t rows, py::ssize_t cols) {
+    return "(" + (rows < 0 ? std::string("N") : std::to_string(rows)) + ", " + std::to_string(cols) + ")";
+}
+
+// Converting a masked array would drop its mask and map the hidden values.
+void RefuseMasked(const py::object &maskedArray, py::handle obj, const char *what) {
+    if (!PyArray_CheckExact(obj.ptr()) && py::isinstance(obj, maskedArray))
+        throw py::type_error(std::string(what) + " is a masked array, whose mask map_points would lose: pass " + what +
+                             ".filled(value), or only the rows without a mask");
 }
 
 // Any array_like of the given shape (rows, cols; rows < 0: any number) as an
 // aligned, C-contiguous float64 array: an array that is one already comes back
 // as it is, without a copy; other numbers are converted only where NumPy's
 // "safe" casting rule allows it (no complex, no long double, no strings).
-py::array AsFloat64(py::handle obj, const char *what, py::ssize_t rows, py::ssize_t cols) {
-    const py::module_ np = py::module_::import("numpy");
-    const std::string shape =
-        rows < 0 ? "(N, " + std::to_string(cols) + ")" : "(" + std::to_string(rows) + ", " + std::to_string(cols) + ")";
-    py::array a;
-    try {
-        a = np.attr("asarray")(obj);
-    } catch (py::error_already_set &e) {
-        if (e.matches(PyExc_ValueError))
-            throw py::value_error(std::string(what) + " must be an array_like of shape " + shape + ": " + e.what());
-        throw py::type_error(std::string(what) + " must be an array_like of shape " + shape + ": " + e.what());
+py::object
+AsFloat64(const py::object &maskedArray, py::handle obj, const char *what, py::ssize_t rows, py::ssize_t cols) {
+    py::object a;
+    if (PyArray_Check(obj.ptr())) {
+        RefuseMasked(maskedArray, obj, what);
+        a = py::reinterpret_borrow<py::object>(obj);
+    } else {
+        a = py::reinterpret_steal<py::object>(PyArray_FROM_O(obj.ptr()));
+        if (!a) {
+            py::error_already_set e;
+            const std::string text =
+                std::string(what) + " must be an array_like of shape " + ShapeWanted(rows, cols) + ": " + e.what();
+            if (e.matches(PyExc_ValueError))
+                throw py::value_error(text);
+            throw py::type_error(text);
+        }
     }
-    if (!np.attr("can_cast")(a.dtype(), py::dtype::of<double>(), "safe").cast<bool>())
+    PyArrayObject *arr = AsArray(a);
+    if (!PyArray_CanCastSafely(PyArray_TYPE(arr), NPY_DOUBLE))
         throw py::type_error(std::string(what) + " must hold numbers that convert safely to float64, not dtype " +
-                             std::string(py::str(a.dtype())));
-    if (a.ndim() != 2 || (rows >= 0 && a.shape(0) != rows) || a.shape(1) != cols)
-        throw py::value_error(std::string(what) + " must have shape " + shape + ", not " + ShapeText(a));
-    if (!IsPlainFloat64(a))
-        a = np.attr("ascontiguousarray")(a, py::dtype::of<double>());
+                             std::string(py::str(a.attr("dtype"))));
+    const npy_intp *shape = PyArray_DIMS(arr);
+    if (PyArray_NDIM(arr) != 2 || (rows >= 0 && shape[0] != rows) || shape[1] != cols)
+        throw py::value_error(std::string(what) + " must have shape " + ShapeWanted(rows, cols) + ", not " +
+                              ShapeText(a));
+    if (!IsPlainFloat64(arr)) {
+        a = py::reinterpret_steal<py::object>(PyArray_FROM_OTF(a.ptr(), NPY_DOUBLE, NPY_ARRAY_IN_ARRAY));
+        if (!a)
+            throw py::error_already_set();
+    }
     return a;
 }
 
-Matrix FromArray(const py::object &obj) {
-    const py::array a = AsFloat64(obj, "the matrix", 3, 3);
+Matrix FromArray(const py::object &maskedArray, py::handle obj) {
+    const py::object a = AsFloat64(maskedArray, obj, "the matrix", 3, 3);
     // The array constructor only reads its nine doubles.
-    return {reinterpret_cast<double(*)[3]>(const_cast<void *>(a.data()))};
+    return {static_cast<double(*)[3]>(PyArray_DATA(AsArray(a)))};
 }
 
 // The caller's out= array: written in place, so it must be exactly the layout
 // the kernel writes; nothing is converted behind the caller's back.
-py::array CheckOut(py::handle obj, py::ssize_t n) {
-    if (!py::isinstance<py::array>(obj))
+PyArrayObject *CheckOut(const py::object &maskedArray, py::handle obj, npy_intp n) {
+    if (!PyArray_Check(obj.ptr()))
         throw py::type_error("out must be a NumPy array of float64, not " + TypeName(obj));
-    py::array out = py::reinterpret_borrow<py::array>(obj);
-    if (!py::isinstance<py::array_t<double>>(out))
-        throw py::type_error("out must have dtype float64, not " + std::string(py::str(out.dtype())));
-    if (out.ndim() != 2 || out.shape(0) != n || out.shape(1) != 2)
+    RefuseMasked(maskedArray, obj, "out");
+    auto *out = reinterpret_cast<PyArrayObject *>(obj.ptr());
+    if (PyArray_TYPE(out) != NPY_DOUBLE || !PyArray_ISNOTSWAPPED(out))
+        throw py::type_error("out must have dtype float64, not " + std::string(py::str(obj.attr("dtype"))));
+    if (PyArray_NDIM(out) != 2 || PyArray_DIMS(out)[0] != n || PyArray_DIMS(out)[1] != 2)
         throw py::value_error("out must have the shape of points, (" + std::to_string(n) + ", 2), not " +
-                              ShapeText(out));
-    if (!out.writeable())
+                              ShapeText(obj));
+    if (!PyArray_ISWRITEABLE(out))
         throw py::value_error("out is read-only");
     if (!IsPlainFloat64(out))
         throw py::value_error("out must be C-contiguous and aligned");
     return out;
 }
 
-py::array MapPointsPy(const Matrix &self, py::handle points, py::handle outArg) {
-    py::array in = AsFloat64(points, "points", -1, 2);
-    const py::ssize_t n = in.shape(0);
-    py::array out = outArg.is_none() ? py::array_t<double>({n, py::ssize_t(2)}) : CheckOut(outArg, n);
-    const auto *src = static_cast<const double *>(in.data());
-    auto *dst = static_cast<double *>(out.mutable_data());
+// Below this many points map_points keeps the GIL: about a microsecond of work.
+constexpr npy_intp kPointsWithGil = 1024;
+
+py::object MapPoints(const py::object &maskedArray, const Matrix &self, py::handle points, py::handle outArg) {
+    py::object in = AsFloat64(maskedArray, points, "points", -1, 2);
+    npy_intp shape[2] = {PyArray_DIMS(AsArray(in))[0], 2};
+    const npy_intp n = shape[0];
+    py::object out;
+    if (outArg.is_none()) {
+        out = py::reinterpret_steal<py::object>(PyArray_SimpleNew(2, shape, NPY_DOUBLE));
+        if (!out)
+            throw py::error_already_set();
+    } else {
+        CheckOut(maskedArray, outArg, n);
+        out = py::reinterpret_borrow<py::object>(outArg);
+    }
+    const auto *src = static_cast<const double *>(PyArray_DATA(AsArray(in)));
+    auto *dst = static_cast<double *>(PyArray_DATA(AsArray(out)));
     // In place is fine; any other overlap would read points already written.
     const auto from = reinterpret_cast<std::uintptr_t>(src), to = reinterpret_cast<std::uintptr_t>(dst);
     const auto bytes = static_cast<std::uintptr_t>(n) * 2 * sizeof(double);
     if (n > 0 && from != to && from < to + bytes && to < from + bytes) {
         in = in.attr("copy")();
-        src = static_cast<const double *>(in.data());
+        src = static_cast<const double *>(PyArray_DATA(AsArray(in)));
     }
     // A private copy of the matrix, moved bit by bit: other Python threads
     // may change it while the GIL is released.
     mivolane_matrix t;
     std::memcpy(t.m, self.m, sizeof t.m);
-    {
+    // The C library's batch kernel: TransformPoint's bits for every point.
+    // Releasing the GIL costs more than mapping a few points takes.
+    if (n < kPointsWithGil) {
+        mivolane_map_points(&t, src, dst, static_cast<std::size_t>(n));
+    } else {
         py::gil_scoped_release unlocked;
-        // The C library's batch kernel: TransformPoint's bits for every point.
         mivolane_map_points(&t, src, dst, static_cast<std::size_t>(n));
     }
     return out;
@@ -118,6 +164,55 @@ py::array_t<double> EntriesCopy(const Matrix &t) {
     py::array_t<double> a({py::ssize_t(3), py::ssize_t(3)});
     std::memcpy(a.mutable_data(), t.m, sizeof t.m);
     return a;
+}
+
+// GDAL and shapely hold only the first two rows: the third must be the one
+// they imply (zeros of either sign).
+void RequireAffine(const Matrix &t, const char *what) {
+    if (!(t.m[2][0] == 0 && t.m[2][1] == 0 && t.m[2][2] == 1))
+        throw py::value_error(std::string("only a matrix whose last row is (0, 0, 1) has ") + what +
+                              ", not one with last row (" + std::string(py::repr(py::float_(t.m[2][0]))) + ", " +
+                              std::string(py::repr(py::float_(t.m[2][1]))) + ", " +
+                              std::string(py::repr(py::float_(t.m[2][2]))) + ")");
+}
+
+// The pickled state: the nine entries, row by row, as little-endian binary64
+// whatever the host's byte order, written and read by shifts of their bits.
+constexpr std::size_t kStateBytes = 9 * sizeof(double);
+
+py::bytes State(const Matrix &t) {
+    char s[kStateBytes];
+    for (std::size_t k = 0; k < 9; ++k) {
+        std::uint64_t u = 0;
+        std::memcpy(&u, &t.m[k / 3][k % 3], sizeof u);
+        for (std::size_t i = 0; i < 8; ++i)
+            s[8 * k + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    }
+    return {s, kStateBytes};
+}
+
+void SetState(Matrix &t, const py::bytes &state) {
+    const std::string s = state;
+    if (s.size() != kStateBytes)
+        throw py::value_error("a pickled TransMatrix3 holds 72 bytes, not " + std::to_string(s.size()));
+    for (std::size_t k = 0; k < 9; ++k) {
+        std::uint64_t u = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            u |= std::uint64_t(static_cast<unsigned char>(s[8 * k + i])) << (8 * i);
+        std::memcpy(&t.m[k / 3][k % 3], &u, sizeof u);
+    }
+}
+
+// A subclass instance's own attributes, or None (TransMatrix3 has no __dict__).
+py::object Attributes(py::handle self) {
+    py::object d = py::getattr(self, "__dict__", py::none());
+    return !d.is_none() && py::len(d) ? d : py::none();
+}
+
+py::object FullState(py::handle self) {
+    py::object state = State(self.cast<const Matrix &>());
+    const py::object attributes = Attributes(self);
+    return attributes.is_none() ? state : py::make_tuple(state, attributes);
 }
 
 // Composing methods hand back the receiver: the same Python object (pybind11
@@ -142,6 +237,11 @@ scale, rotate, xshear, yshear and affine multiply from the left (the new step
 acts last); mult(b) multiplies from the right (b acts first). Each method
 calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
 
+    if (_import_array() < 0)
+        throw py::error_already_set();
+    const py::object maskedArray = py::module_::import("numpy.ma").attr("MaskedArray");
+    const py::object newObject = py::module_::import("copyreg").attr("__newobj__");
+
     cls.def(py::init<>(), "CTransMatrix3(): the identity.")
         .def(py::init<Matrix const &>(), py::arg("other"), "CTransMatrix3(other): a bit-exact copy.")
         .def(py::init<double, double, double, double, double, double, double, double, double>(),
@@ -155,15 +255,76 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
              py::arg("m21"),
              py::arg("m22"),
              "CTransMatrix3(m00, ..., m22): the nine entries in row order.")
-        .def(py::init(&FromArray),
+        .def(py::init([maskedArray](const py::object &rows) { return FromArray(maskedArray, rows); }),
              py::arg("rows"),
              "CTransMatrix3(rows): the entries of a 3 x 3 array_like, m[r][c] = rows[r][c].");
 
-    cls.def(
-           "copy", [](const Matrix &t) { return Matrix(t); }, "CTransMatrix3(other): a bit-exact copy.")
-        .def("__copy__", [](const Matrix &t) { return Matrix(t); })
+    // pybind11 constructs the value in __init__ and ignores a second call. Here
+    // __new__ constructs it, the identity, so that an object made by __new__
+    // alone (as copy and pickle make one) is defined; __init__ then builds the
+    // value from its arguments by those constructors and assigns it, so that
+    // calling it again on a live matrix sets the entries again.
+    const py::object allocate = cls.attr("__new__"), construct = cls.attr("__init__");
+    cls.def_static("__new__", [allocate, construct](py::handle type, const py::args &, const py::kwargs &) {
+        py::object self = allocate(type);
+        construct(self);
+        return self;
+    });
+    // (pybind11 treats any function named __init__ or __setstate__ as a
+    // constructor and skips it on a live object, so these two are named apart.)
+    cls.attr("__init__") = py::cpp_function(
+        [cls, allocate, construct](py::handle self, const py::args &args, const py::kwargs &kwargs) {
+            if (py::len(args) == 0 && py::len(kwargs) == 0) {
+                self.cast<Matrix &>().Identity();
+                return;
+            }
+            py::object value = allocate(cls);
+            construct(value, *args, **kwargs);
+            self.cast<Matrix &>() = value.cast<const Matrix &>();
+        },
+        py::name("init"),
+        py::is_method(cls),
+        "TransMatrix3(), TransMatrix3(other), TransMatrix3(m00, ..., m22), TransMatrix3(rows): the identity, "
+        "a bit-exact copy, the nine entries in row order, or those of a 3 x 3 array_like.");
+
+    // A copy keeps the subclass and its attributes; deepcopy goes through
+    // __reduce__, which copies the attributes deeply.
+    const auto copy = [newObject](py::handle self) {
+        py::object c = newObject(py::type::handle_of(self));
+        c.cast<Matrix &>() = self.cast<const Matrix &>();
+        const py::object attributes = Attributes(self);
+        if (!attributes.is_none())
+            c.attr("__dict__").attr("update")(attributes);
+        return c;
+    };
+    cls.def("copy", copy, "CTransMatrix3(other): a bit-exact copy, of the same class and attributes.")
+        .def("__copy__", copy);
+
+    // The state is the 72 bytes of State, or (those bytes, the attributes) for
+    // a subclass instance that has some; __new__ gives the matrix to restore.
+    cls.def("__getstate__",
+            &FullState,
+            "The nine entries as little-endian binary64, row by row (72 bytes), paired with the instance's "
+            "attributes if it has any.")
         .def(
-            "__deepcopy__", [](const Matrix &t, const py::object &) { return Matrix(t); }, py::arg("memo"));
+            "__reduce__",
+            [newObject](py::handle self) {
+                return py::make_tuple(newObject, py::make_tuple(py::type::handle_of(self)), FullState(self));
+            },
+            "(copyreg.__newobj__, (type(self),), self.__getstate__()).");
+    cls.attr("__setstate__") = py::cpp_function(
+        [](py::handle self, const py::object &state) {
+            if (py::isinstance<py::tuple>(state) && py::len(state) == 2) {
+                SetState(self.cast<Matrix &>(), state[py::int_(0)]);
+                self.attr("__dict__").attr("update")(state[py::int_(1)]);
+            } else {
+                SetState(self.cast<Matrix &>(), state);
+            }
+        },
+        py::name("setstate"),
+        py::is_method(cls),
+        py::arg("state"),
+        "Sets the entries (and attributes) from a state that __reduce__ gave.");
 
     cls.def(
            "identity",
@@ -282,11 +443,14 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
             [](Matrix &t) { return t.IsSample() != 0; },
             "IsSample(): each of m00, m01, m10, m11 passes unless |v| > 1e-6 and ||v| - 1.0| > 1e-6.");
 
-    cls.def("map_points",
-            &MapPointsPy,
-            py::arg("points"),
-            py::arg("out") = py::none(),
-            R"(Map an (N, 2) array of points, each exactly as transform_point would.
+    cls.def(
+        "map_points",
+        [maskedArray](const Matrix &t, py::handle points, py::handle out) {
+            return MapPoints(maskedArray, t, points, out);
+        },
+        py::arg("points"),
+        py::arg("out") = py::none(),
+        R"(Map an (N, 2) array of points, each exactly as transform_point would.
 
 points is any array_like of shape (N, 2) whose numbers convert safely to
 float64; an aligned C-contiguous float64 array is read where it is, others
@@ -294,6 +458,99 @@ are converted first. The result goes to a new (N, 2) float64 array, or into
 out, which must be a writable C-contiguous float64 array of the same shape
 and may be points itself (in place). The GIL is released while mapping.
 Returns the array written.)");
+
+    // ~t raises where invert() is silent: the determinant is +-0 or NaN.
+    const py::object singular = py::reinterpret_steal<py::object>(
+        PyErr_NewExceptionWithDoc("mivolane.SingularMatrixError",
+                                  "~t of a matrix whose determinant is +-0 or NaN, which has no inverse.",
+                                  PyExc_ValueError,
+                                  nullptr));
+    if (!singular)
+        throw py::error_already_set();
+    mod.attr("SingularMatrixError") = singular;
+
+    cls.def(
+           "__matmul__",
+           [maskedArray](const Matrix &t, const py::object &other) -> py::object {
+               if (py::isinstance<Matrix>(other)) {
+                   Matrix product = t;
+                   product.Mult(other.cast<const Matrix &>());
+                   return py::cast(product);
+               }
+               if (PyArray_Check(other.ptr()))
+                   return MapPoints(maskedArray, t, other, py::none());
+               // A point: a tuple or list of two numbers.
+               py::detail::make_caster<std::pair<double, double>> point;
+               if ((py::isinstance<py::tuple>(other) || py::isinstance<py::list>(other)) && point.load(other, true)) {
+                   const auto xy = py::detail::cast_op<std::pair<double, double>>(point);
+                   double X = 0, Y = 0;
+                   t.TransformPoint(xy.first, xy.second, &X, &Y);
+                   return py::make_tuple(X, Y);
+               }
+               return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+           },
+           py::is_operator(),
+           "t @ u: a new matrix, the product t . u as Mult computes it (u acts first); t @ (x, y): "
+           "transform_point(x, y); t @ points, an (N, 2) array: map_points(points).")
+        .def(
+            "__invert__",
+            [singular](const Matrix &t) {
+                Matrix inverse = t;
+                const double det = inverse.Determinant();
+                if (det == 0 || std::isnan(det)) {
+                    PyErr_SetString(singular.ptr(),
+                                    ("the matrix has no inverse: its determinant is " +
+                                     std::string(py::repr(py::float_(det))) + " (invert() leaves it unchanged)")
+                                        .c_str());
+                    throw py::error_already_set();
+                }
+                inverse.Invert();
+                return inverse;
+            },
+            "~t: a new matrix, the inverse as Invert computes it; raises SingularMatrixError where the "
+            "determinant is +-0 or NaN.");
+
+    // GDAL's geotransform (c, a, b, f, d, e) and shapely's [a, b, d, e, c, f]
+    // in the letters of the affine package, rows (a, b, c), (d, e, f),
+    // (0, 0, 1): entries moved in and out, never computed.
+    cls.def_static(
+           "from_gdal",
+           [](double c, double a, double b, double f, double d, double e) {
+               return Matrix(a, b, c, d, e, f, 0.0, 0.0, 1.0);
+           },
+           py::arg("c"),
+           py::arg("a"),
+           py::arg("b"),
+           py::arg("f"),
+           py::arg("d"),
+           py::arg("e"),
+           "The matrix of a GDAL geotransform (c, a, b, f, d, e), x = c + a*col + b*row, "
+           "y = f + d*col + e*row: rows (a, b, c), (d, e, f), (0, 0, 1), each entry moved.")
+        .def_static(
+            "from_affine",
+            [](const py::object &obj) {
+                const auto at = [&obj](const char *name) { return obj.attr(name).cast<double>(); };
+                return Matrix(at("a"), at("b"), at("c"), at("d"), at("e"), at("f"), 0.0, 0.0, 1.0);
+            },
+            py::arg("obj"),
+            "The matrix of any object with the affine package's attributes a to f: rows (a, b, c), "
+            "(d, e, f), (0, 0, 1), each entry moved.")
+        .def(
+            "to_gdal",
+            [](const Matrix &t) {
+                RequireAffine(t, "a GDAL geotransform");
+                return py::make_tuple(t.m[0][2], t.m[0][0], t.m[0][1], t.m[1][2], t.m[1][0], t.m[1][1]);
+            },
+            "The GDAL geotransform (c, a, b, f, d, e) = (m02, m00, m01, m12, m10, m11); raises ValueError "
+            "unless the last row is (0, 0, 1).")
+        .def(
+            "to_shapely",
+            [](const Matrix &t) {
+                RequireAffine(t, "shapely's affine parameters");
+                return py::make_tuple(t.m[0][0], t.m[0][1], t.m[1][0], t.m[1][1], t.m[0][2], t.m[1][2]);
+            },
+            "shapely's affine parameters (a, b, d, e, xoff, yoff) = (m00, m01, m10, m11, m02, m12); raises "
+            "ValueError unless the last row is (0, 0, 1).");
 
     cls.def_property(
         "m",
@@ -305,7 +562,7 @@ Returns the array written.)");
                                        &t.m[0][0],
                                        self);
         },
-        [](Matrix &t, const py::object &rows) { t = FromArray(rows); },
+        [maskedArray](Matrix &t, const py::object &rows) { t = FromArray(maskedArray, rows); },
         "The nine entries as a writable (3, 3) float64 view of the matrix's own storage.");
 
     cls.def(
@@ -341,16 +598,4 @@ Returns the array written.)");
         py::arg("dtype") = py::none(),
         py::arg("copy") = py::none(),
         "A new (3, 3) array of the entries; with copy=False, the view m.");
-
-    // The state is the 72 bytes of the entries, row by row, as stored.
-    cls.def(py::pickle([](const Matrix &t) { return py::bytes(reinterpret_cast<const char *>(t.m), sizeof t.m); },
-                       [](const py::bytes &state) {
-                           const std::string s = state;
-                           if (s.size() != sizeof(double[3][3]))
-                               throw py::value_error("a pickled TransMatrix3 holds 72 bytes, not " +
-                                                     std::to_string(s.size()));
-                           double rows[3][3];
-                           std::memcpy(rows, s.data(), sizeof rows);
-                           return Matrix(rows);
-                       }));
 }

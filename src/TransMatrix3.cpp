@@ -8,6 +8,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include "divisor.h"
+#include "rotation.h"
+
 #if !defined(MIVOLANE_PLATFORM_SINCOS)
 #  include "sincos.h"
 #endif
@@ -33,16 +36,14 @@ static_assert(offsetof(CTransMatrix3, m) == 0, "m starts the object");
 
 namespace {
 
+using mivolane_internal::NoDivisor;
+
 const double kTolerance = 1e-6;
 
 // Each test fails only on an ordered "greater than", so a NaN always passes.
 bool NearZero(double v) { return !(std::fabs(v) > kTolerance); }
 bool NearOne(double v) { return !(std::fabs(v - 1.0) > kTolerance); }
 bool NearZeroOrUnit(double v) { return NearZero(v) || !(std::fabs(std::fabs(v) - 1.0) > kTolerance); }
-
-// Zero of either sign, or unordered: the cases that are never divided by.
-// Neither below nor above zero is exactly that, and it is one quiet compare.
-bool NoDivisor(double d) { return !std::islessgreater(d, 0.0); }
 
 } // namespace
 
@@ -128,12 +129,7 @@ void CTransMatrix3::Rotate(double radians) {
     double s, c;
     mivolane_internal::sincos(radians, &s, &c);
 #endif
-    MIVOLANE_UNROLL3
-    for (int k = 0; k < 3; ++k) {
-        const double x = m[0][k], y = m[1][k];
-        m[0][k] = c * x - s * y;
-        m[1][k] = c * y + s * x;
-    }
+    mivolane_internal::RotateRows(m, s, c);
 }
 
 void CTransMatrix3::XShear(double h) {

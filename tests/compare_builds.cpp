@@ -52,11 +52,14 @@ public:
     Via &operator=(const Via &other) {
         return *static_cast<Via *>(Fn<void *(*)(void *, const void *)>(mvmembers::kAssignment)(this, &other));
     }
-#define MIVOLANE_VIA_MEMBER(result, name, parameters, qualifier)                                                       \
-  template <class... A> result name(const A &...a) {                                                                   \
-    return Fn<typename Exported<result parameters>::Type>(mvmembers::k##name)(this, a...);                             \
-  }
-    MIVOLANE_MEMBER_SIGNATURES(MIVOLANE_VIA_MEMBER)
+// clang-format off
+#define MIVOLANE_VIA_MEMBER(name, kind, readsReceiver, readsOther, scalarArgs, keptRows, movesBits, libraryCall,       \
+                            cCall, exported, result, parameters, qualifier, ...)                                       \
+  MIVOLANE_IF_DECLARED_##kind(template <class... A> result name(const A &...a) {                                       \
+      return Fn<typename Exported<result parameters>::Type>(mvmembers::k##name)(this, a...);                           \
+  })
+    // clang-format on
+    MIVOLANE_MEMBERS(MIVOLANE_VIA_MEMBER)
 #undef MIVOLANE_VIA_MEMBER
 
     double m[3][3];
@@ -70,13 +73,17 @@ template <int K> void Load(const char *path) {
         std::fprintf(stderr, "mivolane-compare-builds: %s\n", dlerror());
         std::exit(2);
     }
-#define MIVOLANE_LOAD_SYMBOL(name, exported)                                                                           \
-  Via<K>::symbol[mvmembers::k##name] = dlsym(h, exported);                                                             \
-  if (!Via<K>::symbol[mvmembers::k##name]) {                                                                           \
-    std::fprintf(stderr, "mivolane-compare-builds: missing export %s\n", exported);                                    \
-    std::exit(2);                                                                                                      \
-  }
-    MIVOLANE_MEMBER_SYMBOLS(MIVOLANE_LOAD_SYMBOL)
+// clang-format off
+#define MIVOLANE_LOAD_SYMBOL(name, kind, readsReceiver, readsOther, scalarArgs, keptRows, movesBits, libraryCall,      \
+                             cCall, exported, ...)                                                                     \
+  MIVOLANE_IF_EXPORTED_##kind(                                                                                         \
+      Via<K>::symbol[mvmembers::k##name] = dlsym(h, exported);                                                         \
+      if (!Via<K>::symbol[mvmembers::k##name]) {                                                                       \
+          std::fprintf(stderr, "mivolane-compare-builds: missing export %s\n", exported);                              \
+          std::exit(2);                                                                                                \
+      })
+    // clang-format on
+    MIVOLANE_MEMBERS(MIVOLANE_LOAD_SYMBOL)
 #undef MIVOLANE_LOAD_SYMBOL
 }
 
@@ -125,14 +132,14 @@ template <int K> Outcome Run(const Inputs &in) {
     call.Run(in.member, [&target](const auto &...v) { new (target) Via<K>(v...); });
     Outcome o;
     if (in.member == mvmembers::kTransformPoint) // as the aliasing rule allows
-        t->TransformPoint(in.ar[0], in.ar[1], &t->m[1][in.alias], &call.y);
+        t->TransformPoint(in.ar[0], in.ar[1], &t->m[1][in.alias], &call.mappedY);
     std::memcpy(o.m, target, sizeof o.m);
     std::memcpy(o.other, source, sizeof o.other);
-    o.scalar[0] = call.d;
-    o.scalar[1] = call.x;
-    o.scalar[2] = call.y;
-    o.truth = call.truth;
-    o.ok = call.ok;
+    o.scalar[0] = call.determinant;
+    o.scalar[1] = call.mappedX;
+    o.scalar[2] = call.mappedY;
+    o.truth = call.predicate;
+    o.ok = call.returnedReceiver;
     return o;
 }
 
@@ -150,7 +157,7 @@ void cmp(const char *member, const char *what, const double *a, const double *b,
 }
 
 const char *const kNames[mvmembers::kMemberCount] = {
-#define MIVOLANE_MEMBER_NAME(name, readsA, readsB, args, keptRows) #name,
+#define MIVOLANE_MEMBER_NAME(name, ...) #name,
     MIVOLANE_MEMBERS(MIVOLANE_MEMBER_NAME)
 #undef MIVOLANE_MEMBER_NAME
 };

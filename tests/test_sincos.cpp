@@ -1,7 +1,9 @@
 // The library's own sine and cosine, called directly (through Rotate on the
 // identity the sign of a zero sine would be lost). Expected bits are MPFR's
 // (mpfr_sin, mpfr_cos at 53 bits with subnormals) in each mode.
+#include "kernel.h"
 #include "sincos.h"
+#include "stages.h"
 #include "support/bits.h"
 
 #include <cfenv>
@@ -48,7 +50,7 @@ const Case kCases[] = {
     {0x3ff921fb54442d18u, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}, {0x3c91a62633145c07u, 0x3c91a62633145c07u, 0x3c91a62633145c06u, 0x3c91a62633145c06u}},
     {0x400921fb54442d18u, {0x3ca1a62633145c07u, 0x3ca1a62633145c07u, 0x3ca1a62633145c06u, 0x3ca1a62633145c06u}, {0xbff0000000000000u, 0xbfefffffffffffffu, 0xbff0000000000000u, 0xbfefffffffffffffu}},
     {0x3fe921fb54442d18u, {0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bccu}, {0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bccu}},
-    // The double above pi/4, either sign (the first past the unreduced double stage).
+    // The double above pi/4, either sign (the first the double path reduces).
     {0x3fe921fb54442d19u, {0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bceu, 0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bcdu}, {0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bccu}},
     {0xbfe921fb54442d19u, {0xbfe6a09e667f3bcdu, 0xbfe6a09e667f3bcdu, 0xbfe6a09e667f3bceu, 0xbfe6a09e667f3bcdu}, {0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bccu}},
     // Either side of 2^-6, where the small arguments' path ends.
@@ -113,47 +115,39 @@ TEST(SinCos, LeavesTheRoundingModeAsItFoundIt) {
     }
 }
 
-// Where a stage's rounding test decides, it decides as the accurate path
-// does: a stage's bound that is too small shows here first. A third of the
-// angles lie within a few ulps of the node edges k pi/2 + j pi/1024 of the
-// double and the first stage (the ends of d's range, |f| near 0 and 1/2).
-TEST(SinCos, EarlyStagesAgreeWithTheAccuratePath) {
-    const struct {
-        const char *name;
-        bool (*stage)(double, double *, double *);
-        int least; // decisions expected of 160,000 (40,000 angles, four modes)
-    } kStages[] = {{"double stage", mivolane_internal::sincos_quick, 159000},
-                   {"first stage", mivolane_internal::sincos_first, 145000},
-                   {"fast path", mivolane_internal::sincos_fast, 150000}};
-    for (const auto &st : kStages) {
-        std::mt19937_64 rng(20261222);
-        int decided = 0;
-        for (int i = 0; i < 40000; ++i) {
-            Bits b = rng();
-            if (i % 3 == 1) // exponents from 2^-27 to 2^80, where most angles are
-                b = (b & 0x800fffffffffffffu) | (Bits(996 + rng() % 108) << 52);
-            if (i % 3 == 2) {
-                const double edge = double(rng() % (1u << 20)) * (3.141592653589793 / 1024);
-                b = BitsOf(edge) + rng() % 9 - 4;
-            }
-            const double x = DoubleOf(b);
-            if (IsNaN(x) || IsNaN(x - x))
-                continue;
-            for (int m = 0; m < 4; ++m) {
-                double fs = 0, fc = 0, as = 0, ac = 0;
-                std::fesetround(kModes[m]);
-                const bool early = st.stage(x, &fs, &fc);
-                mivolane_internal::sincos_accurate(x, &as, &ac);
-                std::fesetround(FE_TONEAREST);
-                if (!early)
-                    continue;
-                ++decided;
-                ASSERT_EQ(BitsOf(fs), BitsOf(as)) << std::hex << st.name << ": sin of 0x" << b << ", " << kModeNames[m];
-                ASSERT_EQ(BitsOf(fc), BitsOf(ac)) << std::hex << st.name << ": cos of 0x" << b << ", " << kModeNames[m];
-            }
+// Where a rounding test before the exact path decides, it decides as the
+// exact path does: a bound that is too small shows here first. A third of
+// the angles lie within a few ulps of the double path's node edges k pi/2 +
+// j pi/1024 (the ends of d's range, |f| near 0 and 1/2).
+TEST(SinCos, PathsBeforeTheExactOneAgreeWithIt) {
+    std::mt19937_64 rng(20261222);
+    int tried = 0, decided = 0;
+    for (int i = 0; i < 40000; ++i) {
+        Bits b = rng();
+        if (i % 3 == 1) // exponents from 2^-27 to 2^80, where most angles are
+            b = (b & 0x800fffffffffffffu) | (Bits(996 + rng() % 108) << 52);
+        if (i % 3 == 2) {
+            const double edge = double(rng() % (1u << 20)) * (3.141592653589793 / 1024);
+            b = BitsOf(edge) + rng() % 9 - 4;
         }
-        EXPECT_GT(decided, st.least) << st.name << " decided " << decided;
+        const double x = DoubleOf(b);
+        if (IsNaN(x) || IsNaN(x - x) || std::fabs(x) < 0x1p-27) // beyond the exact path's range
+            continue;
+        tried += 4;
+        for (int m = 0; m < 4; ++m) {
+            double fs = 0, fc = 0, es = 0, ec = 0;
+            std::fesetround(kModes[m]);
+            const bool early = mivolane_internal::sincos_before_exact(x, &fs, &fc);
+            mivolane_internal::sincos_exact(x, &es, &ec);
+            std::fesetround(FE_TONEAREST);
+            if (!early)
+                continue;
+            ++decided;
+            ASSERT_EQ(BitsOf(fs), BitsOf(es)) << std::hex << "sin of 0x" << b << ", " << kModeNames[m];
+            ASSERT_EQ(BitsOf(fc), BitsOf(ec)) << std::hex << "cos of 0x" << b << ", " << kModeNames[m];
+        }
     }
+    EXPECT_GT(decided, tried - tried / 160) << "decided " << decided << " of " << tried;
 }
 
 // The 128-bit product this build uses and the one on 32-bit halves.
@@ -164,15 +158,15 @@ TEST(SinCos, ProductFormsAgree) {
     for (int i = 0; i < 20000; ++i) {
         const Bits a = i < 49 ? edge[i % 7] : rng(), b = i < 49 ? edge[i / 7] : rng();
         mivolane_internal::u64 h1, l1, h2, l2;
-        mivolane_internal::mul64(a, b, &h1, &l1);
-        mivolane_internal::mul64_halves(a, b, &h2, &l2);
+        mivolane_internal::Mul64(a, b, h1, l1);
+        mivolane_internal::Mul64Halves(a, b, h2, l2);
         ASSERT_EQ(h1, h2) << std::hex << a << " * " << b;
         ASSERT_EQ(l1, l2) << std::hex << a << " * " << b;
         // Low halves check themselves: the low limb is the wrapped product.
         ASSERT_EQ(l1, a * b);
     }
     mivolane_internal::u64 h, l;
-    mivolane_internal::mul64(0xffffffffffffffffu, 0xffffffffffffffffu, &h, &l);
+    mivolane_internal::Mul64(0xffffffffffffffffu, 0xffffffffffffffffu, h, l);
     EXPECT_EQ(h, 0xfffffffffffffffeu);
     EXPECT_EQ(l, 1u);
 }

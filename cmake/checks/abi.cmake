@@ -2,7 +2,9 @@
 # Any difference fails, additions included: a new member is a new interface,
 # and the baseline changes only on purpose (-DUPDATE=ON, the abi-update target).
 #   -DLIBRARY=<the shared object> -DBASELINE=<abi/...abi> -DCLASS=<a type its dump must describe>
-#   -DWORK=<scratch dir> [-DUPDATE=ON]
+#   -DWORK=<scratch dir> [-DUPDATE=ON] [-DGROWN_FROM=<older baselines of the same soname>]
+# Each GROWN_FROM baseline must reach this build by additions alone: nothing
+# removed or changed (a later minor version of a library that keeps its soname).
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 find_program(ABIDW abidw)
@@ -27,4 +29,15 @@ execute_process(COMMAND ${ABIDIFF} "${BASELINE}" "${dump}" RESULT_VARIABLE statu
 if(NOT status EQUAL 0)
   fail("the binary interface of ${LIBRARY} differs from ${BASELINE} (abidiff status ${status})")
 endif()
+string(REPLACE "," ";" GROWN_FROM "${GROWN_FROM}")
+foreach(older IN LISTS GROWN_FROM)
+  # Status 4 alone is a change that breaks nothing; 8 is an incompatible one.
+  execute_process(COMMAND ${ABIDIFF} "${older}" "${dump}" RESULT_VARIABLE status OUTPUT_VARIABLE report)
+  if(NOT (status EQUAL 0 OR status EQUAL 4)
+     OR NOT report MATCHES "Functions changes summary: 0 Removed, 0 Changed"
+     OR NOT report MATCHES "Variables changes summary: 0 Removed, 0 Changed")
+    fail("${LIBRARY} does not only add to ${older} (abidiff status ${status}):\n${report}")
+  endif()
+  message(STATUS "${LIBRARY}: ${older} plus additions only")
+endforeach()
 message(STATUS "${LIBRARY}: the binary interface of ${BASELINE}")

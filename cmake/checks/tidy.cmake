@@ -1,7 +1,6 @@
 # clang-tidy on the tracked sources of one part of the tree that this build
 # compiles (the .clang-tidy nearest to each file applies).
 #   -DSOURCE_DIR -DBINARY_DIR -DCLANG_TIDY=<program> -DPART=<directory, e.g. tests>
-#   -DPENDING=<directories left out for now>
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 if(NOT CLANG_TIDY)
@@ -13,10 +12,6 @@ if(NOT EXISTS "${db}")
 endif()
 file(READ "${db}" json)
 tracked_files(tracked "${PART}/*.cpp")
-drop_pending(tracked)
-if(NOT tracked)
-  skip("the sources in ${PART}/ are left out for now (MIVOLANE_LINT_PENDING)")
-endif()
 set(files)
 foreach(f IN LISTS tracked)
   string(FIND "${json}" "\"file\": \"${SOURCE_DIR}/${f}\"" at)

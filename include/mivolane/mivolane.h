@@ -78,6 +78,15 @@ MIVOLANE_C_API void mivolane_translate(mivolane_matrix *t, double tx, double ty)
 MIVOLANE_C_API void mivolane_scale(mivolane_matrix *t, double sx, double sy);
 /* Rotate(radians): a positive angle turns the x axis toward the y axis. */
 MIVOLANE_C_API void mivolane_rotate(mivolane_matrix *t, double radians);
+/* The rotation by `degrees`, composed exactly as Rotate composes (same
+ * formula, same order), with c = cos(pi d / 180) and s = sin(pi d / 180) of
+ * the exact angle (no rounded product d pi / 180 is formed), each correctly
+ * rounded in the caller's rounding mode: a multiple of 90 gives entries
+ * exactly 0 and +-1, 30 a sine of exactly 0.5. Zero results are +0, except
+ * that s has the sign of d at multiples of 180 (sin(-0) = -0, sin(-180) = -0).
+ * NaN or an infinity gives NaN for c and s. Since MivolaneC 1.1. C++: see
+ * <mivolane/RotateDeg.h>. */
+MIVOLANE_C_API void mivolane_rotate_deg(mivolane_matrix *t, double degrees);
 /* XShear(h) */
 MIVOLANE_C_API void mivolane_xshear(mivolane_matrix *t, double h);
 /* YShear(h) */

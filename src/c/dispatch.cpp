@@ -2,7 +2,7 @@
 // and the library's only state. Platform specifics stay in this file.
 #include "kernels.h"
 
-#if !defined(_WIN32)
+#if !defined(_WIN32) && !defined(__wasm__)
 #  include <stdlib.h>
 #endif
 
@@ -17,6 +17,8 @@ const Kernel *const kKernels[] = {
     &kAvx2,
 #elif defined(MIVOLANE_C_NEON)
     &kNeon,
+#elif defined(MIVOLANE_C_WASM_SIMD)
+    &kWasmSimd,
 #endif
 };
 
@@ -56,7 +58,12 @@ const Kernel *Active() { return gActive ? gActive : &kScalar; }
 
 } // namespace mivolane_c
 
-#if !defined(_WIN32) && defined(__GNUC__)
+#if defined(__wasm__)
+// A WebAssembly module has no loader to run constructors: its JavaScript
+// loader calls this once, before any other export. The module file decides
+// the kernel (one is built with SIMD128, one without), so nothing is forced.
+extern "C" __attribute__((export_name("mivolane_wasm_start"))) void MivolaneWasmStart() { mivolane_c::Choose(nullptr); }
+#elif !defined(_WIN32) && defined(__GNUC__)
 // Run by the dynamic loader before any client code can call the library, so
 // that the kernel is never written while it is read. MIVOLANE_KERNEL forces
 // a kernel, for tests and for comparing them.

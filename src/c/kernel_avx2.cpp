@@ -91,6 +91,8 @@ void Avx2PlanarLoop(const double *m, const double *x, const double *y, double *o
 }
 
 void Avx2Interleaved(const double *m, const double *xy, double *out, size_t n) {
+    if (n == 0)
+        return;
     bool stream = n >= kStreamBytes / 16 && Aligned(out, 16);
     if (stream && !Aligned(out, 32)) {
         MapPoint(m, xy[0], xy[1], &out[0], &out[1]);
@@ -105,6 +107,8 @@ void Avx2Interleaved(const double *m, const double *xy, double *out, size_t n) {
 }
 
 void Avx2Planar(const double *m, const double *x, const double *y, double *ox, double *oy, size_t n) {
+    if (n == 0)
+        return;
     // Both outputs reach a 32-byte boundary after the same number of points.
     size_t head = 0;
     bool stream = n >= kStreamBytes / 16;

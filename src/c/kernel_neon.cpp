@@ -68,10 +68,14 @@ void PlanarLoop(const double *m, const double *x, const double *y, double *ox, d
 }
 
 void Interleaved(const double *m, const double *xy, double *out, size_t n) {
+    if (n == 0)
+        return;
     (Affine(m) ? InterleavedLoop<true> : InterleavedLoop<false>)(m, xy, out, n);
 }
 
 void Planar(const double *m, const double *x, const double *y, double *ox, double *oy, size_t n) {
+    if (n == 0)
+        return;
     (Affine(m) ? PlanarLoop<true> : PlanarLoop<false>)(m, x, y, ox, oy, n);
 }
 

@@ -85,6 +85,8 @@ void Sse2PlanarLoop(const double *m, const double *x, const double *y, double *o
 }
 
 void Sse2Interleaved(const double *m, const double *xy, double *out, size_t n) {
+    if (n == 0)
+        return;
     const bool stream = n >= kStreamBytes / 16 && Aligned(out, 16);
     if (Affine(m))
         (stream ? Sse2InterleavedLoop<true, true> : Sse2InterleavedLoop<true, false>)(m, xy, out, n);
@@ -93,6 +95,8 @@ void Sse2Interleaved(const double *m, const double *xy, double *out, size_t n) {
 }
 
 void Sse2Planar(const double *m, const double *x, const double *y, double *ox, double *oy, size_t n) {
+    if (n == 0)
+        return;
     const bool stream = n >= kStreamBytes / 16 && Aligned(ox, 16) && Aligned(oy, 16);
     if (Affine(m))
         (stream ? Sse2PlanarLoop<true, true> : Sse2PlanarLoop<true, false>)(m, x, y, ox, oy, n);

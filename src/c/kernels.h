@@ -9,9 +9,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "../divisor.h"
+
 namespace mivolane_c {
 
-// m is the matrix's nine entries in storage order.
+// m is the matrix's nine entries in storage order. With n = 0 a kernel reads
+// no pointer, m included: callers may pass null pointers then.
 typedef void (*InterleavedFn)(const double *m, const double *xy, double *out, size_t n);
 typedef void (*PlanarFn)(const double *m, const double *x, const double *y, double *ox, double *oy, size_t n);
 
@@ -44,6 +47,9 @@ bool Avx2Supported();
 #elif defined(__aarch64__) || defined(_M_ARM64)
 #  define MIVOLANE_C_NEON 1
 extern const Kernel kNeon;
+#elif defined(__wasm_simd128__)
+#  define MIVOLANE_C_WASM_SIMD 1
+extern const Kernel kWasmSimd;
 #endif
 
 // The helpers below have internal linkage (static): each kernel's file
@@ -56,7 +62,7 @@ extern const Kernel kNeon;
 // points with it.
 static inline void MapPoint(const double *m, double x, double y, double *px, double *py) {
     const double w = (x * m[6] + y * m[7]) + m[8];
-    const double q = (w == 0.0 || w != w) ? 1.0 : 1.0 / w;
+    const double q = mivolane_internal::NoDivisor(w) ? 1.0 : 1.0 / w;
     *px = ((x * m[0] + y * m[1]) + m[2]) * q;
     *py = ((x * m[3] + y * m[4]) + m[5]) * q;
 }

@@ -1,11 +1,14 @@
 // The C functions: each calls the one member it wraps, so that its bits are
-// the member's own. The matrix pointer is converted, not copied: the two
+// the member's own; mivolane_rotate_deg, which has no member, composes with
+// Rotate's own step. The matrix pointer is converted, not copied: the two
 // types have one layout (checked below), and the storage is the caller's.
 #include "mivolane/mivolane.h"
 
 #include "mivolane/TransMatrix3.h"
 
 #include "kernels.h"
+#include "rotation.h"
+#include "sincos.h"
 
 #include <stddef.h>
 
@@ -18,6 +21,8 @@ namespace {
 
 CTransMatrix3 *Cast(mivolane_matrix *t) { return reinterpret_cast<CTransMatrix3 *>(t); }
 const CTransMatrix3 *Cast(const mivolane_matrix *t) { return reinterpret_cast<const CTransMatrix3 *>(t); }
+// The nine entries by a cast, not &t->m[0][0]: t may be null when n = 0.
+const double *Entries(const mivolane_matrix *t) { return reinterpret_cast<const double *>(t); }
 // Determinant and the predicates are non-const members that change nothing.
 CTransMatrix3 *Unconst(const mivolane_matrix *t) { return const_cast<CTransMatrix3 *>(Cast(t)); }
 
@@ -54,6 +59,12 @@ void mivolane_copy(mivolane_matrix *to, const mivolane_matrix *from) { *Cast(to)
 void mivolane_translate(mivolane_matrix *t, double tx, double ty) { Cast(t)->Translate(tx, ty); }
 void mivolane_scale(mivolane_matrix *t, double sx, double sy) { Cast(t)->Scale(sx, sy); }
 void mivolane_rotate(mivolane_matrix *t, double radians) { Cast(t)->Rotate(radians); }
+
+void mivolane_rotate_deg(mivolane_matrix *t, double degrees) {
+    double s, c;
+    mivolane_internal::sincos_deg(degrees, &s, &c);
+    mivolane_internal::RotateRows(t->m, s, c);
+}
 void mivolane_xshear(mivolane_matrix *t, double h) { Cast(t)->XShear(h); }
 void mivolane_yshear(mivolane_matrix *t, double h) { Cast(t)->YShear(h); }
 
@@ -75,12 +86,12 @@ int mivolane_is_identity(const mivolane_matrix *t) { return Unconst(t)->IsIdenti
 int mivolane_is_unit_linear(const mivolane_matrix *t) { return Unconst(t)->IsSample(); }
 
 void mivolane_map_points(const mivolane_matrix *t, const double *xy, double *out, size_t n) {
-    mivolane_c::Active()->interleaved(&t->m[0][0], xy, out, n);
+    mivolane_c::Active()->interleaved(Entries(t), xy, out, n);
 }
 
 void mivolane_map_points_xy(
     const mivolane_matrix *t, const double *x, const double *y, double *ox, double *oy, size_t n) {
-    mivolane_c::Active()->planar(&t->m[0][0], x, y, ox, oy, n);
+    mivolane_c::Active()->planar(Entries(t), x, y, ox, oy, n);
 }
 
 const char *mivolane_kernel(void) { return mivolane_c::Active()->name; }

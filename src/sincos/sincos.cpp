@@ -1,25 +1,24 @@
 // Correctly rounded sine and cosine of a double, in any rounding mode.
 //
-// Most angles take the double stage: binary64 operations in the caller's
-// mode, whose exact parts are exact by construction and whose rounding
-// test holds in every mode. Everything else, after the split of x into its
-// integer significand and exponent, is integer arithmetic on fixed-point
-// fractions of L 64-bit limbs (value = sum w[i] 2^(-64 (i + 1))), which no
-// rounding mode touches; there the one IEEE operation that rounds is the
-// last, a + q, whose exact value is never a breakpoint of any mode. Bounds
-// and why the rounding tests are safe: ERROR-ANALYSIS.md in this directory.
+// Most angles take the double path: binary64 operations in the caller's
+// mode, whose exact parts are exact by construction and whose rounding test
+// holds in every mode. Where it cannot decide, the exact path: integer
+// arithmetic on fixed-point fractions of kLimbs 64-bit limbs, which no
+// rounding mode touches, whose one IEEE operation that rounds is the last,
+// a + q, whose exact value is never a breakpoint of any mode. Tiny and small
+// arguments are handled apart. Bounds and why the rounding tests are safe:
+// ERROR-ANALYSIS.md in this directory.
 #include "sincos.h"
+#include "kernel.h"
+#include "stages.h"
 
 #include <cstring>
 
-#if defined(_MSC_VER) && !defined(__clang__) && defined(_M_X64)
-#  include <intrin.h>
-#endif
 #if defined(__SSE2__)
 #  include <emmintrin.h>
 #endif
 
-// The first stage's pieces are inlined into one frame: its cost is mostly
+// The double path's pieces are inlined into one frame: its cost is mostly
 // call and spill overhead otherwise.
 #if defined(__GNUC__) || defined(__clang__)
 #  define MIVOLANE_INLINE inline __attribute__((always_inline))
@@ -41,12 +40,6 @@
 namespace mivolane_internal {
 
 namespace {
-
-// A first-stage node: sin and cos at 128 bits (value 2^127: the top bit is
-// the units bit), pi/2 sin and pi/2 cos at 64 bits (value 2^63).
-struct FirstNode {
-    u64 sin[2], cos[2], sinPi, cosPi;
-};
 
 // Pairs of doubles for sin z and cos z, each lane one IEEE operation in the
 // caller's mode (SSE2, NEON, or two scalar operations): no fused operation,
@@ -84,11 +77,11 @@ inline V2 Flip(V2 a, U2 sign) {
 }
 #endif
 
-// A node of the double stage (a = pi/2), lanes sin z, cos z: s = (S, C) with
-// multiples of 2^-53 and rest (S, C) - s; a1 = (a C, -a S) and k2 = a^2/2
-// (S, C) as multiples of 2^-11 (12 bits, so that their products with 12-bit
-// values are exact), a2 and k2r the nearest doubles to the rest.
-struct QuickNode {
+// A node of the double path (a = pi/2 or 1), lanes sin z, cos z: s = (S, C)
+// with multiples of 2^-53 and rest (S, C) - s; a1 = (a C, -a S) and k2 =
+// a^2/2 (S, C) as multiples of 2^-11 (12 bits, so that their products with
+// 12-bit values are exact), a2 and k2r the nearest doubles to the rest.
+struct DoubleNode {
     V2 s, rest, a1, a2, k2, k2r;
 };
 
@@ -98,27 +91,6 @@ inline double FromBits(u64 b) {
     double d;
     std::memcpy(&d, &b, sizeof d);
     return d;
-}
-
-inline void Halves(u64 a, u64 b, u64 &hi, u64 &lo) {
-    const u64 a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
-    const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-    const u64 mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
-    lo = (mid << 32) | (p00 & 0xffffffffu);
-    hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
-}
-
-inline void Mul64(u64 a, u64 b, u64 &hi, u64 &lo) {
-#if defined(__SIZEOF_INT128__)
-    __extension__ typedef unsigned __int128 u128;
-    const u128 p = u128(a) * b;
-    hi = u64(p >> 64);
-    lo = u64(p);
-#elif defined(_MSC_VER) && !defined(__clang__) && defined(_M_X64)
-    lo = _umul128(a, b, &hi);
-#else
-    Halves(a, b, hi, lo);
-#endif
 }
 
 inline int Clz(u64 v) { // v != 0
@@ -134,233 +106,6 @@ inline int Clz(u64 v) { // v != 0
 #endif
 }
 
-template <int L> struct Fx { u64 w[L]; };
-
-template <int L> Fx<L> Load(const u64 *limbs) { // the first L limbs (truncation)
-    Fx<L> r;
-    for (int i = 0; i < L; ++i)
-        r.w[i] = limbs[i];
-    return r;
-}
-
-template <int L> Fx<L> Units(u64 n) { // n units of the last limb
-    Fx<L> r = {};
-    r.w[L - 1] = n;
-    return r;
-}
-
-// Sums and differences wrap modulo 1: operands and results stay in [0, 1).
-template <int L> Fx<L> Add(const Fx<L> &a, const Fx<L> &b) {
-    Fx<L> r;
-    u64 carry = 0;
-    for (int i = L - 1; i >= 0; --i) {
-        const u64 s = a.w[i] + carry;
-        const u64 t = s + b.w[i];
-        carry = u64(s < carry) + u64(t < s);
-        r.w[i] = t;
-    }
-    return r;
-}
-
-template <int L> Fx<L> Sub(const Fx<L> &a, const Fx<L> &b) {
-    Fx<L> r;
-    u64 borrow = 0;
-    for (int i = L - 1; i >= 0; --i) {
-        const u64 s = a.w[i] - b.w[i];
-        const u64 t = s - borrow;
-        borrow = u64(a.w[i] < b.w[i]) + u64(s < borrow);
-        r.w[i] = t;
-    }
-    return r;
-}
-
-template <int L> Fx<L> Neg(const Fx<L> &a) { return Sub(Fx<L>{}, a); }
-
-// A 192-bit column accumulator: adds without branches, then moves on to the
-// next column by shifting out its low word.
-struct Column {
-    u64 w0 = 0, w1 = 0, w2 = 0;
-    void Add(u64 v) {
-        w0 += v;
-        const u64 c = u64(w0 < v);
-        w1 += c;
-        w2 += u64(w1 < c);
-    }
-    u64 Shift() {
-        const u64 out = w0;
-        w0 = w1;
-        w1 = w2;
-        w2 = 0;
-        return out;
-    }
-};
-
-// a b truncated to L limbs. The partial products with i + j >= L are left
-// out (each under one unit) and the guard limb is dropped: the result is a
-// whole number of units at most L below the truncated exact product.
-template <int L> Fx<L> Mul(const Fx<L> &a, const Fx<L> &b) {
-    u64 hi[L][L], lo[L][L];
-    for (int i = 0; i < L; ++i)
-        for (int j = 0; i + j < L; ++j)
-            Mul64(a.w[i], b.w[j], hi[i][j], lo[i][j]);
-    Fx<L> out;
-    Column acc;
-    for (int k = L; k >= 0; --k) { // limb k: low halves of i + j = k - 1, high halves of i + j = k
-        for (int i = 0; i < k && i < L; ++i)
-            if (k - 1 - i < L)
-                acc.Add(lo[i][k - 1 - i]);
-        for (int i = 0; i <= k && k < L; ++i)
-            acc.Add(hi[i][k - i]);
-        const u64 limb = acc.Shift();
-        if (k < L)
-            out.w[k] = limb;
-    }
-    return out;
-}
-
-// The fast path's width written out, in registers: a1 b1 and the low halves
-// of a0 b1 and a1 b0 are left out, at most 2 units below the truncated product.
-template <> Fx<2> Mul<2>(const Fx<2> &a, const Fx<2> &b) {
-    u64 h00, l00, h01, l01, h10, l10;
-    Mul64(a.w[0], b.w[0], h00, l00);
-    Mul64(a.w[0], b.w[1], h01, l01);
-    Mul64(a.w[1], b.w[0], h10, l10);
-    (void)l01;
-    (void)l10;
-    u64 w1 = l00 + h01;
-    u64 carry = u64(w1 < h01);
-    w1 += h10;
-    carry += u64(w1 < h10);
-    Fx<2> out = {{h00 + carry, w1}};
-    return out;
-}
-
-template <> Fx<2> Add<2>(const Fx<2> &a, const Fx<2> &b) {
-    const u64 w1 = a.w[1] + b.w[1];
-    Fx<2> out = {{a.w[0] + b.w[0] + u64(w1 < b.w[1]), w1}};
-    return out;
-}
-
-template <> Fx<2> Sub<2>(const Fx<2> &a, const Fx<2> &b) {
-    Fx<2> out = {{a.w[0] - b.w[0] - u64(a.w[1] < b.w[1]), a.w[1] - b.w[1]}};
-    return out;
-}
-
-template <int L> struct Reduced {
-    Fx<L> sin, cos; // of |x| reduced to [0, pi/4]: magnitudes
-    bool sinNeg, cosNeg;
-};
-
-// |x| = m 2^e with m < 2^53 and |x| >= 2^-27. x 2/pi = 4 m F modulo 4,
-// with F the bits of 2/pi from index e - 1 on (a multiple of 4 dropped):
-// the top two bits of frac(m F) are the quadrant n, the rest the fraction g.
-template <int L> MIVOLANE_INLINE unsigned Fraction(u64 m, int e, Fx<L> &g) {
-    // F from bit e - 2 + 128 of the table (two zero limbs first): e >= -79.
-    const int a = e + 126, j = a >> 6, s = a & 63;
-    u64 p[L + 2];
-    u64 carry = 0;
-    for (int k = L; k >= 0; --k) {
-        const u64 window = (kTwoOverPi[j + k] << s) | ((kTwoOverPi[j + k + 1] >> 1) >> (63 - s));
-        u64 hi, lo;
-        Mul64(m, window, hi, lo);
-        p[k + 1] = lo + carry;
-        carry = hi + u64(p[k + 1] < lo);
-    }
-    for (int i = 0; i < L; ++i)
-        g.w[i] = (p[1 + i] << 2) | (p[2 + i] >> 62);
-    return unsigned(p[1] >> 62);
-}
-
-// x = sign (n pi/2 + f pi/2) with |f| pi/2 = z in [0, pi/4]: which of sin z,
-// cos z is each result, and its sign (sin z of the signed f flips with fNeg).
-struct Signs {
-    bool swap, sinNeg, cosNeg;
-};
-
-constexpr Signs Quadrant(unsigned n, bool fNeg, bool xNeg) {
-    return {(n & 1) != 0, (((n & 1) == 0 && fNeg) != (n >= 2)) != xNeg, ((n & 1) != 0 && fNeg) != (n == 1 || n == 2)};
-}
-
-// The same rule as bits for the first stage, indexed by the top three bits
-// b of x 2/pi's fraction before rounding (n0 = b >> 1, fNeg = b & 1, n =
-// n0 + fNeg), x positive: bit 0 the sign of the result sin z becomes, bit 1
-// that of cos z, bit 2 whether they swap. Computed at compile time.
-constexpr unsigned NearBits(unsigned b) {
-    const Signs q = Quadrant(((b >> 1) + (b & 1)) & 3, (b & 1) != 0, false);
-    return unsigned(q.swap ? q.cosNeg : q.sinNeg) | unsigned(q.swap ? q.sinNeg : q.cosNeg) << 1 | unsigned(q.swap) << 2;
-}
-constexpr unsigned char kNearBits[8] = {
-    NearBits(0), NearBits(1), NearBits(2), NearBits(3), NearBits(4), NearBits(5), NearBits(6), NearBits(7)};
-
-template <int L> Reduced<L> Reduce(u64 m, int e, bool xNeg) {
-    Fx<L> g;
-    unsigned n = Fraction<L>(m, e, g);
-    // x 2/pi = n + g; take the nearest integer, so that |f| <= 1/2.
-    bool fNeg = false;
-    if (g.w[0] >> 63) {
-        n = (n + 1) & 3;
-        g = Neg(g);
-        fNeg = true;
-    }
-    // z = |f| pi/2 = i pi/256 + d, with i the node nearest to 128 |f|.
-    const unsigned i = unsigned((g.w[0] + (u64(1) << 56)) >> 57);
-    g.w[0] -= u64(i) << 57;
-    bool dNeg = false;
-    if (g.w[0] >> 63) {
-        g = Neg(g);
-        dNeg = true;
-    }
-    // |d| = 2 |f - i/128| pi/4 < pi/512; doubling is exact (the top bits are 0).
-    for (int k = 0; k < L; ++k)
-        g.w[k] = (g.w[k] << 1) | (k + 1 < L ? g.w[k + 1] >> 63 : 0);
-    const Fx<L> d = Mul(g, Load<L>(kPiOver4));
-    const Fx<L> d2 = Mul(d, d);
-
-    // Series for |d| < 2^-7.3: the first term left out is below 2^-(64 L + 20).
-    const int lastSin = L == 2 ? 13 : 29;
-    Fx<L> t = Load<L>(kInvFactorial[lastSin]);
-    for (int k = lastSin - 2; k >= 3; k -= 2)
-        t = Sub(Load<L>(kInvFactorial[k]), Mul(d2, t));
-    const Fx<L> sinD = Sub(d, Mul(d, Mul(d2, t))); // sin |d|
-    t = Load<L>(kInvFactorial[lastSin + 1]);
-    for (int k = lastSin - 1; k >= 2; k -= 2)
-        t = Sub(Load<L>(kInvFactorial[k]), Mul(d2, t));
-    const Fx<L> versD = Mul(d2, t); // 1 - cos d
-
-    // sin z = S (1 - V) +- (1 - C') sin|d|,
-    // 1 - cos z = C' + V - C' V +- S sin|d|  (S, C' = sin, 1 - cos at the node).
-    const Fx<L> s = Load<L>(kSinNode[i]), vers = Load<L>(kVersineNode[i]);
-    const Fx<L> a1 = Sub(s, Mul(s, versD));
-    const Fx<L> b1 = Sub(sinD, Mul(vers, sinD));
-    const Fx<L> sinZ = dNeg ? Sub(a1, b1) : Add(a1, b1);
-    const Fx<L> k0 = Sub(Add(vers, versD), Mul(vers, versD));
-    const Fx<L> ss = Mul(s, sinD);
-    const Fx<L> cosZ = Neg(dNeg ? Sub(k0, ss) : Add(k0, ss));
-
-    const Signs q = Quadrant(n, fNeg, xNeg);
-    Reduced<L> r;
-    r.sin = q.swap ? cosZ : sinZ;
-    r.cos = q.swap ? sinZ : cosZ;
-    r.sinNeg = q.sinNeg;
-    r.cosNeg = q.cosNeg;
-    return r;
-}
-
-template <int L> int Leading(const Fx<L> &v) {
-    for (int k = 0; k < L; ++k)
-        if (v.w[k])
-            return 64 * k + Clz(v.w[k]);
-    return -1;
-}
-
-template <int L> u64 Top54(const Fx<L> &v, int p) {
-    const int k = p >> 6, r = p & 63;
-    u64 word = v.w[k] << r;
-    if (r && k + 1 < L)
-        word |= v.w[k + 1] >> (64 - r);
-    return word >> 10;
-}
-
 // The one rounding operation: t holds the leading bit 2^-(p+1) and the 53
 // bits after it; a = t/2 2^-(p+53), q = (1 or 3) 2^-(p+55).
 inline double Assemble(u64 t, int p, bool negative) {
@@ -372,25 +117,29 @@ inline double Assemble(u64 t, int p, bool negative) {
     return FromBits(a | sign) + FromBits(q | sign);
 }
 
-// The rounding test and the one rounding operation. v is within err units
-// (strictly) of the exact magnitude, which is never a breakpoint. If v - err
-// and v + err agree in their leading bit and the 53 bits after it, no
-// representable number and no midpoint lies strictly between them, so the
-// exact value rounds as a + q does: a the truncation to 53 bits, q a quarter
-// or three quarters of its ulp (below or above the midpoint).
-template <int L> bool Round(const Fx<L> &v, u64 err, bool negative, double &out) {
-    const Fx<L> lo = Sub(v, Units<L>(err)), hi = Add(v, Units<L>(err));
-    const int p = Leading(lo);
-    if (p < 0 || p != Leading(hi) || p + 54 > 64 * L - 16)
-        return false;
-    const u64 t = Top54(lo, p);
-    if (t != Top54(hi, p))
-        return false;
-    out = Assemble(t, p, negative);
-    return true;
+// ---- Tiny arguments, |x| < 2^-27 ----
+
+// x != 0: sin x lies strictly between x and the midpoint below |x| (x^3/6 <
+// |x| 2^-54), cos x strictly between 1 - 2^-54 and 1; each result is one
+// operation whose exact value lies in the same open interval.
+void Tiny(double x, u64 ax, double *s, double *c) {
+    *c = 1.0 - 0x1p-60;
+    if (ax <= (u64(1) << 52)) {
+        // |x| <= 2^-1022: |x| 2^-53 is at most half the spacing 2^-1074; at
+        // 2^-1022 exactly it is the midpoint, which every mode rounds as the
+        // exact sine (to nearest: the even neighbour 2^-1022).
+        *s = x * 0x1.fffffffffffffp-1;
+    } else {
+        // Scaled so that x 2^-60 stays exact; the product by 2^-200 is exact
+        // because the rounded difference is on x's own (normal) grid.
+        const double X = x * 0x1p200;
+        *s = (X - X * 0x1p-60) * 0x1p-200;
+    }
 }
 
-// 128-bit values for the first stage: hi 2^64 + lo, modulo 2^128.
+// ---- Small arguments, 2^-27 <= |x| < 2^-6 ----
+
+// 128-bit values: hi 2^64 + lo, modulo 2^128.
 struct W {
     u64 hi, lo;
 };
@@ -408,28 +157,20 @@ inline u64 High(u64 a, u64 b) { // a b 2^-64, truncated
     return hi;
 }
 
-inline W Plus(W a, W b) {
-    const u64 lo = a.lo + b.lo;
-    return {a.hi + b.hi + u64(lo < b.lo), lo};
-}
-
 inline W Minus(W a, W b) { return {a.hi - b.hi - u64(a.lo < b.lo), a.lo - b.lo}; }
 
 inline W Up(u64 v, int k) { return {v >> (64 - k), v << k}; } // v 2^k, 0 < k < 64
 
 inline W Down(W a, int k) { return {a.hi >> k, (a.lo >> k) | (a.hi << (64 - k))}; } // 0 < k < 64
 
-// Strict bound of |approximation - exact| in the first stage: 2^kFirstErrLog
-// units of 2^-127.
-const int kFirstErrLog = 58;
-
-// The rounding test of the first stage, on the scale 2^-127: v within the
-// bound of the exact value y, which is never a breakpoint. With the leading
-// bit 2^-p of v, t its 54 bits from there and tail the next 64 (truncated),
-// the interval (v - E, v + E) holds no multiple of 2^-(p+53) (representable
+// The small arguments' rounding test, v within 2^errLog units of 2^-127 of
+// the exact value y, which is never a breakpoint. With the leading bit 2^-p
+// of v, t its 54 bits from there and tail the next 64 (truncated), the
+// interval (v - E, v + E) holds no multiple of 2^-(p+53) (representable
 // numbers and midpoints) if E 2^(p+53) 2^64 <= tail and tail + 1 + that
-// <= 2^64; then y rounds as a + q does (see Round).
-MIVOLANE_INLINE bool RoundAt(W v, int p, bool negative, double &out, int errLog = kFirstErrLog, int scale = 0) {
+// <= 2^64; then y rounds as a + q does (see Round). scale: the value's
+// exponent beyond 2^-127.
+MIVOLANE_INLINE bool RoundAt(W v, int p, bool negative, double &out, int errLog, int scale) {
     const u64 hi = (v.hi << p) | (v.lo >> (64 - p)), lo = v.lo << p;
     const u64 tail = (hi << 54) | (lo >> 10), e = u64(1) << (p + errLog - 10);
     if (tail - e > ~(e << 1))
@@ -438,27 +179,14 @@ MIVOLANE_INLINE bool RoundAt(W v, int p, bool negative, double &out, int errLog 
     return true;
 }
 
-MIVOLANE_INLINE bool Round128(W v, bool negative, double &out) {
-    const int p = Clz(v.hi | 1);
-    if (unsigned(p - 1) > unsigned(62 - (kFirstErrLog - 10) - 1)) // v >= 1, or the bound spans the tail
-        return false;
-    return RoundAt(v, p, negative, out);
-}
+// Strict bounds of the small arguments' sine, 2^kSmallSinErrLog units of its
+// own 128-bit value, and cosine, 2^kSmallCosErrLog units of 2^-127.
+const int kSmallSinErrLog = 55;
+const int kSmallCosErrLog = 58;
 
-// cos z for z in [0, pi/4] lies in [1/2, 1): leading bit 2^-1 unless the
-// approximation has left that binade.
-MIVOLANE_INLINE bool RoundHalfToOne(W v, bool negative, double &out) {
-    return (v.hi >> 62) == 1 && RoundAt(v, 1, negative, out);
-}
-
-// Strict bound of the small arguments' sine: 2^kSmallErrLog units of its
-// own 128-bit value (below).
-const int kSmallErrLog = 55;
-
-// Small arguments, 2^-27 <= |x| < 2^-6, with no reduction: sin x = x (1 - t)
-// on x's own scale (so its precision is relative), cos x = 1 - v on 2^-127;
-// u = x^2 and its powers on their own scales (k noted). Returns false where
-// the rounding test cannot decide.
+// No reduction: sin x = x (1 - t) on x's own scale (so its precision is
+// relative), cos x = 1 - v on 2^-127; u = x^2 and its powers on their own
+// scales (k noted). Returns false where the rounding test cannot decide.
 MIVOLANE_INLINE bool Small(u64 m, int e, bool xNeg, double *s, double *c) {
     const u64 M = m << 10; // |x| = M 2^(e - 10), M in [2^62, 2^63)
     const u64 u = High(M, M) >> (-2 * e - 118); // x^2: 74
@@ -474,90 +202,41 @@ MIVOLANE_INLINE bool Small(u64 m, int e, bool xNeg, double *s, double *c) {
     // M 2^64 (1 - t): leading bit 2^126 or 2^125, worth 2^(e + 52) or 2^(e + 51).
     const W sinX = Minus({M, 0}, Down(Product(M, t), 12));
     const W cosX = Minus({u64(1) << 63, 0}, v);
-    const int p = Clz(sinX.hi);
     double rs, rc;
-    if (!RoundAt(sinX, p, xNeg, rs, kSmallErrLog, -e - 53) || !RoundHalfToOne(cosX, false, rc))
+    // cos x in (1/2, 1): leading bit 2^-1 unless the approximation has left that binade.
+    if (!RoundAt(sinX, Clz(sinX.hi), xNeg, rs, kSmallSinErrLog, -e - 53) || (cosX.hi >> 62) != 1 ||
+        !RoundAt(cosX, 1, false, rc, kSmallCosErrLog, 0))
         return false;
     *s = rs;
     *c = rc;
     return true;
 }
 
-// Strict bound of |h + t - y| in the double stage, widened by the rounding of
-// t -+ it (|t| < 2^-19, so at most 2^-71): see Quick.
-const double kQuickErr = 0x1p-69 + 0x1p-71;
+// ---- The double path, 2^-6 <= |x| < infinity ----
 
-// The double stage: z = j pi/1024 + a r with a = pi/2 and r = |f| - j/512
-// in [0, 2^-9) on 2^-73 (reduced arguments, scale 0), or z = |x| = j/256 +
-// a r with a = 1 and r in [0, 2^-8) on 2^-72 (|x| < pi/4, scale 1):
-//   sin z = S + a C r - a^2/2 S r^2 + C (sin d - d) + S (cos d - 1 + d^2/2),
-//   cos z = C - a S r - a^2/2 C r^2 - S (sin d - d) + C (cos d - 1 + d^2/2),
-// in lanes. r = r1 + r2 with r1 its top 12 bits, so that h, the node's
-// leading part plus products of 12-bit values, is exact; t, the rest, is
-// below 2^-19 and rounds in the caller's mode (ERROR-ANALYSIS.md). The
-// rounding test: the exact result y (never a breakpoint) lies strictly
-// within kQuickErr of h + t less the rounding of t -+ kQuickErr; rounding
-// h + . in any mode is monotonic, so if both ends round alike, y does too.
-// sign: the sign bits that sin z and cos z take.
-template <int kScale>
-MIVOLANE_INLINE bool Quick(const QuickNode &q, const double *series, u64 r, U2 sign, bool swap, double *s, double *c) {
-    // r (below 2^64) as doubles, exactly: its top 52 bits, or its top 12, or
-    // its low 52, each plus a power of two that is then taken away.
-    const double p1 = kScale ? 0x1p-8 : 0x1p-9, p2 = kScale ? 0x1p-20 : 0x1p-21;
-    const u64 top = r >> 12, unit = u64(1023 - 9 + kScale) << 52;
-    const double rds = FromBits(unit | top) - p1; // r within 2^(-61 + kScale) below
-    const double r1s = FromBits(unit | (top & ~((u64(1) << 40) - 1))) - p1;
-    const double r2s = FromBits((u64(1023 - 21 + kScale) << 52) | (r & ((u64(1) << 52) - 1))) - p2;
-    const V2 r1 = {r1s, r1s}, r2 = {r2s, r2s}, rd = {rds, rds};
-    const V2 u1 = r1 * r1, u = rd * rd, uu = u * u;
-    const V2 v = r2 * (r1 + rd); // r^2 - r1^2
-    const V2 k3 = {series[0], series[0]}, k4 = {series[1], series[1]}, k5 = {series[2], series[2]},
-             k6 = {series[3], series[3]}, k7 = {series[4], series[4]};
-    const V2 sd = (u * rd) * ((k5 * u - k3) - k7 * uu); // sin d - d
-    const V2 cm = uu * (k4 - k6 * u); // cos d - 1 + d^2/2
-    const V2 rot = {q.s[1], -q.s[0]}; // (C, -S)
-    const V2 h = (q.s + q.a1 * r1) - q.k2 * u1;
-    // The large terms (below 2^-20) summed once; the latest, C (sin d - d), last.
-    const V2 t = ((q.a1 * r2 + q.a2 * rd) + (((q.rest - q.k2 * v) - q.k2r * u) + q.s * cm)) + rot * sd;
-    const V2 sh = Flip(h, sign), st = Flip(t, sign), e = {kQuickErr, kQuickErr};
-    const V2 lo = sh + (st - e), hi = sh + (st + e);
-    if (!Equal(lo, hi))
-        return false;
-    *s = lo[swap ? 1 : 0];
-    *c = lo[swap ? 0 : 1];
-    return true;
-}
-
-// The first stage's reduction: |f| pi/2 = j pi/1024 + d with j the node
-// below (257 nodes, 0 <= d < pi/1024), r = |f| - j/512 on 2^-73 (within
-// 2^-72 below to 2^-73 above), and k = 8 xNeg + b, the index of the signs
-// (b: see NearBits).
-struct Near {
-    unsigned j, k;
-    u64 r;
+// x = sign (n pi/2 + f pi/2) with |f| pi/2 = z in [0, pi/4]: which of sin z,
+// cos z is each result, and its sign (sin z of the signed f flips with fNeg).
+struct Signs {
+    bool swap, sinNeg, cosNeg;
 };
 
-MIVOLANE_INLINE Near ReduceNear(u64 m, int e, bool xNeg) {
-    // Two limbs of F (see Fraction), read from the window of x's exponent:
-    // the quadrant n0 and the fraction g.
-    static_assert(sizeof kWindow / sizeof kWindow[0] == 0x7ff - (1023 - 6), "a window per exponent from 2^-6 on");
-    const u64 *t = kWindow[e + 1075 - (1023 - 6)];
-    const W p0 = Product(m, t[0]);
-    const W p1 = Product(m, t[1]);
-    const u64 w0 = p0.lo + p1.hi, w1 = p1.lo;
-    // x 2/pi = n + f with the nearest integer n: |f| = g or 1 - g, g the
-    // bits of w0 w1 from the third on; for 1 - g, the bits of g inverted
-    // (2^-128 less, inside the reduction's error).
-    const u64 mask = 0 - ((w0 >> 61) & 1);
-    Near v;
-    v.j = unsigned((w0 >> 53) ^ mask) & 0x1ff;
-    v.r = ((w0 << 11) | (w1 >> 53)) ^ mask; // |f| - j/512 on 2^-73
-    v.k = unsigned(xNeg) << 3 | unsigned(w0 >> 61);
-    return v;
+constexpr Signs Quadrant(unsigned n, bool fNeg, bool xNeg) {
+    return {(n & 1) != 0, (((n & 1) == 0 && fNeg) != (n >= 2)) != xNeg, ((n & 1) != 0 && fNeg) != (n == 1 || n == 2)};
 }
 
-// Per sign index k: the signs that sin z and cos z take, x's going to the
-// one that becomes sin x; computed at compile time from Quadrant.
+// The same rule as bits, indexed by the top three bits b of the turn (n0 =
+// b >> 1, fNeg = b & 1, n = n0 + fNeg), x positive: bit 0 the sign of the
+// result sin z becomes, bit 1 that of cos z, bit 2 whether they swap.
+// Computed at compile time.
+constexpr unsigned NearBits(unsigned b) {
+    const Signs q = Quadrant(((b >> 1) + (b & 1)) & 3, (b & 1) != 0, false);
+    return unsigned(q.swap ? q.cosNeg : q.sinNeg) | unsigned(q.swap ? q.sinNeg : q.cosNeg) << 1 | unsigned(q.swap) << 2;
+}
+constexpr unsigned char kNearBits[8] = {
+    NearBits(0), NearBits(1), NearBits(2), NearBits(3), NearBits(4), NearBits(5), NearBits(6), NearBits(7)};
+
+// Per sign index k = 8 xNeg + b: the signs that sin z and cos z take, x's
+// going to the one that becomes sin x; computed at compile time.
 struct alignas(16) SignPair {
     u64 v[2]; // the sign bit where negative
 };
@@ -579,113 +258,322 @@ struct SignTable {
 
 constexpr SignTable kSigns;
 
-// The double stage on a reduced argument; false where it cannot decide.
-MIVOLANE_INLINE bool Quick(const Near &n, double *s, double *c) {
+// Strict bound of |h + t - y| in the double path, widened by the rounding of
+// t -+ it (|t| < 2^-19, so at most 2^-71): see Double.
+const double kDoubleErr = 0x1p-69 + 0x1p-71;
+
+// z = j pi/1024 + a r with a = pi/2 and r = |f| - j/512 in [0, 2^-9) on
+// 2^-73 (reduced arguments, scale 0), or z = |x| = j/256 + a r with a = 1
+// and r in [0, 2^-8) on 2^-72 (|x| < pi/4, scale 1):
+//   sin z = S + a C r - a^2/2 S r^2 + C (sin d - d) + S (cos d - 1 + d^2/2),
+//   cos z = C - a S r - a^2/2 C r^2 - S (sin d - d) + C (cos d - 1 + d^2/2),
+// in lanes. r = r1 + r2 with r1 its top 12 bits, so that h, the node's
+// leading part plus products of 12-bit values, is exact; t, the rest, is
+// below 2^-19 and rounds in the caller's mode (ERROR-ANALYSIS.md). The
+// rounding test: the exact result y (never a breakpoint) lies strictly
+// within kDoubleErr of h + t less the rounding of t -+ kDoubleErr; rounding
+// h + . in any mode is monotonic, so if both ends round alike, y does too.
+// sign: the sign bits that sin z and cos z take.
+template <int kScale>
+MIVOLANE_INLINE bool
+Double(const DoubleNode &q, const double *series, u64 r, U2 sign, bool swap, double *s, double *c) {
+    // r (below 2^64) as doubles, exactly: its top 52 bits, or its top 12, or
+    // its low 52, each plus a power of two that is then taken away.
+    const double p1 = kScale ? 0x1p-8 : 0x1p-9, p2 = kScale ? 0x1p-20 : 0x1p-21;
+    const u64 top = r >> 12, unit = u64(1023 - 9 + kScale) << 52;
+    const double rds = FromBits(unit | top) - p1; // r within 2^(-61 + kScale) below
+    const double r1s = FromBits(unit | (top & ~((u64(1) << 40) - 1))) - p1;
+    const double r2s = FromBits((u64(1023 - 21 + kScale) << 52) | (r & ((u64(1) << 52) - 1))) - p2;
+    const V2 r1 = {r1s, r1s}, r2 = {r2s, r2s}, rd = {rds, rds};
+    const V2 u1 = r1 * r1, u = rd * rd, uu = u * u;
+    const V2 v = r2 * (r1 + rd); // r^2 - r1^2
+    const V2 k3 = {series[0], series[0]}, k4 = {series[1], series[1]}, k5 = {series[2], series[2]},
+             k6 = {series[3], series[3]}, k7 = {series[4], series[4]};
+    const V2 sd = (u * rd) * ((k5 * u - k3) - k7 * uu); // sin d - d
+    const V2 cm = uu * (k4 - k6 * u); // cos d - 1 + d^2/2
+    const V2 rot = {q.s[1], -q.s[0]}; // (C, -S)
+    const V2 h = (q.s + q.a1 * r1) - q.k2 * u1;
+    // The large terms (below 2^-20) summed once; the latest, C (sin d - d), last.
+    const V2 t = ((q.a1 * r2 + q.a2 * rd) + (((q.rest - q.k2 * v) - q.k2r * u) + q.s * cm)) + rot * sd;
+    const V2 sh = Flip(h, sign), st = Flip(t, sign), e = {kDoubleErr, kDoubleErr};
+    const V2 lo = sh + (st - e), hi = sh + (st + e);
+    if (!Equal(lo, hi))
+        return false;
+    *s = lo[swap ? 1 : 0];
+    *c = lo[swap ? 0 : 1];
+    return true;
+}
+
+// The turn of |x| = m 2^e, x 2/pi = 4 m F modulo 4 (F the bits of 2/pi from
+// index e - 1 on, a multiple of 4 dropped), from the two limbs of F that
+// the window of x's exponent holds: within 2^-75 below the exact turn.
+MIVOLANE_INLINE Turn ReduceDouble(u64 m, int e) {
+    static_assert(sizeof kWindow / sizeof kWindow[0] == 0x7ff - (1023 - 6), "a window per exponent from 2^-6 on");
+    const u64 *t = kWindow[e + 1075 - (1023 - 6)];
+    const W p0 = Product(m, t[0]);
+    const W p1 = Product(m, t[1]);
+    return {p0.lo + p1.hi, p1.lo};
+}
+
+// The reduced form: |f| pi/2 = j pi/1024 + d with j the node below (257
+// nodes, 0 <= d < pi/1024), r = |f| - j/512 on 2^-73 (within 2^-72 below
+// to 2^-73 above), and k = 8 xNeg + b, the index of the signs (b: see
+// NearBits).
+struct Near {
+    unsigned j, k;
+    u64 r;
+};
+
+MIVOLANE_INLINE Near Nearest(Turn t, bool xNeg) {
+    // 4 t = n + f with the nearest integer n: |f| = g or 1 - g, g the bits
+    // of t from the third on; for 1 - g, the bits of g inverted (2^-128
+    // less, inside the reduction's error).
+    const u64 mask = 0 - ((t.hi >> 61) & 1);
+    Near v;
+    v.j = unsigned((t.hi >> 53) ^ mask) & 0x1ff;
+    v.r = ((t.hi << 11) | (t.lo >> 53)) ^ mask; // |f| - j/512 on 2^-73
+    v.k = unsigned(xNeg) << 3 | unsigned(t.hi >> 61);
+    return v;
+}
+
+MIVOLANE_INLINE bool Double(const Near &n, double *s, double *c) {
     U2 sign;
     std::memcpy(&sign, kSigns.p[n.k].v, sizeof sign);
-    return Quick<0>(kQuickNode[n.j], kQuickSeries, n.r, sign, (kNearBits[n.k & 7] >> 2) != 0, s, c);
+    return Double<0>(kReducedNode[n.j], kReducedSeries, n.r, sign, (kNearBits[n.k & 7] >> 2) != 0, s, c);
 }
 
-// The first stage's integer evaluation, where the double stage cannot
-// decide: the series on 64-bit values each on its own scale (v 2^k: k
-// noted), sums on 128 bits. Returns false where it cannot decide. Its bound:
-// ERROR-ANALYSIS.md, proofs/first.g.
-bool Integer(const Near &n, double *s, double *c) {
-    const unsigned j = n.j;
-    const u64 r = n.r; // 73
-    const bool swap = (kNearBits[n.k & 7] >> 2) != 0;
-    const bool sinNeg = kSigns.p[n.k].v[0] != 0, cosNeg = kSigns.p[n.k].v[1] != 0;
-    // The series in r itself, d = a r with a = pi/2 (the coefficients carry
-    // the powers of a): one product fewer on the way to the results.
-    const u64 rr = High(r, r); // r^2: 82
-    const u64 r3 = High(r, rr); // r^3: 91
-    const u64 rr2 = High(rr, rr); // r^4: 100
-    // d - sin d = r^3 (a^3/6 - r^2 a^5/120), 1 - cos d = r^2 a^2/2 - r^4 (a^4/24 - r^2 a^6/720).
-    const u64 ps = kFirstSeries[0] - High(rr, kFirstSeries[1]); // 64
-    const u64 ds = High(r3, ps); // d - sin d: 91
-    const u64 pv = kFirstSeries[3] - High(rr, kFirstSeries[4]); // 65
-    const u64 vd = High(rr, kFirstSeries[2]) - (High(rr2, pv) >> 20); // 1 - cos d: 81
+// The bits of the double below pi/4: up to it, x needs no reduction.
+const u64 kBelowQuarterPi = 0x3fe921fb54442d18u;
 
-    // sin z = S + (pi/2 C) (|f| - j/512) - (S (1 - cos d) + C (d - sin d)),
-    // cos z = C - (pi/2 S) (|f| - j/512) - (C (1 - cos d) - S (d - sin d)),
-    // S, C at the node on 2^127; the small terms on 2^80.
-    const FirstNode &nd = kFirstNode[j];
-    const u64 sinSmall = High(nd.sin[0], vd) + (High(nd.cos[0], ds) >> 10);
-    const u64 cosSmall = High(nd.cos[0], vd) - (High(nd.sin[0], ds) >> 10);
-    const W sinZ = Plus(Minus({nd.sin[0], nd.sin[1]}, Up(sinSmall, 47)), Down(Product(nd.cosPi, r), 9));
-    const W cosZ = Minus(Minus({nd.cos[0], nd.cos[1]}, Up(cosSmall, 47)), Down(Product(nd.sinPi, r), 9));
+// The double path for 2^-6 <= |x| < infinity (x's bits b, exponent field
+// ef); false where its rounding test hands over.
+MIVOLANE_INLINE bool Double(u64 b, int ef, double *s, double *c) {
+    const u64 m = (b & ((u64(1) << 52) - 1)) | (u64(1) << 52);
+    const int e = ef - 1075;
+    if ((b & ~(u64(1) << 63)) <= kBelowQuarterPi) {
+        // |x| = j/256 + r exactly, r on 2^-72: no reduction.
+        const U2 sign = {b & (u64(1) << 63), 0};
+        return Double<1>(kDirectNode[m >> (-e - 8)], kDirectSeries, m << (e + 72), sign, false, s, c);
+    }
+    return Double(Nearest(ReduceDouble(m, e), (b >> 63) != 0), s, c);
+}
 
-    double sz, cz;
-    if (!Round128(sinZ, sinNeg, sz) || !RoundHalfToOne(cosZ, cosNeg, cz))
+// ---- The exact path: fixed point on kLimbs limbs ----
+
+Fixed Load(const u64 *limbs) { // the first kLimbs limbs (truncation)
+    Fixed r;
+    for (int i = 0; i < kLimbs; ++i)
+        r.w[i] = limbs[i];
+    return r;
+}
+
+Fixed Units(u64 n) { // n units of the last limb
+    Fixed r = {};
+    r.w[kLimbs - 1] = n;
+    return r;
+}
+
+// Sums and differences wrap modulo 1: operands and results stay in [0, 1).
+Fixed Add(const Fixed &a, const Fixed &b) {
+    Fixed r;
+    u64 carry = 0;
+    for (int i = kLimbs - 1; i >= 0; --i) {
+        const u64 s = a.w[i] + carry;
+        const u64 t = s + b.w[i];
+        carry = u64(s < carry) + u64(t < s);
+        r.w[i] = t;
+    }
+    return r;
+}
+
+Fixed Sub(const Fixed &a, const Fixed &b) {
+    Fixed r;
+    u64 borrow = 0;
+    for (int i = kLimbs - 1; i >= 0; --i) {
+        const u64 s = a.w[i] - b.w[i];
+        const u64 t = s - borrow;
+        borrow = u64(a.w[i] < b.w[i]) + u64(s < borrow);
+        r.w[i] = t;
+    }
+    return r;
+}
+
+Fixed Neg(const Fixed &a) { return Sub(Fixed{}, a); }
+
+// A 192-bit column accumulator: adds without branches, then moves on to the
+// next column by shifting out its low word.
+struct Column {
+    u64 w0 = 0, w1 = 0, w2 = 0;
+    void Add(u64 v) {
+        w0 += v;
+        const u64 c = u64(w0 < v);
+        w1 += c;
+        w2 += u64(w1 < c);
+    }
+    u64 Shift() {
+        const u64 out = w0;
+        w0 = w1;
+        w1 = w2;
+        w2 = 0;
+        return out;
+    }
+};
+
+// a b truncated to kLimbs limbs. The partial products with i + j >= kLimbs
+// are left out (each under one unit) and the guard limb is dropped: the
+// result is a whole number of units at most kLimbs below the truncated
+// exact product.
+Fixed Mul(const Fixed &a, const Fixed &b) {
+    const int L = kLimbs;
+    u64 hi[L][L], lo[L][L];
+    for (int i = 0; i < L; ++i)
+        for (int j = 0; i + j < L; ++j)
+            Mul64(a.w[i], b.w[j], hi[i][j], lo[i][j]);
+    Fixed out;
+    Column acc;
+    for (int k = L; k >= 0; --k) { // limb k: low halves of i + j = k - 1, high halves of i + j = k
+        for (int i = 0; i < k && i < L; ++i)
+            if (k - 1 - i < L)
+                acc.Add(lo[i][k - 1 - i]);
+        for (int i = 0; i <= k && k < L; ++i)
+            acc.Add(hi[i][k - i]);
+        const u64 limb = acc.Shift();
+        if (k < L)
+            out.w[k] = limb;
+    }
+    return out;
+}
+
+// |x| = m 2^e with m < 2^53 and |x| >= 2^-27. x 2/pi = 4 m F modulo 4,
+// with F the bits of 2/pi from index e - 1 on (a multiple of 4 dropped):
+// the top two bits of frac(m F) are the quadrant n, the rest the fraction g.
+unsigned ReduceExact(u64 m, int e, Fixed &g) {
+    // F from bit e - 2 + 128 of the table (two zero limbs first): e >= -79.
+    const int a = e + 126, j = a >> 6, s = a & 63;
+    u64 p[kLimbs + 2];
+    u64 carry = 0;
+    for (int k = kLimbs; k >= 0; --k) {
+        const u64 window = (kTwoOverPi[j + k] << s) | ((kTwoOverPi[j + k + 1] >> 1) >> (63 - s));
+        u64 hi, lo;
+        Mul64(m, window, hi, lo);
+        p[k + 1] = lo + carry;
+        carry = hi + u64(p[k + 1] < lo);
+    }
+    for (int i = 0; i < kLimbs; ++i)
+        g.w[i] = (p[1 + i] << 2) | (p[2 + i] >> 62);
+    return unsigned(p[1] >> 62);
+}
+
+int Leading(const Fixed &v) {
+    for (int k = 0; k < kLimbs; ++k)
+        if (v.w[k])
+            return 64 * k + Clz(v.w[k]);
+    return -1;
+}
+
+u64 Top54(const Fixed &v, int p) {
+    const int k = p >> 6, r = p & 63;
+    u64 word = v.w[k] << r;
+    if (r && k + 1 < kLimbs)
+        word |= v.w[k + 1] >> (64 - r);
+    return word >> 10;
+}
+
+// The exact path's rounding test and the one rounding operation. v is
+// within err units (strictly) of the exact magnitude, which is never a
+// breakpoint. If v - err and v + err agree in their leading bit and the 53
+// bits after it, no representable number and no midpoint lies strictly
+// between them, so the exact value rounds as a + q does: a the truncation
+// to 53 bits, q a quarter or three quarters of its ulp (below or above the
+// midpoint).
+bool Round(const Fixed &v, u64 err, bool negative, double &out) {
+    const Fixed lo = Sub(v, Units(err)), hi = Add(v, Units(err));
+    const int p = Leading(lo);
+    if (p < 0 || p != Leading(hi) || p + 54 > 64 * kLimbs - 16)
         return false;
-    *s = swap ? cz : sz;
-    *c = swap ? sz : cz;
+    const u64 t = Top54(lo, p);
+    if (t != Top54(hi, p))
+        return false;
+    out = Assemble(t, p, negative);
     return true;
 }
 
-// Strict bounds of |approximation - exact| in units of 2^(-64 L).
-const u64 kFastErr = 256;
-const u64 kAccurateErr = 1024;
+// Strict bound of |approximation - exact| in units of 2^(-64 kLimbs), and
+// the last odd power of the sine's series (the versine's goes one further).
+const u64 kExactErr = 1024;
+const int kExactLastSin = 29;
 
-// |x| < 2^-27, x != 0: sin x lies strictly between x and the midpoint below
-// |x| (x^3/6 < |x| 2^-54), cos x strictly between 1 - 2^-54 and 1; each
-// result is one operation whose exact value lies in the same open interval.
-void Tiny(double x, u64 ax, double *s, double *c) {
-    *c = 1.0 - 0x1p-60;
-    if (ax <= (u64(1) << 52)) {
-        // |x| <= 2^-1022: |x| 2^-53 is at most half the spacing 2^-1074; at
-        // 2^-1022 exactly it is the midpoint, which every mode rounds as the
-        // exact sine (to nearest: the even neighbour 2^-1022).
-        *s = x * 0x1.fffffffffffffp-1;
-    } else {
-        // Scaled so that x 2^-60 stays exact; the product by 2^-200 is exact
-        // because the rounded difference is on x's own (normal) grid.
-        const double X = x * 0x1p200;
-        *s = (X - X * 0x1p-60) * 0x1p-200;
-    }
+// Rounds the magnitude v: the interval never holds a breakpoint (2^-180
+// margin); should that fail, the truncation of the approximation stands.
+double RoundExact(const Fixed &v, bool negative) {
+    double out = 0;
+    if (!Round(v, kExactErr, negative, out))
+        Round(v, 0, negative, out);
+    return out;
 }
 
-enum Path { kFull, kQuickOnly, kFirstOnly, kFastOnly, kAccurateOnly };
+} // namespace
 
-// The 128-bit fast path, then the accurate path: kept out of line, so that
-// the first stage's callers do not pay for their frames.
-MIVOLANE_NOINLINE bool Wide(u64 m, int e, bool xNeg, double *s, double *c, Path path) {
-    if (path != kAccurateOnly) {
-        const Reduced<2> r = Reduce<2>(m, e, xNeg);
-        double rs, rc;
-        if (Round(r.sin, kFastErr, r.sinNeg, rs) && Round(r.cos, kFastErr, r.cosNeg, rc)) {
-            *s = rs;
-            *c = rc;
-            return true;
-        }
-        if (path == kFastOnly)
-            return false;
+void EvaluateExact(unsigned n, const Fixed &fraction, bool negative, double *s, double *c) {
+    // (n + g) pi/2 with the nearest integer, so that |f| <= 1/2.
+    Fixed g = fraction;
+    bool fNeg = false;
+    if (g.w[0] >> 63) {
+        n = (n + 1) & 3;
+        g = Neg(g);
+        fNeg = true;
     }
-    const Reduced<5> r = Reduce<5>(m, e, xNeg);
-    double rs = 0, rc = 0;
-    // The accurate path's interval never holds a breakpoint (2^-180 margin);
-    // should that fail, the truncation of the approximation stands.
-    if (!Round(r.sin, kAccurateErr, r.sinNeg, rs))
-        Round(r.sin, 0, r.sinNeg, rs);
-    if (!Round(r.cos, kAccurateErr, r.cosNeg, rc))
-        Round(r.cos, 0, r.cosNeg, rc);
-    *s = rs;
-    *c = rc;
-    return true;
+    // z = |f| pi/2 = i pi/256 + d, with i the node nearest to 128 |f|.
+    const unsigned i = unsigned((g.w[0] + (u64(1) << 56)) >> 57);
+    g.w[0] -= u64(i) << 57;
+    bool dNeg = false;
+    if (g.w[0] >> 63) {
+        g = Neg(g);
+        dNeg = true;
+    }
+    // |d| = 2 |f - i/128| pi/4 < pi/512; doubling is exact (the top bits are 0).
+    for (int k = 0; k < kLimbs; ++k)
+        g.w[k] = (g.w[k] << 1) | (k + 1 < kLimbs ? g.w[k + 1] >> 63 : 0);
+    const Fixed d = Mul(g, Load(kPiOver4));
+    const Fixed d2 = Mul(d, d);
+
+    // Series for |d| < 2^-7.3: the first term left out is below 2^-(64 kLimbs + 20).
+    Fixed t = Load(kInvFactorial[kExactLastSin]);
+    for (int k = kExactLastSin - 2; k >= 3; k -= 2)
+        t = Sub(Load(kInvFactorial[k]), Mul(d2, t));
+    const Fixed sinD = Sub(d, Mul(d, Mul(d2, t))); // sin |d|
+    t = Load(kInvFactorial[kExactLastSin + 1]);
+    for (int k = kExactLastSin - 1; k >= 2; k -= 2)
+        t = Sub(Load(kInvFactorial[k]), Mul(d2, t));
+    const Fixed versD = Mul(d2, t); // 1 - cos d
+
+    // sin z = S (1 - V) +- (1 - C') sin|d|,
+    // 1 - cos z = C' + V - C' V +- S sin|d|  (S, C' = sin, 1 - cos at the node).
+    const Fixed sn = Load(kSinNode[i]), vers = Load(kVersineNode[i]);
+    const Fixed a1 = Sub(sn, Mul(sn, versD));
+    const Fixed b1 = Sub(sinD, Mul(vers, sinD));
+    const Fixed sinZ = dNeg ? Sub(a1, b1) : Add(a1, b1);
+    const Fixed k0 = Sub(Add(vers, versD), Mul(vers, versD));
+    const Fixed ss = Mul(sn, sinD);
+    const Fixed cosZ = Neg(dNeg ? Sub(k0, ss) : Add(k0, ss));
+
+    const Signs q = Quadrant(n, fNeg, negative);
+    *s = RoundExact(q.swap ? cosZ : sinZ, q.sinNeg);
+    *c = RoundExact(q.swap ? sinZ : cosZ, q.cosNeg);
 }
 
-// Everything the double stage leaves: NaN, infinities, zeros, tiny and
-// small arguments (|x| < 2^-6), the first stage's integer evaluation, then
-// the wide paths. Out of line: the common path keeps its registers.
-MIVOLANE_NOINLINE bool Slow(double x, double *s, double *c, Path path) {
+bool EvaluateDouble(Turn t, bool negative, double *s, double *c) { return Double(Nearest(t, negative), s, c); }
+
+namespace {
+
+// Everything the double path leaves but the exact path: NaN, infinities,
+// zeros, tiny and small arguments; false where the small arguments' test
+// hands over. Out of line: the common path keeps its registers.
+MIVOLANE_NOINLINE bool Apart(double x, double *s, double *c) {
     u64 b;
     std::memcpy(&b, &x, sizeof b);
     const u64 ax = b & ~(u64(1) << 63);
     const int ef = int(ax >> 52);
-    const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
-    const int e = ef - 1075;
-    const bool xNeg = (b >> 63) != 0;
-    const bool early = path == kFull || path == kFirstOnly || path == kQuickOnly;
     if (ef == 0x7ff) { // NaN or infinity: NaN
         *s = *c = x - x;
         return true;
@@ -699,51 +587,39 @@ MIVOLANE_NOINLINE bool Slow(double x, double *s, double *c, Path path) {
         Tiny(x, ax, s, c);
         return true;
     }
-    if (ef < 1023 - 6) {
-        if (early && Small(m, e, xNeg, s, c))
-            return true;
-    } else if ((path == kFull || path == kFirstOnly) && Integer(ReduceNear(m, e, xNeg), s, c)) {
-        return true;
-    }
-    if (path == kFirstOnly || path == kQuickOnly)
-        return false;
-    return Wide(m, e, xNeg, s, c, path);
+    const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
+    return ef < 1023 - 6 && Small(m, ef - 1075, (b >> 63) != 0, s, c);
 }
 
-// The bits of the double below pi/4: up to it, x needs no reduction.
-const u64 kBelowQuarterPi = 0x3fe921fb54442d18u;
-
-MIVOLANE_INLINE bool SinCos(double x, double *s, double *c, Path path) {
+// The exact path for finite |x| >= 2^-27.
+MIVOLANE_NOINLINE void Exact(double x, double *s, double *c) {
     u64 b;
     std::memcpy(&b, &x, sizeof b);
     const int ef = int((b >> 52) & 0x7ff);
-    // 2^-6 <= |x| < infinity: the double stage decides most of these.
-    if ((path == kFull || path == kQuickOnly) && unsigned(ef - (1023 - 6)) < unsigned(0x7ff - (1023 - 6))) {
-        const u64 m = (b & ((u64(1) << 52) - 1)) | (u64(1) << 52);
-        const int e = ef - 1075;
-        if ((b & ~(u64(1) << 63)) <= kBelowQuarterPi) {
-            // |x| = j/256 + r exactly, r on 2^-72: no reduction.
-            const U2 sign = {b & (u64(1) << 63), 0};
-            if (Quick<1>(kDirectNode[m >> (-e - 8)], kDirectSeries, m << (e + 72), sign, false, s, c))
-                return true;
-        } else if (Quick(ReduceNear(m, e, (b >> 63) != 0), s, c)) {
-            return true;
-        }
-        if (path == kQuickOnly)
-            return false;
-    }
-    return Slow(x, s, c, path);
+    const u64 m = (b & ((u64(1) << 52) - 1)) | (u64(1) << 52);
+    Fixed g;
+    const unsigned n = ReduceExact(m, ef - 1075, g);
+    EvaluateExact(n, g, (b >> 63) != 0, s, c);
+}
+
+// Every path but the exact one; false where a rounding test hands over to it.
+MIVOLANE_INLINE bool BeforeExact(double x, double *s, double *c) {
+    u64 b;
+    std::memcpy(&b, &x, sizeof b);
+    const int ef = int((b >> 52) & 0x7ff);
+    if (unsigned(ef - (1023 - 6)) < unsigned(0x7ff - (1023 - 6)))
+        return Double(b, ef, s, c);
+    return Apart(x, s, c);
 }
 
 } // namespace
 
-void sincos(double x, double *s, double *c) { SinCos(x, s, c, kFull); }
-bool sincos_quick(double x, double *s, double *c) { return SinCos(x, s, c, kQuickOnly); }
-bool sincos_first(double x, double *s, double *c) { return SinCos(x, s, c, kFirstOnly); }
-bool sincos_fast(double x, double *s, double *c) { return SinCos(x, s, c, kFastOnly); }
-void sincos_accurate(double x, double *s, double *c) { SinCos(x, s, c, kAccurateOnly); }
+void sincos(double x, double *s, double *c) {
+    if (!BeforeExact(x, s, c))
+        Exact(x, s, c);
+}
 
-void mul64(u64 a, u64 b, u64 *hi, u64 *lo) { Mul64(a, b, *hi, *lo); }
-void mul64_halves(u64 a, u64 b, u64 *hi, u64 *lo) { Halves(a, b, *hi, *lo); }
+bool sincos_before_exact(double x, double *s, double *c) { return BeforeExact(x, s, c); }
+void sincos_exact(double x, double *s, double *c) { Exact(x, s, c); }
 
 } // namespace mivolane_internal

@@ -1,9 +1,11 @@
 // The C interface against the members it wraps, and every batch kernel
 // against TransformPoint, bit for bit.
+#include <mivolane/RotateDeg.h>
 #include <mivolane/TransMatrix3.h>
 #include <mivolane/mivolane.h>
 
 #include <cfenv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -168,11 +170,11 @@ std::string Results(const Outcome &o) {
 
 template <class Matrix> Outcome Result(const mvmembers::Call<Matrix> &call) {
     Outcome o = {};
-    std::memcpy(o.m, call.t->m, sizeof o.m);
-    o.r[0] = B(call.d);
-    o.r[1] = B(call.x);
-    o.r[2] = B(call.y);
-    o.truth = call.truth;
+    std::memcpy(o.m, call.receiver->m, sizeof o.m);
+    o.r[0] = B(call.determinant);
+    o.r[1] = B(call.mappedX);
+    o.r[2] = B(call.mappedY);
+    o.truth = call.predicate;
     return o;
 }
 
@@ -181,7 +183,7 @@ Outcome ViaMember(const mvdiff::Case &c) {
     Inputs<CTransMatrix3> in(c);
     std::memcpy(store, static_cast<const void *>(&in.t), sizeof store);
     mvmembers::Call<CTransMatrix3> call = in.Call();
-    call.t = reinterpret_cast<CTransMatrix3 *>(store);
+    call.receiver = reinterpret_cast<CTransMatrix3 *>(store);
     std::fesetround(kModes[c.mode]);
     call.Run(mvmembers::Member(c.member), [&store](const auto &...v) { new (store) CTransMatrix3(v...); });
     std::fesetround(FE_TONEAREST);
@@ -214,6 +216,116 @@ TEST(CFunctions, GiveTheBitsOfTheirMembers) {
                               << d << "  C:      " << Entries(got.m) << Results(got)
                               << "\n  member: " << Entries(want.m) << Results(want);
             }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The rotation in degrees, which has no member of its own: the model holds it
+// to MPFR (differential-rotate-deg); here, the exact angles and its
+// composition, in every mode.
+
+// The angles whose sine or cosine is rational, hence exact: d, sin, cos; NaN
+// marks the irrational one, which the differential test checks.
+struct ExactDegrees {
+    double d, s, c;
+};
+const ExactDegrees kExactDegrees[] = {
+    {0.0, 0.0, 1.0},
+    {-0.0, -0.0, 1.0},
+    {90, 1, 0},
+    {-90, -1, 0},
+    {180, 0.0, -1},
+    {-180, -0.0, -1},
+    {270, -1, 0},
+    {-270, 1, 0},
+    {360, 0.0, 1},
+    {-360, -0.0, 1},
+    {450, 1, 0},
+    {-720, -0.0, 1},
+    {30, 0.5, NAN},
+    {150, 0.5, NAN},
+    {210, -0.5, NAN},
+    {330, -0.5, NAN},
+    {-30, -0.5, NAN},
+    {60, NAN, 0.5},
+    {120, NAN, -0.5},
+    {240, NAN, -0.5},
+    {300, NAN, 0.5},
+    {-60, NAN, 0.5},
+    {390, 0.5, NAN},
+    {0x1p40 * 360 + 90, 1, 0},
+    {0x1p60 * 45, 0.0, 1}, // 2^57 turns
+    {-0x1p60 * 45, -0.0, 1},
+    {0x1p1000 * 45, 0.0, 1}, // 2^997 turns
+    {180 * (0x1p47 - 1), 0.0, -1}, // an odd number of half turns, near the largest
+    {-180 * (0x1p47 - 1), -0.0, -1},
+};
+
+// The entries Rotate's step gives the identity from s and c, in the current mode.
+void RotatedIdentity(double s, double c, double out[9]) {
+    volatile double vs = s, vc = c, one = 1.0, zero = 0.0;
+    out[0] = vc * one - vs * zero;
+    out[1] = vc * zero - vs * one;
+    out[2] = vc * zero - vs * zero;
+    out[3] = vc * zero + vs * one;
+    out[4] = vc * one + vs * zero;
+    out[5] = vc * zero + vs * zero;
+    out[6] = 0.0;
+    out[7] = 0.0;
+    out[8] = 1.0;
+}
+
+TEST(RotateDeg, ExactAnglesGiveExactEntries) {
+    for (const ExactDegrees &e : kExactDegrees)
+        for (int mode = 0; mode < 4; ++mode) {
+            mivolane_matrix t;
+            mivolane_identity(&t);
+            std::fesetround(kModes[mode]);
+            mivolane_rotate_deg(&t, e.d);
+            // An irrational one is the library's, read back (c 1 - s 0 = c and
+            // c 0 + s 1 = s when nonzero); the exact ones are the table's.
+            const double s = std::isnan(e.s) ? t.m[1][0] : e.s, c = std::isnan(e.c) ? t.m[0][0] : e.c;
+            double want[9];
+            RotatedIdentity(s, c, want);
+            std::fesetround(FE_TONEAREST);
+            const std::string where = std::to_string(e.d) + " degrees, " + kModeNames[mode];
+            for (int k = 0; k < 9; ++k)
+                EXPECT_EQ(Hex(B(want[k])), Hex(B(t.m[k / 3][k % 3]))) << where << ": entry " << k;
+        }
+}
+
+TEST(RotateDeg, NaNAndInfinitiesGiveNaN) {
+    for (double d : {double(NAN), -double(NAN), double(INFINITY), -double(INFINITY)}) {
+        mivolane_matrix t;
+        mivolane_identity(&t);
+        mivolane_rotate_deg(&t, d);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_TRUE(t.m[k / 3][k % 3] != t.m[k / 3][k % 3]) << d << ": entry " << k;
+        EXPECT_EQ(0, std::memcmp(t.m[2], mvcases::kIdentityMatrix.e + 6, sizeof t.m[2])) << d << ": row 2";
+    }
+}
+
+// Where the two angles have the same sine and cosine (0 and 0 radians,
+// both signs), the degree rotation gives Rotate's bits on any matrix: the
+// same step, in the same order. The C++ header reaches the same function.
+TEST(RotateDeg, ComposesAsRotate) {
+    for (std::uint64_t i = 0; i < 2000; ++i) {
+        const mvdiff::Case c = mvdiff::Generate(21, mvdiff::kRotate, i);
+        const double angle = (i & 1) ? -0.0 : 0.0;
+        CTransMatrix3 radians, degrees, viaHeader;
+        std::memcpy(static_cast<void *>(&radians), c.a, sizeof radians);
+        degrees = radians;
+        viaHeader = radians;
+        std::fesetround(kModes[c.mode]);
+        radians.Rotate(angle);
+        mivolane_rotate_deg(reinterpret_cast<mivolane_matrix *>(&degrees), angle);
+        mivolane::RotateDeg(viaHeader, angle);
+        std::fesetround(FE_TONEAREST);
+        for (int k = 0; k < 9; ++k) {
+            const Bits want = mvbits::BitsAt(&radians.m[k / 3][k % 3]);
+            ASSERT_TRUE(Same(mvbits::BitsAt(&degrees.m[k / 3][k % 3]), want)) << "case " << i << ", entry " << k;
+            ASSERT_TRUE(Same(mvbits::BitsAt(&viaHeader.m[k / 3][k % 3]), want)) << "case " << i << ", entry " << k;
         }
     }
 }
@@ -351,6 +463,15 @@ TEST(Kernels, EveryHardMatrix) {
                         return;
 }
 
+// n = 0 reads no pointer, not even the matrix's: null everywhere must not
+// fault (the vector kernels once read the matrix first).
+TEST(Kernels, NoPointsTouchNothing) {
+    for (const mivolane_c::Kernel *k : RunnableKernels()) {
+        k->interleaved(nullptr, nullptr, nullptr, 0);
+        k->planar(nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+}
+
 // Past the streaming threshold (8 MiB of output): output aligned to 32, to
 // 16 and to 8 bytes, and planar outputs aligned differently. A projective
 // matrix and the identity (the affine path).
@@ -388,6 +509,8 @@ TEST(Load, ChosenKernel) {
             want = forced;
         }
     ASSERT_STREQ(want.c_str(), mivolane_kernel());
+    mivolane_map_points(nullptr, nullptr, nullptr, 0);
+    mivolane_map_points_xy(nullptr, nullptr, nullptr, nullptr, nullptr, 0);
     // And the library's entry points give TransformPoint's bits through it.
     const std::vector<Batch> batches = Batches(1000);
     for (size_t bi = 0; bi < batches.size(); bi += 5) {

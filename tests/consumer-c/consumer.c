@@ -38,6 +38,13 @@ int main(void) {
     expect("batch x2", xy[4], 7);
     expect("batch y2", xy[5], 7);
 
+    /* A quarter turn in degrees (MivolaneC 1.1): exactly 0 and +-1. */
+    mivolane_identity(&t);
+    mivolane_rotate_deg(&t, 90);
+    mivolane_transform_point(&t, 1, 0, &x, &y);
+    expect("rotate_deg x", x, 0);
+    expect("rotate_deg y", y, 1);
+
     printf("consumer-c: MivolaneC kernel %s, %s\n", mivolane_kernel(), failures ? "FAILED" : "ok");
     return failures ? 1 : 0;
 }

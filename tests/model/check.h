@@ -16,7 +16,7 @@ using mvbits::Bits;
 
 using mvmembers::kMemberCount;
 using mvmembers::Member;
-#define MIVOLANE_MEMBER_NAME(name, readsA, readsB, args, keptRows) using mvmembers::k##name;
+#define MIVOLANE_MEMBER_NAME(name, ...) using mvmembers::k##name;
 MIVOLANE_MEMBERS(MIVOLANE_MEMBER_NAME)
 #undef MIVOLANE_MEMBER_NAME
 

@@ -43,7 +43,7 @@ bool IsSample(const Matrix &a);
 
 } // namespace mvmodel
 
-// Each member of the member table (tests/support/members.h) as the model
+// Each member of the member table (support/members.h) as the model
 // computes it, X(Name, call), a statement over:
 //   m       Matrix, the receiver, changed in place by the editing members
 //   b       Matrix, Mult's argument          s  const Real *, the scalar arguments

@@ -19,7 +19,8 @@ namespace mvdiff {
 namespace {
 
 const MemberInfo kMembers[kMemberCount] = {
-#define MIVOLANE_MEMBER_INFO(name, readsA, readsB, args, keptRows) {#name, readsA, readsB, args, keptRows},
+#define MIVOLANE_MEMBER_INFO(name, kind, readsReceiver, readsOther, scalarArgs, keptRows, ...)                         \
+  {#name, readsReceiver, readsOther, scalarArgs, keptRows},
     MIVOLANE_MEMBERS(MIVOLANE_MEMBER_INFO)
 #undef MIVOLANE_MEMBER_INFO
 };
@@ -107,7 +108,7 @@ Outcome RunLibrary(const Case &c, std::string &problems) {
                       after.fpcr);
         problems += buf;
     }
-    if (!call.ok)
+    if (!call.returnedReceiver)
         problems += "  operator= did not return a reference to its receiver\n";
     if (self)
         source.Read(out.m);
@@ -121,12 +122,12 @@ Outcome RunLibrary(const Case &c, std::string &problems) {
     }
     if (c.member == kArrayConstructor && std::memcmp(rows, c.a, sizeof rows) != 0)
         problems += "  the array constructor changed its rows\n";
-    out.truth = call.truth;
+    out.truth = call.predicate;
     if (c.member == kDeterminant)
-        out.scalar[0] = B(call.d);
+        out.scalar[0] = B(call.determinant);
     if (c.member == kTransformPoint) {
-        out.scalar[0] = B(call.x);
-        out.scalar[1] = B(call.y);
+        out.scalar[0] = B(call.mappedX);
+        out.scalar[1] = B(call.mappedY);
     }
     return out;
 }

@@ -12,7 +12,7 @@
 namespace {
 
 const char *const kMemberNames[compare::kMemberCount] = {
-#define MIVOLANE_MEMBER_NAME(name, readsA, readsB, args, keptRows) #name,
+#define MIVOLANE_MEMBER_NAME(name, ...) #name,
     MIVOLANE_MEMBERS(MIVOLANE_MEMBER_NAME)
 #undef MIVOLANE_MEMBER_NAME
 };

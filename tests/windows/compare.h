@@ -38,10 +38,10 @@ static_assert(sizeof(Record) == 8 + 38 * 8, "the file layout");
 // where the member returns nothing.
 template <class Matrix> void Store(Record &r, const Matrix &t, const mvmembers::Call<Matrix> &call) {
     __builtin_memcpy(r.out, t.m, sizeof t.m);
-    r.out[9] = r.member == mvmembers::kTransformPoint ? call.x
-               : r.member == mvmembers::kDeterminant  ? call.d
-                                                      : call.truth;
-    r.out[10] = call.y;
+    r.out[9] = r.member == mvmembers::kTransformPoint ? call.mappedX
+               : r.member == mvmembers::kDeterminant  ? call.determinant
+                                                      : call.predicate;
+    r.out[10] = call.mappedY;
 }
 
 // Runs r.member on r's inputs through invoke(member, call) in the current
@@ -60,7 +60,7 @@ template <class Matrix, class Invoke> void RunWith(Record &r, Invoke invoke) {
 // The library's member.
 inline void Run(Record &r) {
     RunWith<CTransMatrix3>(r, [](Member member, mvmembers::Call<CTransMatrix3> &call) {
-        call.Run(member, mvmembers::ConstructByCopy{call.t});
+        call.Run(member, mvmembers::ConstructByCopy{call.receiver});
     });
 }
 

@@ -1,27 +1,25 @@
 #!/usr/bin/env python3
-"""Writes quick-{ne,up,dn,zr}.g, direct-{ne,up,dn,zr}.g, first.g, small.g,
-fast.g and accurate.g, the Gappa scripts of the evaluation of sin z and
-cos z in the double stage (binary64 operations, one script per rounding
-mode, for reduced arguments and for |x| < pi/4), in the first stage
-(64-bit products on their own scales, sums on 128 bits) and for small
-arguments, and of sin z and 1 - cos z in the fast (2 limbs) and the
-accurate (5 limbs) paths.
+"""Writes double-{reduced,direct}-{ne,up,dn,zr}.g, small.g and exact.g,
+the Gappa scripts of the evaluation of sin z and cos z in the double path
+(binary64 operations, one script per rounding mode, for reduced arguments
+and for |x| < pi/4 with no reduction) and for small arguments (64-bit
+products on their own scales, sums on 128 bits), and of sin z and 1 - cos z
+in the exact path (fixed point on 5 limbs).
 
   make_gappa.py [OUTDIR]
 
 It reads the bounds and the series' lengths from sincos.cpp, the one place
-they are written. The double stage's bound is kQuickErr less 2^-71 (the
+they are written. The double path's bound is kDoubleErr less 2^-71 (the
 rounding of t -+ the bound), held to that less the room left for its series
-(2^-78). The first stage's bound is 2^kFirstErrLog units of 2^-127, less the
-room left for its series (2^-70); the small arguments' sine is held to
-2^kSmallErrLog units of its 128-bit value, their cosine to the first stage's
-bound; the fast and the accurate paths to kFastErr and kAccurateErr units of
-their last limb less 8 (the room for their series and for a sign of d chosen
-on the wrong side of 0), with series to the odd power lastSin. It also
-writes series.sollya with those series' lengths, and checks the double
-stage's tables in tables.inc against the ranges its proofs assume. Without
-OUTDIR it writes the checked-in scripts beside itself; the proof test writes
-them into the build tree and compares the two."""
+(2^-78). The small arguments' sine is held to 2^kSmallSinErrLog units of its
+128-bit value and their cosine to 2^kSmallCosErrLog units of 2^-127, each
+less the room left for its series; the exact path to kExactErr units of its
+last limb less 8 (the room for its series and for a sign of d chosen on the
+wrong side of 0), with its series to the odd power kExactLastSin. It also
+writes series.sollya with that series' length, and checks the double path's
+tables in tables.inc against the ranges its proofs assume. Without OUTDIR it
+writes the checked-in scripts beside itself; the proof test writes them into
+the build tree and compares the two."""
 import math
 import os
 import re
@@ -97,88 +95,6 @@ def taylor(last):
     return "\n".join(f"K{k} = {' * '.join(['A'] * k)} / {math.factorial(k)};" for k in range(2, last + 1))
 
 
-FIRST = """# Rounding errors of the first stage's evaluation of sin z and cos z,
-# z = j pi/1024 + d, d = a r, a = pi/2, 0 <= r < 2^-9 (written by
-# make_gappa.py). Each 64-bit value is a fixed-point number on its own scale,
-# t<k> its truncation to a multiple of 2^-k (a product's high word, a shift);
-# the 128-bit sums are exact. Upper-case names are the exact values of the
-# same formulas; series.sollya bounds the series' own error. The reduction
-# hands over r within (-2^-72, 2^-73) of its exact value R; the tables hold
-# S, C = sin, cos at the node on 2^-127 (rounded), s63, c63 their high words,
-# cp, sp = a C, a S on 2^-63 (rounded), k<n> = a^n/n! truncated.
-@t64 = fixed<-64,dn>;
-@t65 = fixed<-65,dn>;
-@t80 = fixed<-80,dn>;
-@t81 = fixed<-81,dn>;
-@t82 = fixed<-82,dn>;
-@t91 = fixed<-91,dn>;
-@t100 = fixed<-100,dn>;
-@t127 = fixed<-127,dn>;
-
-rr = t82(r * r);
-r3 = t91(r * rr);
-rr2 = t100(rr * rr);
-ps = k3 - t64(rr * k5);
-ds = t91(r3 * ps);
-pv = k4 - t65(rr * k6);
-vd = t81(rr * k2) - t81(rr2 * pv);
-smalls = t80(s63 * vd) + t80(c63 * ds);
-smallc = t80(c63 * vd) - t80(s63 * ds);
-sinz = s128 - smalls + t127(cp * r);
-cosz = c128 - smallc - t127(sp * r);
-
-RR = R * R;
-R3 = R * RR;
-RR2 = RR * RR;
-TAYLOR6
-PS = K3 - RR * K5;
-DS = R3 * PS;
-PV = K4 - RR * K6;
-VD = RR * K2 - RR2 * PV;
-SINZ = S - (S * VD + C * DS) + C * A * R;
-COSZ = C - (C * VD - S * DS) - S * A * R;
-
-{ r in [0, 1b-9] /\\ R in [-1b-73, 0x1.000001p-9] /\\ r - R in [-1b-72, 1b-73]
-  /\\ A in [1.5707963, 1.5707964]
-  /\\ S in [0, 0.70711] /\\ C in [0.70710, 1] /\\ s63 in [0, 0.70711] /\\ c63 in [0.70710, 1]
-  /\\ s128 - S in [-1b-128, 1b-128] /\\ c128 - C in [-1b-128, 1b-128]
-  /\\ s63 - S in [-0x1.00000001p-63, 1b-128] /\\ c63 - C in [-0x1.00000001p-63, 1b-128]
-  /\\ cp - C * A in [-1b-64, 1b-64] /\\ sp - S * A in [-1b-64, 1b-64]
-  /\\ k2 - K2 in [-1b-63, 0] /\\ k3 - K3 in [-1b-64, 0] /\\ k4 - K4 in [-1b-65, 0]
-  /\\ k5 - K5 in [-1b-46, 0] /\\ k6 - K6 in [-1b-47, 0]
-  ->
-  sinz - SINZ in [-BOUND, BOUND] /\\ cosz - COSZ in [-BOUND, BOUND]
-  # every 64-bit value fits its word (vd, smalls, smallc >= 0: ERROR-ANALYSIS.md)
-  /\\ rr in [0, 1b-18] /\\ r3 in [0, 1b-27] /\\ rr2 in [0, 1b-36] /\\ ps in [0, 1]
-  /\\ ds in [0, 1b-27] /\\ pv in [0, 1b-1] /\\ t81(rr * k2) in [0, 1b-17] /\\ t81(rr2 * pv) <= 1b-37
-  /\\ smalls <= 1b-16 /\\ smallc <= 1b-16 }
-
-sinz - SINZ -> (s128 - S) - (smalls - (S * VD + C * DS)) + (t127(cp * r) - cp * r) + (cp * r - C * A * R);
-cosz - COSZ -> (c128 - C) - (smallc - (C * VD - S * DS)) - (t127(sp * r) - sp * r) - (sp * r - S * A * R);
-cp * r - C * A * R -> (cp - C * A) * r + C * A * (r - R);
-sp * r - S * A * R -> (sp - S * A) * r + S * A * (r - R);
-smalls - (S * VD + C * DS) -> (t80(s63 * vd) - s63 * vd) + (s63 * vd - S * VD) + (t80(c63 * ds) - c63 * ds) + (c63 * ds - C * DS);
-smallc - (C * VD - S * DS) -> (t80(c63 * vd) - c63 * vd) + (c63 * vd - C * VD) - (t80(s63 * ds) - s63 * ds) - (s63 * ds - S * DS);
-s63 * vd - S * VD -> (s63 - S) * vd + S * (vd - VD);
-c63 * vd - C * VD -> (c63 - C) * vd + C * (vd - VD);
-c63 * ds - C * DS -> (c63 - C) * ds + C * (ds - DS);
-s63 * ds - S * DS -> (s63 - S) * ds + S * (ds - DS);
-rr - RR -> (t82(r * r) - r * r) + (r - R) * (r + R);
-r3 - R3 -> (t91(r * rr) - r * rr) + (r - R) * rr + R * (rr - RR);
-rr2 - RR2 -> (t100(rr * rr) - rr * rr) + (rr - RR) * (rr + RR);
-ps - PS -> (k3 - K3) - (t64(rr * k5) - rr * k5) - ((rr - RR) * k5 + RR * (k5 - K5));
-ds - DS -> (t91(r3 * ps) - r3 * ps) + (r3 - R3) * ps + R3 * (ps - PS);
-pv - PV -> (k4 - K4) - (t65(rr * k6) - rr * k6) - ((rr - RR) * k6 + RR * (k6 - K6));
-vd - VD -> (t81(rr * k2) - rr * k2) + ((rr - RR) * k2 + RR * (k2 - K2)) - (t81(rr2 * pv) - rr2 * pv) - ((rr2 - RR2) * pv + RR2 * (pv - PV));
-"""
-
-
-def first_script(bound_log):
-    # The series' own error (series.sollya: under 2^-70.6) has 2^-70 of room.
-    bound = (2.0 ** (int(bound_log) - 127) - 2.0 ** -70).hex()
-    return FIRST.replace("BOUND", bound).replace("TAYLOR6", taylor(6))
-
-
 SMALL = """# Rounding errors of the small arguments' evaluation, 2^-27 <= x <= 2^-6
 # (written by make_gappa.py): t with sin x = x (1 - t), v = 1 - cos x. Each
 # 64-bit value is a fixed-point number on its own scale, t<k> its truncation
@@ -250,7 +166,7 @@ def small_script(sin_log, cos_log):
     return SMALL.replace("SINBOUND", sin_bound).replace("COSBOUND", cos_bound)
 
 
-QUICK = """# Rounding errors of the double stage's evaluation of sin z and cos z,
+DOUBLE = """# Rounding errors of the double path's evaluation of sin z and cos z,
 # ZDESC, in the rounding mode MODE
 # (written by make_gappa.py, one script per mode). Each rnd is one IEEE
 # binary64 operation in that mode; r = r1 + r2 (r1 its top 12 bits) and rd
@@ -317,12 +233,12 @@ U - RR -> (r - R) * (r + R);
 """
 
 
-# The two forms of the double stage: reduced arguments (nodes j pi/1024,
+# The two forms of the double path: reduced arguments (nodes j pi/1024,
 # a = pi/2) and |x| < pi/4 (nodes j/256, a = 1, no reduction). The ranges
 # of the tables' values and of the series' coefficients are hypotheses of
 # the proofs: check_tables holds them against tables.inc.
-QUICK_FORMS = {
-    "quick": {"table": "kQuickNode", "series": "kQuickSeries",
+DOUBLE_FORMS = {
+    "reduced": {"table": "kReducedNode", "series": "kReducedSeries",
               "ranges": {"ca1": ("0", "1.5709"), "sa1": ("0", "1.1109"), "sk2h": ("0", "0.8726"), "ck2h": ("0", "1.2339")},
               "k": [(0.6459, 0.6460), (0.2536, 0.2537), (0.0796, 0.0797), (0.02086, 0.02087), (0.004681, 0.004682)],
               "ZDESC": "z = j pi/1024 + a r, a = pi/2, 0 <= r < 2^-9",
@@ -356,10 +272,10 @@ def number(text):
 
 
 def check_tables(path):
-    """Fails unless every value of the double stage's tables in tables.inc
+    """Fails unless every value of the double path's tables in tables.inc
     lies in the range its proofs assume."""
     text = open(path).read()
-    for form in QUICK_FORMS.values():
+    for form in DOUBLE_FORMS.values():
         body = re.search(form["table"] + r"\[\d+\] = \{(.*?)\n\};", text, re.S).group(1)
         ranges = dict(COMMON_RANGES, **form["ranges"])
         for row in re.findall(r"\{\{(.*?)\}\},", body):
@@ -377,10 +293,10 @@ def check_tables(path):
                 sys.exit(f"{form['series']}[{k}] = {value!r} outside the proofs' [{low}, {high}]")
 
 
-def quick_script(form, mode, err_log):
+def double_script(form, mode, err_log):
     # The series left out (series.sollya: under 2^-78) has 2^-78 of room.
-    f = QUICK_FORMS[form]
-    text = QUICK.replace("MODE", mode).replace("BOUND", (2.0 ** -int(err_log) - 2.0 ** -78).hex())
+    f = DOUBLE_FORMS[form]
+    text = DOUBLE.replace("MODE", mode).replace("BOUND", (2.0 ** -int(err_log) - 2.0 ** -78).hex())
     text = text.replace("TAYLOR7", taylor(7))
     hyps = [f"{n} in [{lo}, {hi}]" for n, (lo, hi) in dict(COMMON_RANGES, **f["ranges"]).items()]
     text = text.replace("TABLE", "\n  /\\ ".join(" /\\ ".join(hyps[i:i + 4]) for i in range(0, len(hyps), 4)))
@@ -398,35 +314,29 @@ def read_constants(code):
         if not m:
             sys.exit(f"make_gappa.py: sincos.cpp has no match for {pattern!r}")
         return m.groups()
-    quick_log, = find(r"kQuickErr = 0x1p-([0-9]+) \+ 0x1p-71;")
-    first_log, = find(r"kFirstErrLog = ([0-9]+)")
-    small_log, = find(r"kSmallErrLog = ([0-9]+)")
-    fast, = find(r"kFastErr = ([0-9]+)")
-    accurate, = find(r"kAccurateErr = ([0-9]+)")
-    fast_last, accurate_last = find(r"lastSin = L == 2 \? ([0-9]+) : ([0-9]+)")
-    return quick_log, first_log, small_log, int(fast) - 8, int(accurate) - 8, fast_last, accurate_last
+    double_log, = find(r"kDoubleErr = 0x1p-([0-9]+) \+ 0x1p-71;")
+    small_sin_log, = find(r"kSmallSinErrLog = ([0-9]+)")
+    small_cos_log, = find(r"kSmallCosErrLog = ([0-9]+)")
+    exact, = find(r"kExactErr = ([0-9]+)")
+    exact_last, = find(r"kExactLastSin = ([0-9]+)")
+    return double_log, small_sin_log, small_cos_log, int(exact) - 8, exact_last
 
 
 here = os.path.dirname(os.path.abspath(__file__))
 out = sys.argv[1] if len(sys.argv) > 1 else here
 with open(os.path.join(here, "..", "sincos.cpp")) as f:
-    quick_log, first_log, small_log, fast_bound, accurate_bound, fast_last, accurate_last = read_constants(f.read())
+    double_log, small_sin_log, small_cos_log, exact_bound, exact_last = read_constants(f.read())
 check_tables(os.path.join(here, "..", "tables.inc"))
-for form in QUICK_FORMS:
+for form in DOUBLE_FORMS:
     for mode in ("ne", "up", "dn", "zr"):
-        with open(os.path.join(out, f"{form}-{mode}.g"), "w") as f:
-            f.write(quick_script(form, mode, quick_log))
-with open(os.path.join(out, "first.g"), "w") as f:
-    f.write(first_script(first_log))
+        with open(os.path.join(out, f"double-{form}-{mode}.g"), "w") as f:
+            f.write(double_script(form, mode, double_log))
 with open(os.path.join(out, "small.g"), "w") as f:
-    f.write(small_script(small_log, first_log))
-with open(os.path.join(out, "fast.g"), "w") as f:
-    f.write(script(128, int(fast_last), "fast", 2, int(fast_bound)))
-with open(os.path.join(out, "accurate.g"), "w") as f:
-    f.write(script(320, int(accurate_last), "accurate", 5, int(accurate_bound)))
+    f.write(small_script(small_sin_log, small_cos_log))
+with open(os.path.join(out, "exact.g"), "w") as f:
+    f.write(script(320, int(exact_last), "exact", 5, int(exact_bound)))
 with open(os.path.join(here, "series.sollya")) as f:
     series = f.read()
-series = re.sub(r"fastlast = [0-9]+;", f"fastlast = {fast_last};", series)
-series = re.sub(r"accuratelast = [0-9]+;", f"accuratelast = {accurate_last};", series)
+series = re.sub(r"exactlast = [0-9]+;", f"exactlast = {exact_last};", series)
 with open(os.path.join(out, "series.sollya"), "w") as f:
     f.write(series)

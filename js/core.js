@@ -1,0 +1,286 @@
+// The package's core: loads one of the two WebAssembly modules and builds
+// the JavaScript API over its C functions. Every number comes from the
+// module; this file only moves values in and out of its memory.
+
+const kDoubles = 8;
+const kMatrixBytes = 9 * kDoubles;
+// Points go through the module's memory in chunks of this many, so that a
+// call of any size needs no more memory, and the chunk stays in cache.
+const kChunkPoints = 16384;
+
+// (func (result v128) (f64x2.add (v128.const 0) (v128.const 0))): compiles
+// only where the engine has SIMD128.
+const kSimdProbe = new Uint8Array([
+  0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, // header
+  0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b, // type: () -> v128
+  0x03, 0x02, 0x01, 0x00, // one function of that type
+  0x0a, 0x2b, 0x01, 0x29, 0x00, // code: one body, no locals
+  0xfd, 0x0c, ...new Array(16).fill(0), // v128.const 0
+  0xfd, 0x0c, ...new Array(16).fill(0), // v128.const 0
+  0xfd, 0xf0, 0x01, // f64x2.add
+  0x0b,
+]);
+
+export const simdSupported = () => WebAssembly.validate(kSimdProbe);
+
+const kFiles = { scalar: 'mivolane.wasm', simd128: 'mivolane-simd.wasm' };
+
+// Node reads the file beside this one; a browser fetches it from there.
+async function moduleBytes(file) {
+  const url = new URL(file, import.meta.url);
+  if (url.protocol === 'file:') {
+    const { readFile } = await import('node:fs/promises');
+    return readFile(url);
+  }
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`mivolane: cannot load ${url}: HTTP ${response.status}`);
+  return response.arrayBuffer();
+}
+
+function typeName(v) {
+  if (v === null) return 'null';
+  if (typeof v === 'object') return v.constructor?.name ?? 'object';
+  return typeof v;
+}
+
+function checkCount(name, args, counts) {
+  if (!counts.includes(args.length)) {
+    const want = counts.join(' or ');
+    throw new TypeError(`${name}: expected ${want} argument${want === '1' ? '' : 's'}, got ${args.length}`);
+  }
+}
+
+function checkNumbers(name, args) {
+  for (let i = 0; i < args.length; ++i)
+    if (typeof args[i] !== 'number')
+      throw new TypeError(`${name}: argument ${i + 1} must be a number, got ${typeName(args[i])}`);
+}
+
+// Called once a method's inline test failed: throws what was wrong.
+function reject(name, args, count) {
+  checkCount(name, args, [count]);
+  checkNumbers(name, args);
+}
+
+// Nine entries from a Float64Array (moved as bits) or an array of numbers.
+function checkNine(name, a) {
+  if (a instanceof Float64Array) {
+    if (a.length !== 9) throw new RangeError(`${name}: expected 9 entries, got ${a.length}`);
+    return a;
+  }
+  if (!Array.isArray(a)) throw new TypeError(`${name}: expected a Float64Array or an array of 9 numbers, got ${typeName(a)}`);
+  if (a.length !== 9) throw new RangeError(`${name}: expected 9 entries, got ${a.length}`);
+  checkNumbers(name, a);
+  return a;
+}
+
+function checkPoints(name, xy, out) {
+  if (!(xy instanceof Float64Array))
+    throw new TypeError(`${name}: points must be a Float64Array of interleaved x, y, got ${typeName(xy)}`);
+  if (xy.length % 2 !== 0) throw new RangeError(`${name}: points must have an even length, got ${xy.length}`);
+  if (out === undefined) return new Float64Array(xy.length);
+  if (!(out instanceof Float64Array)) throw new TypeError(`${name}: out must be a Float64Array, got ${typeName(out)}`);
+  if (out.length < xy.length)
+    throw new RangeError(`${name}: out holds ${out.length} numbers, the points need ${xy.length}`);
+  return out;
+}
+
+function overlaps(a, b) {
+  return a.buffer === b.buffer && a.byteOffset < b.byteOffset + b.byteLength && b.byteOffset < a.byteOffset + a.byteLength;
+}
+
+export async function load(kernel) {
+  const { instance } = await WebAssembly.instantiate(await moduleBytes(kFiles[kernel]), {});
+  const c = instance.exports;
+  c.mivolane_wasm_start();
+
+  // Memory: the module's data and stack, then the scratch (a point's result,
+  // a chunk of points), then slabs of matrix slots. Only this file grows it,
+  // and each growth renews the view.
+  const memory = c.memory;
+  let f64 = new Float64Array(memory.buffer);
+  let top = (c.__heap_base.value + 15) & ~15;
+  function reserve(bytes) {
+    const start = top;
+    top += bytes;
+    const missing = top - memory.buffer.byteLength;
+    if (missing > 0) {
+      memory.grow(Math.ceil(missing / 65536));
+      f64 = new Float64Array(memory.buffer);
+    }
+    return start;
+  }
+  const pointOut = reserve(2 * kDoubles);
+  const chunk = reserve(2 * kDoubles * kChunkPoints);
+
+  // Matrix slots are reused once their TransMatrix3 is collected.
+  const free = [];
+  const slabSlots = 1024;
+  const released = new FinalizationRegistry((slot) => free.push(slot));
+  function slot() {
+    if (free.length === 0) {
+      const base = reserve(slabSlots * kMatrixBytes);
+      for (let i = slabSlots - 1; i >= 0; --i) free.push(base + i * kMatrixBytes);
+    }
+    return free.pop();
+  }
+
+  const nameAt = (p) => {
+    const bytes = new Uint8Array(memory.buffer, p);
+    return String.fromCharCode(...bytes.subarray(0, bytes.indexOf(0)));
+  };
+
+  class TransMatrix3 {
+    #p;
+
+    // new TransMatrix3() is the identity; new TransMatrix3(m00, ..., m22)
+    // takes the nine entries in storage order.
+    constructor(...args) {
+      checkCount('TransMatrix3', args, [0, 9]);
+      checkNumbers('TransMatrix3', args);
+      this.#p = slot();
+      released.register(this, this.#p);
+      if (args.length === 0) c.mivolane_identity(this.#p);
+      else c.mivolane_set(this.#p, ...args);
+    }
+
+    static from(entries) {
+      if (arguments.length !== 1) checkCount('TransMatrix3.from', [...arguments], [1]);
+      const t = new TransMatrix3();
+      t.m = checkNine('TransMatrix3.from', entries);
+      return t;
+    }
+
+    // The nine entries in storage order, a copy: a view into the module's
+    // memory would be detached when the memory grows.
+    get m() {
+      const k = this.#p / kDoubles;
+      return f64.slice(k, k + 9);
+    }
+
+    set m(entries) {
+      f64.set(checkNine('m', entries), this.#p / kDoubles);
+    }
+
+    identity() {
+      if (arguments.length !== 0) reject('identity', arguments, 0);
+      c.mivolane_identity(this.#p);
+      return this;
+    }
+
+    copy() {
+      if (arguments.length !== 0) reject('copy', arguments, 0);
+      const t = new TransMatrix3();
+      c.mivolane_copy(t.#p, this.#p);
+      return t;
+    }
+
+    translate(tx, ty) {
+      if (arguments.length !== 2 || typeof tx !== 'number' || typeof ty !== 'number') reject('translate', arguments, 2);
+      c.mivolane_translate(this.#p, tx, ty);
+      return this;
+    }
+
+    scale(sx, sy) {
+      if (arguments.length !== 2 || typeof sx !== 'number' || typeof sy !== 'number') reject('scale', arguments, 2);
+      c.mivolane_scale(this.#p, sx, sy);
+      return this;
+    }
+
+    rotate(radians) {
+      if (arguments.length !== 1 || typeof radians !== 'number') reject('rotate', arguments, 1);
+      c.mivolane_rotate(this.#p, radians);
+      return this;
+    }
+
+    xShear(h) {
+      if (arguments.length !== 1 || typeof h !== 'number') reject('xShear', arguments, 1);
+      c.mivolane_xshear(this.#p, h);
+      return this;
+    }
+
+    yShear(h) {
+      if (arguments.length !== 1 || typeof h !== 'number') reject('yShear', arguments, 1);
+      c.mivolane_yshear(this.#p, h);
+      return this;
+    }
+
+    affine(a, b, cc, d, e, f) {
+      const numbers = typeof a === 'number' && typeof b === 'number' && typeof cc === 'number';
+      if (arguments.length !== 6 || !numbers || typeof d !== 'number' || typeof e !== 'number' || typeof f !== 'number')
+        reject('affine', arguments, 6);
+      c.mivolane_affine(this.#p, a, b, cc, d, e, f);
+      return this;
+    }
+
+    mult(b) {
+      if (arguments.length !== 1) reject('mult', arguments, 1);
+      if (!(b instanceof TransMatrix3)) throw new TypeError(`mult: expected a TransMatrix3, got ${typeName(b)}`);
+      c.mivolane_mult(this.#p, b.#p);
+      return this;
+    }
+
+    invert() {
+      if (arguments.length !== 0) reject('invert', arguments, 0);
+      c.mivolane_invert(this.#p);
+      return this;
+    }
+
+    determinant() {
+      if (arguments.length !== 0) reject('determinant', arguments, 0);
+      return c.mivolane_determinant(this.#p);
+    }
+
+    transformPoint(x, y) {
+      if (arguments.length !== 2 || typeof x !== 'number' || typeof y !== 'number')
+        reject('transformPoint', arguments, 2);
+      c.mivolane_transform_point(this.#p, x, y, pointOut, pointOut + kDoubles);
+      const k = pointOut / kDoubles;
+      return [f64[k], f64[k + 1]];
+    }
+
+    isDiagonal() {
+      if (arguments.length !== 0) reject('isDiagonal', arguments, 0);
+      return c.mivolane_is_diagonal(this.#p) !== 0;
+    }
+
+    isIdentity() {
+      if (arguments.length !== 0) reject('isIdentity', arguments, 0);
+      return c.mivolane_is_identity(this.#p) !== 0;
+    }
+
+    isUnitLinear() {
+      if (arguments.length !== 0) reject('isUnitLinear', arguments, 0);
+      return c.mivolane_is_unit_linear(this.#p) !== 0;
+    }
+
+    // Maps n interleaved points x0, y0, x1, y1, ... into out (a new array by
+    // default; it may be xy itself), each exactly as transformPoint does.
+    mapPoints(xy, out) {
+      checkCount('mapPoints', arguments, [1, 2]);
+      out = checkPoints('mapPoints', xy, out);
+      if (out !== xy && overlaps(xy, out)) xy = xy.slice();
+      const k = chunk / kDoubles;
+      for (let i = 0; i < xy.length; i += 2 * kChunkPoints) {
+        const part = xy.subarray(i, i + 2 * kChunkPoints);
+        f64.set(part, k);
+        c.mivolane_map_points(this.#p, chunk, chunk, part.length / 2);
+        out.set(f64.subarray(k, k + part.length), i);
+      }
+      return out;
+    }
+
+    toString() {
+      const text = Array.from(this.m, (v) => (Object.is(v, -0) ? '-0' : String(v)));
+      return `TransMatrix3(${text.join(', ')})`;
+    }
+  }
+
+  function mapPoints(t, xy, out) {
+    checkCount('mapPoints', arguments, [2, 3]);
+    if (!(t instanceof TransMatrix3)) throw new TypeError(`mapPoints: expected a TransMatrix3, got ${typeName(t)}`);
+    return out === undefined ? t.mapPoints(xy) : t.mapPoints(xy, out);
+  }
+
+  return { TransMatrix3, mapPoints, kernel: nameAt(c.mivolane_kernel()) };
+}

@@ -1,0 +1,52 @@
+// Types of the package mivolane: a 3 x 3 homogeneous transform of the plane
+// whose every result has the native library's round-to-nearest bits.
+
+/** Nine doubles in storage order m00, m01, m02, m10, ..., m22. */
+export type Entries = Float64Array | readonly number[];
+
+export declare class TransMatrix3 {
+  /** The identity. */
+  constructor();
+  /** The nine entries in storage order (row by row). */
+  constructor(m00: number, m01: number, m02: number, m10: number, m11: number, m12: number,
+              m20: number, m21: number, m22: number);
+  /** A matrix of the nine entries, in storage order. */
+  static from(entries: Entries): TransMatrix3;
+
+  /** The nine entries in storage order, a copy; assigning sets all nine. */
+  get m(): Float64Array;
+  set m(entries: Entries);
+
+  // The elementary steps compute M <- E . M (the new step acts on a point
+  // last); mult computes M <- M . b (b acts first). Each returns this.
+  identity(): this;
+  translate(tx: number, ty: number): this;
+  scale(sx: number, sy: number): this;
+  /** A positive angle (radians) turns the x axis toward the y axis. */
+  rotate(radians: number): this;
+  xShear(h: number): this;
+  yShear(h: number): this;
+  /** The step x' = a x + c y + e, y' = b x + d y + f. */
+  affine(a: number, b: number, c: number, d: number, e: number, f: number): this;
+  mult(b: TransMatrix3): this;
+  /** A silent no-op when the determinant is zero or NaN. */
+  invert(): this;
+
+  /** A bit-exact copy. */
+  copy(): TransMatrix3;
+  determinant(): number;
+  /** m . (x, y, 1) divided by its third component (undivided where that is zero or NaN). */
+  transformPoint(x: number, y: number): [number, number];
+  isDiagonal(): boolean;
+  isIdentity(): boolean;
+  isUnitLinear(): boolean;
+  /** Maps interleaved points x0, y0, x1, y1, ... into out (default: a new array); out may be xy. */
+  mapPoints(xy: Float64Array, out?: Float64Array): Float64Array;
+  toString(): string;
+}
+
+/** t.mapPoints(xy, out). */
+export declare function mapPoints(t: TransMatrix3, xy: Float64Array, out?: Float64Array): Float64Array;
+
+/** The batch kernel of the module loaded: "simd128" or "scalar". */
+export declare const kernel: 'simd128' | 'scalar';

@@ -1,0 +1,1 @@
+export { TransMatrix3, mapPoints, kernel } from './index.js';

@@ -1,0 +1,104 @@
+// The API's shape: construction, chaining, m as a copy, the kernels, bad
+// arguments (TypeError or RangeError with a message), and memory growth.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { importPackage } from './compare.mjs';
+
+const api = await importPackage('index');
+const { TransMatrix3, mapPoints } = api;
+
+test('the kernel: SIMD128 where the engine has it, either one when forced', async () => {
+  assert.equal(api.kernel, 'simd128'); // every Node >= 18 compiles SIMD128
+  assert.equal((await importPackage('scalar')).kernel, 'scalar');
+  assert.equal((await importPackage('simd')).kernel, 'simd128');
+});
+
+test('construction', () => {
+  assert.deepEqual(Array.from(new TransMatrix3().m), [1, 0, 0, 0, 1, 0, 0, 0, 1]);
+  const nine = [1, 2, 3, 4, 5, 6, 7, 8, 9];
+  assert.deepEqual(Array.from(new TransMatrix3(...nine).m), nine);
+  assert.deepEqual(Array.from(TransMatrix3.from(nine).m), nine);
+  assert.deepEqual(Array.from(TransMatrix3.from(Float64Array.from(nine)).m), nine);
+  assert.equal(String(new TransMatrix3(-0, 0, 1, 0, 1, 0, 0, 0, 1)), 'TransMatrix3(-0, 0, 1, 0, 1, 0, 0, 0, 1)');
+});
+
+test('steps chain and compose as the members do', () => {
+  const t = new TransMatrix3();
+  assert.equal(t.translate(3, 4).scale(2, 2), t);
+  assert.deepEqual(t.transformPoint(1, 1), [8, 10]);
+  assert.equal(t.determinant(), 4);
+  assert.equal(t.isDiagonal(), false);
+  assert.equal(t.invert().transformPoint(8, 10)[0], 1);
+  assert.equal(new TransMatrix3().isIdentity(), true);
+  assert.equal(new TransMatrix3().scale(-1, 1).isUnitLinear(), true);
+  assert.equal(new TransMatrix3().rotate(1).isUnitLinear(), false);
+});
+
+test('m is a copy; assigning it sets all nine entries', () => {
+  const t = new TransMatrix3();
+  const m = t.m;
+  m[0] = 5;
+  assert.equal(t.m[0], 1, 'the copy is not the matrix');
+  t.m = [2, 0, 0, 0, 3, 0, 0, 0, 1];
+  assert.deepEqual(t.transformPoint(1, 1), [2, 3]);
+  const c = t.copy();
+  t.identity();
+  assert.deepEqual(Array.from(c.m), [2, 0, 0, 0, 3, 0, 0, 0, 1], 'a copy is its own matrix');
+});
+
+test('matrices keep their entries while the memory grows', () => {
+  const first = new TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, 9);
+  const many = Array.from({ length: 5000 }, (_, i) => new TransMatrix3().translate(i, 2 * i));
+  assert.deepEqual(Array.from(first.m), [1, 2, 3, 4, 5, 6, 7, 8, 9]);
+  many.forEach((t, i) => assert.deepEqual(t.transformPoint(0, 0), [i, 2 * i]));
+  assert.deepEqual(Array.from(first.mapPoints(new Float64Array([0, 0]))), [3 * (1 / 9), 6 * (1 / 9)]); // one reciprocal of w
+});
+
+const t = new TransMatrix3();
+const bad = [
+  // [what, call, error, message]
+  ['constructor with 3 numbers', () => new TransMatrix3(1, 2, 3), TypeError, /TransMatrix3: expected 0 or 9 arguments, got 3/],
+  ['constructor with a string', () => new TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, '9'), TypeError, /argument 9 must be a number, got string/],
+  ['from without entries', () => TransMatrix3.from(), TypeError, /TransMatrix3.from: expected 1 argument, got 0/],
+  ['from 8 entries', () => TransMatrix3.from([1, 2, 3, 4, 5, 6, 7, 8]), RangeError, /expected 9 entries, got 8/],
+  ['from an object', () => TransMatrix3.from({ length: 9 }), TypeError, /expected a Float64Array or an array of 9 numbers, got Object/],
+  ['from a BigInt entry', () => TransMatrix3.from([1n, 0, 0, 0, 1, 0, 0, 0, 1]), TypeError, /argument 1 must be a number, got bigint/],
+  ['m = 10 entries', () => { t.m = new Float64Array(10); }, RangeError, /m: expected 9 entries, got 10/],
+  ['translate(1)', () => t.translate(1), TypeError, /translate: expected 2 arguments, got 1/],
+  ['translate(1, 2, 3)', () => t.translate(1, 2, 3), TypeError, /translate: expected 2 arguments, got 3/],
+  ['scale(1, null)', () => t.scale(1, null), TypeError, /scale: argument 2 must be a number, got null/],
+  ['rotate("1")', () => t.rotate('1'), TypeError, /rotate: argument 1 must be a number, got string/],
+  ['rotate()', () => t.rotate(), TypeError, /rotate: expected 1 argument, got 0/],
+  ['xShear(undefined)', () => t.xShear(undefined), TypeError, /xShear: argument 1 must be a number, got undefined/],
+  ['yShear(1, 2)', () => t.yShear(1, 2), TypeError, /yShear: expected 1 argument, got 2/],
+  ['affine with 5', () => t.affine(1, 2, 3, 4, 5), TypeError, /affine: expected 6 arguments, got 5/],
+  ['affine with an object', () => t.affine(1, 2, 3, 4, 5, {}), TypeError, /affine: argument 6 must be a number, got Object/],
+  ['mult(array)', () => t.mult([1, 0, 0, 0, 1, 0, 0, 0, 1]), TypeError, /mult: expected a TransMatrix3, got Array/],
+  ['invert(1)', () => t.invert(1), TypeError, /invert: expected 0 arguments, got 1/],
+  ['determinant(1)', () => t.determinant(1), TypeError, /determinant: expected 0 arguments, got 1/],
+  ['transformPoint(1)', () => t.transformPoint(1), TypeError, /transformPoint: expected 2 arguments, got 1/],
+  ['transformPoint(1, 2n)', () => t.transformPoint(1, 2n), TypeError, /argument 2 must be a number, got bigint/],
+  ['isIdentity(0)', () => t.isIdentity(0), TypeError, /isIdentity: expected 0 arguments, got 1/],
+  ['mapPoints()', () => t.mapPoints(), TypeError, /mapPoints: expected 1 or 2 arguments, got 0/],
+  ['mapPoints(array)', () => t.mapPoints([1, 2]), TypeError, /points must be a Float64Array of interleaved x, y, got Array/],
+  ['mapPoints(Float32Array)', () => t.mapPoints(new Float32Array(2)), TypeError, /got Float32Array/],
+  ['mapPoints(odd length)', () => t.mapPoints(new Float64Array(5)), RangeError, /even length, got 5/],
+  ['mapPoints(xy, short out)', () => t.mapPoints(new Float64Array(6), new Float64Array(4)), RangeError, /out holds 4 numbers, the points need 6/],
+  ['mapPoints(xy, array out)', () => t.mapPoints(new Float64Array(2), [0, 0]), TypeError, /out must be a Float64Array, got Array/],
+  ['mapPoints function without a matrix', () => mapPoints(new Float64Array(2), new Float64Array(2)), TypeError, /mapPoints: expected a TransMatrix3, got Float64Array/],
+  ['mapPoints function with 1 argument', () => mapPoints(t), TypeError, /mapPoints: expected 2 or 3 arguments, got 1/],
+];
+
+test('bad arguments raise TypeError or RangeError with a message, and change nothing', async (tt) => {
+  for (const [what, call, error, message] of bad)
+    await tt.test(what, () => {
+      assert.throws(call, (e) => e instanceof error && message.test(e.message), what);
+      assert.deepEqual(Array.from(t.m), [1, 0, 0, 0, 1, 0, 0, 0, 1]);
+    });
+});
+
+test("a matrix of the other module is not this module's", async () => {
+  const scalar = await importPackage('scalar');
+  assert.throws(() => t.mult(new scalar.TransMatrix3()), TypeError);
+});

@@ -1,0 +1,111 @@
+// The same comparisons in a real browser: Debian's Chromium, headless,
+// driven by puppeteer-core. The test page runs the shared tables and the
+// random model cases on both modules; the example page is loaded, its
+// numbers checked, and its screenshot saved as out/example-web.png.
+import assert from 'node:assert/strict';
+import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { delimiter, join } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import puppeteer from 'puppeteer-core';
+
+import { compareDigests, importPackage, outDir, packageDir, readData } from './compare.mjs';
+import { serve } from './server.mjs';
+
+function chromium() {
+  for (const dir of (process.env.PATH ?? '').split(delimiter))
+    for (const name of ['chromium', 'chromium-browser']) {
+      try {
+        accessSync(join(dir, name), constants.X_OK);
+        return join(dir, name);
+      } catch {}
+    }
+  throw new Error('no chromium on PATH (Debian: apt-get install chromium)');
+}
+
+let server, browser, profile;
+
+before(async () => {
+  server = await serve({ root: process.env.MIVOLANE_ROOT, pkg: packageDir(), data: process.env.MIVOLANE_DATA });
+  profile = mkdtempSync(join(tmpdir(), 'mivolane-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox'); // Chromium's sandbox refuses root
+  browser = await puppeteer.launch({ executablePath: chromium(), headless: true, args, userDataDir: profile,
+    protocolTimeout: 600000 });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  rmSync(profile, { recursive: true, force: true });
+});
+
+async function open(path) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+  await page.goto(server.url + path);
+  return { page, errors };
+}
+
+test('test page: the shared tables and the random model cases, bit for bit', async (t) => {
+  const { page, errors } = await open('/js/test/page.html');
+  await page.waitForFunction(() => document.getElementById('state').textContent !== 'loading');
+  assert.deepEqual(errors, []);
+  assert.equal(await page.evaluate(() => window.mivolaneTest.kernel('index')), 'simd128');
+  const want = readData('digests.json');
+  for (const entry of ['scalar', 'simd']) {
+    await t.test(`${entry}: the shared case tables`, async () => {
+      assert.deepEqual(await page.evaluate((e) => window.mivolaneTest.tables(e), entry), []);
+    });
+    await t.test(`${entry}: ${want.cases} random cases per member equal the native library's bits`, async () => {
+      const got = await page.evaluate((e, w) => window.mivolaneTest.digests(e, w.seed, w.cases, w.block), entry, want);
+      const lines = (name, from, count) =>
+        page.evaluate((...a) => window.mivolaneTest.resultLines(...a), entry, want.seed, name, from, count);
+      assert.deepEqual(await compareDigests(`chromium-${entry}`, got, want, lines), []);
+    });
+  }
+});
+
+const same = (a, b) => (Number.isNaN(b) ? Number.isNaN(a) : Object.is(a, b));
+const tableNumbers = (page, selector) =>
+  page.$$eval(`${selector} tbody tr`, (rows) => rows.map((r) => Array.from(r.cells, (c) => Number(c.textContent))));
+
+test('example page: composes the typed steps, shows their bits, draws the F', async () => {
+  const { page, errors } = await open('/examples/web/index.html');
+  await page.setViewport({ width: 1000, height: 720 });
+  await page.waitForSelector('#points tbody tr');
+  // The shared table's case "translate then quarter turn", typed as a user would.
+  const c = readData('cases.json').matrix.find((m) => m.name === 'translate then quarter turn');
+  const want = new Float64Array(BigUint64Array.from(c.expected, BigInt).buffer);
+  const ops = 'translate 3 4 rotate 1.5707963267948966';
+  await page.$eval('#ops', (input) => { input.value = ''; });
+  await page.type('#ops', ops);
+  await page.click('button');
+  await page.waitForFunction((o) => document.body.dataset.shown === o, {}, ops);
+  const shown = (await tableNumbers(page, '#matrix')).flat();
+  shown.forEach((v, k) => assert.ok(same(v, want[k]), `entry ${k}: shown ${v}, the table says ${want[k]}`));
+
+  // The points shown are the F's corners and their images, point by point.
+  const { TransMatrix3 } = await importPackage('index');
+  const t = TransMatrix3.from(want);
+  const rows = await tableNumbers(page, '#points');
+  assert.equal(rows.length, 10, 'the ten corners of the F');
+  for (const [x, y, X, Y] of rows) assert.deepEqual([X, Y], t.transformPoint(x, y), `corner (${x}, ${y})`);
+  assert.equal(await page.$$eval('#picture polygon', (p) => p.length), 2, 'the F and its image');
+
+  // A bad step is reported, not drawn.
+  await page.$eval('#ops', (input) => { input.value = 'translate 1'; });
+  await page.click('button');
+  assert.equal(await page.$eval('#error', (e) => e.textContent), 'translate needs 2 numbers');
+
+  // The screenshot shows the sample's own steps (CI keeps it).
+  await page.$eval('#ops', (input) => { input.value = input.defaultValue; });
+  await page.click('button');
+  await page.waitForFunction(() => document.body.dataset.shown === document.getElementById('ops').defaultValue);
+  await page.screenshot({ path: join(outDir(), 'example-web.png') });
+  assert.deepEqual(errors, []);
+});

@@ -1,0 +1,58 @@
+// The packed tarball as a user gets it: installed into an empty project,
+// used from an .mjs script, and from a TypeScript file checked by tsc.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+
+import { outDir } from './compare.mjs';
+
+const tsc = join(process.env.MIVOLANE_ROOT, 'js', 'node_modules', 'typescript', 'bin', 'tsc');
+const project = join(outDir(), 'consumer');
+const run = (cmd, args) => execFileSync(cmd, args, { cwd: project, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+
+rmSync(project, { recursive: true, force: true });
+mkdirSync(project, { recursive: true });
+writeFileSync(join(project, 'package.json'), JSON.stringify({ name: 'consumer', private: true, type: 'module' }));
+
+test('npm install of the tarball into an empty project', () => {
+  run('npm', ['install', '--no-audit', '--no-fund', '--offline', process.env.MIVOLANE_TARBALL]);
+});
+
+test('an .mjs script imports it by its name', () => {
+  writeFileSync(join(project, 'use.mjs'), `
+import { TransMatrix3, mapPoints, kernel } from 'mivolane';
+import * as scalar from 'mivolane/scalar';
+const t = new TransMatrix3().translate(3, 4).scale(2, 2);
+console.log(kernel, scalar.kernel, t.transformPoint(1, 1).join(' '), mapPoints(t, new Float64Array([0, -1])).join(' '));
+`);
+  assert.equal(run(process.execPath, ['use.mjs']), 'simd128 scalar 8 10 6 6\n');
+});
+
+const tsOptions = ['--noEmit', '--strict', '--module', 'nodenext', '--moduleResolution', 'nodenext', '--target', 'es2022'];
+
+test('a TypeScript file type-checks against the declarations', () => {
+  writeFileSync(join(project, 'use.ts'), `
+import { TransMatrix3, mapPoints, kernel } from 'mivolane';
+const t: TransMatrix3 = TransMatrix3.from([1, 0, 0, 0, 1, 0, 0, 0, 1]).rotate(0.5).mult(new TransMatrix3());
+const p: [number, number] = t.transformPoint(1, 2);
+const out: Float64Array = mapPoints(t, new Float64Array(4), new Float64Array(4));
+const k: 'simd128' | 'scalar' = kernel;
+const d: number = t.determinant() + p[0] + out[0];
+const m: Float64Array = t.m;
+t.m = [d, 0, 0, 0, 1, 0, 0, 0, 1];
+const b: boolean = t.isDiagonal() && t.isIdentity() && t.isUnitLinear();
+export { k, m, b };
+`);
+  run(process.execPath, [tsc, ...tsOptions, 'use.ts']);
+});
+
+test('tsc rejects a misuse the declarations forbid', () => {
+  writeFileSync(join(project, 'misuse.ts'), `
+import { TransMatrix3 } from 'mivolane';
+new TransMatrix3().translate('1', 2);
+`);
+  assert.throws(() => run(process.execPath, [tsc, ...tsOptions, 'misuse.ts']), (e) =>
+    /misuse\.ts.*error TS2345/.test(e.stdout));
+});

@@ -1,0 +1,193 @@
+"""What Python users expect of a value class: pickling in every protocol,
+copies that keep a subclass, construction through __new__ and __init__,
+the operators @ and ~, and refusals with a message."""
+import copy
+import copyreg
+import math
+import pickle
+import struct
+
+import numpy as np
+import pytest
+
+import mivolane
+from helpers import entries, exact_entries, from_bits, show
+
+T = mivolane.TransMatrix3
+IDENTITY = (1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0)
+# Signed zeros, a quiet NaN with a payload, a signalling NaN, a negative NaN,
+# a subnormal and infinities: every bit must come back.
+ODD = (-0.0, from_bits(0x7FF8000000000001), from_bits(0x7FF4000000000001),
+       from_bits(0xFFF8DEADBEEF0000), 5e-324, -math.inf, math.inf, 0.1, -0.0)
+
+
+class Named(T):
+    """A subclass whose __init__ takes other arguments and sets an attribute."""
+
+    def __init__(self, name):
+        super().__init__()
+        self.name = name
+        self.tags = [name]
+
+
+def pickled(p):
+    return lambda t: pickle.loads(pickle.dumps(t, p))
+
+
+COPIES = {"pickle %d" % p: pickled(p) for p in range(pickle.HIGHEST_PROTOCOL + 1)}
+COPIES.update({"copy.copy": copy.copy, "copy.deepcopy": copy.deepcopy, ".copy()": lambda t: t.copy()})
+
+
+@pytest.mark.parametrize("how", COPIES)
+def test_copies_keep_every_bit(how):
+    t = T(*ODD)
+    c = COPIES[how](t)
+    assert type(c) is T and c is not t
+    assert exact_entries(entries(c), ODD), show(entries(c))
+
+
+@pytest.mark.parametrize("how", COPIES)
+def test_copies_keep_the_subclass_and_its_attributes(how):
+    s = Named("survey")
+    s.m[...] = np.array(ODD).reshape(3, 3)
+    c = COPIES[how](s)
+    assert type(c) is Named and c.name == "survey" and c.tags == ["survey"]
+    assert exact_entries(entries(c), ODD), show(entries(c))
+    # Only deepcopy and pickle copy the attributes themselves.
+    assert (c.tags is s.tags) == (how in ("copy.copy", ".copy()"))
+
+
+def test_reduce_ex_0_is_the_explicit_reduce():
+    t = T(*ODD)
+    for reduced in (t.__reduce__(), t.__reduce_ex__(0), t.__reduce_ex__(1), t.__reduce_ex__(5)):
+        assert reduced[0] is copyreg.__newobj__
+        assert reduced[1] == (T,) and reduced[2] == t.__getstate__()
+
+
+def test_state_is_little_endian_binary64_on_every_host():
+    t = T(*ODD)
+    assert t.__getstate__() == struct.pack("<9d", *ODD)
+    s = Named("x")
+    state, attributes = s.__getstate__()
+    assert state == struct.pack("<9d", *IDENTITY) and attributes == {"name": "x", "tags": ["x"]}
+
+
+# Written by mivolane 1.0.0 (protocol 5) of T(1.5, -0.0, -2.5, 0.1, 1e300,
+# NaN with payload 1, 5e-324, -0.0, 1.0): old pickles keep loading.
+COMMITTED = (
+    b"\x80\x05\x95l\x00\x00\x00\x00\x00\x00\x00\x8c\x08mivolane\x94\x8c\x0cTransMatrix3\x94\x93\x94)\x81"
+    b"\x94CH\x00\x00\x00\x00\x00\x00\xf8?\x00\x00\x00\x00\x00\x00\x00\x80\x00\x00\x00\x00\x00\x00\x04\xc0"
+    b"\x9a\x99\x99\x99\x99\x99\xb9?\x9cu\x00\x88<\xe47~\x01\x00\x00\x00\x00\x00\xf8\x7f\x01\x00\x00\x00"
+    b"\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\x00\x00\x00\x00\x00\x00\xf0?\x94b.")
+COMMITTED_STATE = bytes.fromhex(
+    "000000000000f83f" "0000000000000080" "00000000000004c0" "9a9999999999b93f" "9c7500883ce4377e"
+    "010000000000f87f" "0100000000000000" "0000000000000080" "000000000000f03f")
+
+
+def test_a_committed_pickle_and_state_load():
+    want = (1.5, -0.0, -2.5, 0.1, 1e300, from_bits(0x7FF8000000000001), 5e-324, -0.0, 1.0)
+    assert exact_entries(entries(pickle.loads(COMMITTED)), want)
+    t = T.__new__(T)
+    t.__setstate__(COMMITTED_STATE)
+    assert exact_entries(entries(t), want)
+    assert t.__getstate__() == COMMITTED_STATE
+
+
+@pytest.mark.parametrize("state, text", [
+    (bytes(71), "72 bytes, not 71"), (bytes(73), "72 bytes, not 73"), ("x" * 72, "bytes"),
+], ids=["71 bytes", "73 bytes", "a str"])
+def test_bad_states(state, text):
+    t = T(*ODD)
+    with pytest.raises((TypeError, ValueError), match=text):
+        t.__setstate__(state)
+    assert exact_entries(entries(t), ODD)
+
+
+def test_new_alone_gives_the_identity():
+    for cls in (T, Named):
+        t = cls.__new__(cls)
+        assert type(t) is cls and exact_entries(entries(t), IDENTITY)
+        assert t.determinant() == 1.0 and t.transform_point(2.0, 3.0) == (2.0, 3.0)
+
+
+def test_init_and_setstate_again_set_the_entries():
+    t = T(*ODD)
+    t.__init__(2, 0, 0, 0, 2, 0, 0, 0, 1)
+    assert entries(t) == (2.0, 0.0, 0.0, 0.0, 2.0, 0.0, 0.0, 0.0, 1.0)
+    t.__init__(np.eye(3))
+    assert entries(t) == IDENTITY
+    t.__init__(T(*ODD))
+    assert exact_entries(entries(t), ODD)
+    t.__init__()
+    assert entries(t) == IDENTITY
+    t.__setstate__(struct.pack("<9d", *ODD))
+    assert exact_entries(entries(t), ODD)
+    with pytest.raises(TypeError, match="incompatible constructor arguments"):
+        t.__init__(1, 2)
+    assert exact_entries(entries(t), ODD)  # a failed __init__ changes nothing
+
+
+def test_a_subclass_need_not_call_the_base_init():
+    class Bare(T):
+        def __init__(self):
+            self.ok = True
+    assert entries(Bare()) == IDENTITY
+
+
+# --- operators ----------------------------------------------------------------
+
+def test_matmul_is_mult():
+    t = T().translate(3, 4).rotate(0.5)
+    u = T().scale(2, -0.0).xshear(0.25)
+    want = t.copy().mult(u)
+    product = t @ u
+    assert exact_entries(entries(product), entries(want))
+    assert product is not t and exact_entries(entries(t), entries(T().translate(3, 4).rotate(0.5)))
+    assert exact_entries(entries(Named("x") @ t), entries(t)) and type(Named("x") @ t) is T
+
+
+def test_matmul_maps_points():
+    t = T().translate(3, 4).rotate(0.5).scale(-1.5, 0.75)
+    assert t @ (1.0, -0.0) == t.transform_point(1.0, -0.0) == t @ [1.0, -0.0]
+    a = np.array([[1.0, -0.0], [2.5, 7.0]])
+    got = t @ a
+    assert got.tobytes() == t.map_points(a).tobytes() and got is not a
+
+
+@pytest.mark.parametrize("other", [(1.0, 2.0, 3.0), (1.0,), "xy", 3.0, [[1.0, 2.0], [3.0, 4.0]], None])
+def test_matmul_refuses_other_things(other):
+    with pytest.raises(TypeError, match="unsupported operand"):
+        T() @ other
+
+
+def test_invert_operator():
+    t = T().translate(3, 4).rotate(0.5).scale(2, 4)
+    inverse = ~t
+    assert exact_entries(entries(inverse), entries(t.copy().invert()))
+    assert inverse is not t and not exact_entries(entries(inverse), entries(t))
+
+
+@pytest.mark.parametrize("e, det", [
+    ((0.0,) * 9, "0.0"),
+    ((1.0, 2.0, 0.0, 2.0, 4.0, 0.0, 0.0, 0.0, 1.0), "0.0"),
+    ((-1.0, 0.0, 0.0, 0.0, 0.0, 0.0, -0.0, 0.0, 1.0), "-0.0"),
+    ((math.nan, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0), "nan"),
+])
+def test_invert_operator_raises_on_singular(e, det):
+    t = T(*e)
+    with pytest.raises(mivolane.SingularMatrixError, match="determinant is %s" % det) as raised:
+        ~t
+    assert isinstance(raised.value, ValueError)
+    assert exact_entries(entries(t.invert()), e)  # the method stays silent
+
+
+# --- masked arrays ---------------------------------------------------------------
+
+def test_masked_points_are_refused():
+    points = np.ma.masked_array([[1.0, 2.0], [3.0, 4.0]], mask=[[False, False], [True, False]])
+    t = T().translate(1, 1)
+    for call in (lambda: t.map_points(points), lambda: t @ points,
+                 lambda: t.map_points(points.data, out=np.ma.zeros((2, 2)))):
+        with pytest.raises(TypeError, match=r"masked array.*\.filled\("):
+            call()
+    assert t.map_points(points.filled(np.nan))[0].tolist() == [2.0, 3.0]

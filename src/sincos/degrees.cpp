@@ -1,0 +1,242 @@
+// Sine and cosine of pi d/180 for a double d, taken exactly: d is reduced
+// modulo 360 in integer arithmetic, so no rounded product d (pi/180) is
+// ever formed. The turn d/360 then goes to the radian function's double and
+// exact paths (kernel.h). Bounds, sign rules and why each path rounds
+// correctly: ERROR-ANALYSIS.md in this directory.
+#include "kernel.h"
+#include "sincos.h"
+
+#include <cstring>
+
+namespace mivolane_internal {
+
+namespace {
+
+#include "degrees.inc"
+
+const u64 kSignBit = u64(1) << 63;
+
+inline u64 BitsOf(double d) {
+    u64 b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+
+inline double FromBits(u64 b) {
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
+
+inline int Clz(u64 v) { // v != 0
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_clzll(v);
+#else
+    int n = 0;
+    while (!(v >> 63)) {
+        v <<= 1;
+        ++n;
+    }
+    return n;
+#endif
+}
+
+// x mod 45 for x < 2^60, without division: 2^12 = 91 45 + 1, so x and the
+// sum of its 12-bit digits agree modulo 45.
+inline u64 Mod45(u64 x) {
+    u64 s = 0;
+    for (int i = 0; i < 60; i += 12)
+        s += (x >> i) & 0xfff; // below 5 2^12
+    s = (s & 0xfff) + (s >> 12); // below 2^12 + 5 < 45 2^7
+    for (int k = 6; k >= 0; --k)
+        if (s >= (u64(45) << k))
+            s -= u64(45) << k;
+    return s;
+}
+
+// t mod 12 for 0 <= t < 1100, by a product: floor(t/12) = (t 2731) >> 15 there.
+constexpr int Mod12(int t) { return t - 12 * ((t * 2731) >> 15); }
+
+constexpr bool Mod12Holds() {
+    for (int t = 0; t < 1100; ++t)
+        if (Mod12(t) != t % 12)
+            return false;
+    return true;
+}
+static_assert(Mod12Holds(), "the product gives t mod 12 over the whole range");
+
+// The turn |d|/360 = M 2^-s/45, M < 2^56, 50 <= s < 128: the product of M
+// and L limbs of 1/45 (truncated), shifted; out[0 .. L-1], truncated.
+template <int L> void TurnOf(u64 M, int s, u64 *out) {
+    u64 p[L + 1]; // p[0] the integer part, below 2^51
+    u64 carry = 0;
+    for (int i = L - 1; i >= 0; --i) {
+        u64 hi, lo;
+        Mul64(M, kInv45[i], hi, lo);
+        p[i + 1] = lo + carry;
+        carry = hi + u64(p[i + 1] < lo);
+    }
+    p[0] = carry;
+    const int q = s >> 6, b = s & 63;
+    for (int j = 0; j < L; ++j) {
+        const int at = j + 1 - q; // the limb whose top part lands in out[j]
+        const u64 upper = at >= 1 ? p[at - 1] : 0, lower = at >= 0 ? p[at] : 0;
+        out[j] = b ? (lower >> b) | (upper << (64 - b)) : lower;
+    }
+}
+
+// The one rounding operation of a value known to 54 bits, t (leading bit
+// at 53) times 2^(v - 53), never a breakpoint: a, the truncation to 53
+// bits, plus a quarter or three quarters of its ulp. v + S within the
+// normal range with room below for the quarter ulp (S: see Scaled).
+inline double RoundAt(u64 t, int v, bool negative) {
+    const u64 sign = u64(negative) << 63;
+    const u64 a = (u64(1023 + v - 1) << 52) + (t >> 1);
+    const u64 q = (u64(1023 + v - 54) << 52) + (t & 1) * (u64(3) << 51);
+    return FromBits(a | sign) + FromBits(q | sign);
+}
+
+// Results below 2^-968: rounded at 2^512 times their value, then scaled
+// back by a product that is exact for every normal result.
+const int kScale = 512;
+
+// Largest |d| of the tiny path, 2^-60 (exponent field): the sine's series
+// past d pi/180 is below 2^-134 relative there.
+const int kTinyField = 1023 - 60;
+
+// 0 < |d| < 2^-60, |d| = m 2^e: sin(pi d/180) = x (1 - delta) with x = d
+// pi/180 and 0 < delta < x^2/6 < 2^-134, cos in (1 - 2^-54, 1). P = m K (K =
+// 2^133 pi/180 truncated, P in [2^179, 2^181)) is within 2^54 units of the
+// sine on the scale 2^(e - 133), and no breakpoint (a multiple of 2^g units:
+// half an ulp, or 2^-1075 in the subnormal range) lies that close to it
+// (continued fractions of pi/180, proofs/degrees_tiny.py): the sine rounds
+// as P's bits from g on say.
+void Tiny(u64 ax, bool dNeg, double *s, double *c) {
+    u64 m = ax & ((u64(1) << 52) - 1);
+    int e = -1074;
+    if (ax >> 52) {
+        m |= u64(1) << 52;
+        e = int(ax >> 52) - 1075;
+    } else {
+        const int z = Clz(m) - 11;
+        m <<= z;
+        e -= z;
+    }
+    u64 h0, l0, h1, l1;
+    Mul64(m, kPiOver180[0], h0, l0);
+    Mul64(m, kPiOver180[1], h1, l1);
+    const u64 p1 = l0 + h1, p2 = h0 + u64(p1 < h1); // P's top two limbs
+    const int top = 191 - Clz(p2); // P's leading bit
+    const int v = top + e - 133; // the sine's leading bit 2^v
+    const int g = v >= -1022 ? top - 53 : -942 - e; // 126 <= g <= 184
+    const u64 t = g >= 128 ? p2 >> (g - 128) : (p2 << (128 - g)) | (p1 >> (g - 64));
+    const u64 sign = u64(dNeg) << 63;
+    if (v >= -1022) {
+        *s = RoundAt(t, v + kScale, dNeg) * FromBits(u64(1023 - kScale) << 52);
+    } else {
+        // Subnormal: t = floor(sin 2^1075), and (t + 1) 2^-1075 (1 - 2^-53)
+        // lies strictly between the same breakpoints as the sine (or, at
+        // t + 1 = 2^53, on the midpoint below 2^-1022, which rounds as the
+        // sine does in every mode), one product of two doubles.
+        const u64 u = t + 1;
+        const int z = Clz(u);
+        const u64 Z = (u64(610 - z) << 52) + ((u << z) >> 11); // u 2^-475
+        *s = FromBits(Z | sign) * 0x1.fffffffffffffp-601;
+    }
+    *c = 1.0 - 0x1p-60;
+}
+
+// d = +-(90 k + r) with r = 0 or r = +-30: sin r, cos r are 0 and 1, or 1/2
+// and sqrt(3)/2 (rounded from its 54 bits); each takes its role and sign in
+// sin d, cos d. A zero is +0, but for the sine's, which takes d's sign.
+void Exactly(unsigned k, bool thirty, bool rNeg, bool dNeg, double *s, double *c) {
+    // k = 0: (sin r, cos r); 1: (cos r, -sin r); 2: (-sin r, -cos r); 3: (-cos r, sin r).
+    const bool swap = (k & 1) != 0;
+    const bool sinNeg = (swap ? k == 3 : rNeg != (k == 2)) != dNeg;
+    const bool cosNeg = swap ? rNeg != (k == 1) : k == 2;
+    const u64 sinSign = u64(sinNeg) << 63, cosSign = u64(cosNeg) << 63;
+    if (!thirty) {
+        *s = FromBits(swap ? BitsOf(1.0) | sinSign : u64(dNeg) << 63);
+        *c = FromBits(swap ? 0 : BitsOf(1.0) | cosSign);
+        return;
+    }
+    const u64 half = BitsOf(0.5);
+    const double root = RoundAt(kCos30 >> 10, -1, swap ? sinNeg : cosNeg); // sqrt(3)/2 in [1/2, 1)
+    *s = swap ? root : FromBits(half | sinSign);
+    *c = swap ? FromBits(half | cosSign) : root;
+}
+
+// The exact path: the quarter turn 4 t = n + g on 320 bits, within 2^-56
+// units of its last limb below the exact one.
+void Exact(u64 M, int sh, bool dNeg, double *s, double *c) {
+    u64 t[kLimbs + 1];
+    TurnOf<kLimbs + 1>(M, sh, t);
+    Fixed g;
+    for (int i = 0; i < kLimbs; ++i)
+        g.w[i] = (t[i] << 2) | (t[i + 1] >> 62);
+    EvaluateExact(unsigned(t[0] >> 62), g, dNeg, s, c);
+}
+
+// |d|/360 = M 2^-sh/45: the double path on its turn, within 2^-121 below
+// the exact one, then the exact path where its rounding test hands over.
+inline void FromTurn(u64 M, int sh, bool dNeg, double *s, double *c) {
+    u64 t[2];
+    TurnOf<2>(M, sh, t);
+    if (!EvaluateDouble({t[0], t[1]}, dNeg, s, c))
+        Exact(M, sh, dNeg, s, c);
+}
+
+// |d| >= 45, D = (|d| mod 360) 2^47 below 45 2^50: |d| = 90 n + r modulo
+// 360 with |r| <= 45, R = r 2^47 exactly.
+inline void Reduced(u64 D, bool dNeg, double *s, double *c) {
+    const u64 H = u64(45) << 47; // 45 degrees
+    const unsigned n = unsigned(D >= H) + unsigned(D >= 3 * H) + unsigned(D >= 5 * H) + unsigned(D >= 7 * H);
+    const u64 R = D - n * 2 * H; // modulo 2^64: negative where D lies below 90 n
+    const bool rNeg = (R >> 63) != 0;
+    const u64 A = rNeg ? 0 - R : R;
+    if (A == 0 || A == u64(30) << 47)
+        Exactly(n & 3, A != 0, rNeg, dNeg, s, c);
+    else
+        FromTurn(D, 50, dNeg, s, c);
+}
+
+// NaN, infinities, zeros and tiny angles.
+void Apart(u64 ax, bool dNeg, double *s, double *c) {
+    if ((ax >> 52) == 0x7ff) { // NaN or infinity: NaN
+        *s = *c = FromBits(ax) - FromBits(ax);
+    } else if (ax == 0) {
+        *s = FromBits(u64(dNeg) << 63);
+        *c = 1.0;
+    } else {
+        Tiny(ax, dNeg, s, c);
+    }
+}
+
+} // namespace
+
+void sincos_deg(double d, double *s, double *c) {
+    const u64 b = BitsOf(d), ax = b & ~kSignBit;
+    const bool dNeg = (b >> 63) != 0;
+    const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
+    const int e = int(ax >> 52) - 1075;
+    if (ax >= BitsOf(45.0) && ax < BitsOf(360.0)) {
+        Reduced(m << (e + 47), dNeg, s, c); // (|d| mod 360) 2^47 = |d| 2^47
+    } else if (ax < BitsOf(45.0) && (ax >> 52) >= u64(kTinyField)) {
+        if (ax == BitsOf(30.0))
+            Exactly(0, true, false, dNeg, s, c);
+        else
+            FromTurn(m, 3 - e, dNeg, s, c); // |d|/360 = m 2^(e - 3)/45
+    } else if (ax >= BitsOf(360.0) && (ax >> 52) < 0x7ff) {
+        // |d| 2^47 = m 2^k, k = e + 47 >= 11: modulo 45 2^50, 2^12 = 1 (mod 45).
+        const int k = e + 47;
+        Reduced(k >= 50 ? Mod45(Mod45(m) << Mod12(k - 50)) << 50
+                        : (Mod45(m >> (50 - k)) << 50) | ((m << k) & ((u64(1) << 50) - 1)),
+                dNeg,
+                s,
+                c);
+    } else {
+        Apart(ax, dNeg, s, c);
+    }
+}
+
+} // namespace mivolane_internal

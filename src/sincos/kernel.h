@@ -1,0 +1,72 @@
+// The sine and cosine's evaluations from a reduced argument, for the sources
+// in this directory that reduce an angle of their own. Internal, never exported.
+//
+//   Turn                  an angle's fraction of a turn past whole turns, on 2^-128
+//   EvaluateDouble(t, negative, &s, &c)
+//                         the double path and its rounding test: sin, cos of 2 pi t
+//                         (the sine negated if negative); false, leaving *s and *c
+//                         alone, where the test hands over to the exact path
+//   Fixed                 a fraction in [0, 1) on kLimbs 64-bit limbs, top limb first
+//   EvaluateExact(n, fraction, negative, &s, &c)
+//                         the exact path: sin, cos of (n + fraction) pi/2, n the quadrant
+//   Mul64(a, b, hi, lo)   the 64 x 64 -> 128-bit product; Mul64Halves its 32-bit form
+//
+// Both round correctly in the caller's mode if the exact sine and cosine are
+// no breakpoints (neither 0, +-1/2 nor +-1) and the argument is as close as
+// stated beside each declaration. ERROR-ANALYSIS.md has the bounds.
+#ifndef MIVOLANE_SINCOS_KERNEL_H
+#define MIVOLANE_SINCOS_KERNEL_H
+
+#if defined(_MSC_VER) && !defined(__clang__) && defined(_M_X64)
+#  include <intrin.h>
+#endif
+
+namespace mivolane_internal {
+
+// 64-bit limbs; no <cstdint>, which the freestanding DLL build lacks.
+typedef unsigned long long u64;
+static_assert(sizeof(u64) == 8, "64-bit limbs");
+
+inline void Mul64Halves(u64 a, u64 b, u64 &hi, u64 &lo) {
+    const u64 a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
+    const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const u64 mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+    lo = (mid << 32) | (p00 & 0xffffffffu);
+    hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+}
+
+inline void Mul64(u64 a, u64 b, u64 &hi, u64 &lo) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ typedef unsigned __int128 u128;
+    const u128 p = u128(a) * b;
+    hi = u64(p >> 64);
+    lo = u64(p);
+#elif defined(_MSC_VER) && !defined(__clang__) && defined(_M_X64)
+    lo = _umul128(a, b, &hi);
+#else
+    Mul64Halves(a, b, hi, lo);
+#endif
+}
+
+// hi 2^-64 + lo 2^-128; the top two bits of hi are the quadrant.
+struct Turn {
+    u64 hi, lo;
+};
+
+// t at most 2^-75 below the exact fraction of a turn, never above it.
+bool EvaluateDouble(Turn t, bool negative, double *s, double *c);
+
+const int kLimbs = 5;
+
+// value = sum w[i] 2^(-64 (i + 1))
+struct Fixed {
+    u64 w[kLimbs];
+};
+
+// fraction: of a quarter turn past quadrant n (0 to 3), within 1.002 units
+// of its last limb of the exact one.
+void EvaluateExact(unsigned n, const Fixed &fraction, bool negative, double *s, double *c);
+
+} // namespace mivolane_internal
+
+#endif
