@@ -10,8 +10,11 @@ namespace mivolane_internal {
 // hands over to the exact path.
 bool sincos_before_exact(double x, double *s, double *c);
 
-// The exact path alone, for finite |x| >= 2^-27.
-void sincos_exact(double x, double *s, double *c);
+// The exact path's widths alone, for finite |x| >= 2^-27: on 128 bits
+// (false, leaving *s and *c alone, where its rounding test hands over to
+// 320 bits) and on 320 bits, which always decides.
+bool sincos_exact128(double x, double *s, double *c);
+void sincos_exact320(double x, double *s, double *c);
 
 } // namespace mivolane_internal
 
