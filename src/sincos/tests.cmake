@@ -24,3 +24,13 @@ if(MIVOLANE_GAPPA AND MIVOLANE_SOLLYA AND MIVOLANE_PYTHON3)
 else()
   message(STATUS "gappa, sollya or python3 not found: the sincos-proofs test is not registered")
 endif()
+
+# The published hard-to-round arguments against the MPFR model, in all four
+# modes; the count is that of the distinct arguments the files hold.
+if(TARGET mivolane-model)
+  mivolane_add_test_executable(mivolane-sincos-hard-cases SOURCES ${PROJECT_SOURCE_DIR}/tests/test_sincos_hard_cases.cpp
+    LIBRARIES mivolane-model mivolane_sincos mivolane-support)
+  file(GLOB _sincos_hard_cases ${PROJECT_SOURCE_DIR}/tests/data/sincos-hard-cases/*.txt)
+  add_test(NAME sincos-hard-cases COMMAND mivolane-sincos-hard-cases --expect 79537 ${_sincos_hard_cases})
+  set_tests_properties(sincos-hard-cases PROPERTIES LABELS model TIMEOUT 600)
+endif()
