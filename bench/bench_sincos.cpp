@@ -5,8 +5,8 @@
 // depending on the last result).
 // Round to nearest.
 //   mivolane-bench-sincos [benchmark options]
+#include "paths.h"
 #include "sincos.h"
-#include "stages.h"
 
 #include <mivolane/TransMatrix3.h>
 

@@ -2,8 +2,8 @@
 // identity the sign of a zero sine would be lost). Expected bits are MPFR's
 // (mpfr_sin, mpfr_cos at 53 bits with subnormals) in each mode.
 #include "kernel.h"
+#include "paths.h"
 #include "sincos.h"
-#include "stages.h"
 #include "support/bits.h"
 
 #include <cfenv>

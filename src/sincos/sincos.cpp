@@ -10,7 +10,7 @@
 // ERROR-ANALYSIS.md in this directory.
 #include "sincos.h"
 #include "kernel.h"
-#include "stages.h"
+#include "paths.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 # tests/CMakeLists.txt once testing is on (GTest found), in its scope.
 set(_sincos ${CMAKE_CURRENT_LIST_DIR})
 
-# Linked directly, with the test-only entry points of stages.h.
+# Linked directly, with the test-only entry points of paths.h.
 mivolane_add_test_executable(mivolane-sincos-tests GTEST LABELS unit
   SOURCES ${PROJECT_SOURCE_DIR}/tests/test_sincos.cpp ${PROJECT_SOURCE_DIR}/tests/test_degrees.cpp LIBRARIES mivolane_sincos
   mivolane-support)

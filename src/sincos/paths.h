@@ -1,7 +1,7 @@
 // Test-only entry points to the sine and cosine's paths, so that each can be
 // checked against the exact path; the library calls none of them.
-#ifndef MIVOLANE_SINCOS_STAGES_H
-#define MIVOLANE_SINCOS_STAGES_H
+#ifndef MIVOLANE_SINCOS_PATHS_H
+#define MIVOLANE_SINCOS_PATHS_H
 
 namespace mivolane_internal {
 
