@@ -5,13 +5,14 @@
 // of latency (each rotation waiting for the last one's result). Round to
 // nearest.
 //   mivolane-bench-degrees [benchmark options]
+#include "median_reporter.h"
+
 #include <mivolane/mivolane.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -71,19 +72,6 @@ void Latency(const std::string &name, const std::vector<double> &angles, RotateF
     });
 }
 
-class Collect : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run> &runs) override {
-        // Repetitions: the median; otherwise the one run. CPU time, so that a
-        // busy machine's preemptions stay out of the ratios.
-        for (const Run &r : runs)
-            if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median")
-                ns[r.run_name.str()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -96,7 +84,7 @@ int main(int argc, char **argv) {
         Latency("latency/rotate" + at, set.radians, mivolane_rotate);
     }
     benchmark::Initialize(&argc, argv);
-    Collect reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nmivolane_rotate_deg(d) / mivolane_rotate(d pi / 180), CPU time (target <= 1.25)\n");
     std::printf("%-8s %12s %12s\n", "angles", "throughput", "latency");
