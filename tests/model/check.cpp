@@ -205,6 +205,11 @@ Outcome RunModel(const Case &c) {
         sn = Real(sinBits);
         cs = Real(cosBits);
     };
+    // The library's own in every build, platform sine and cosine or not.
+    const auto sincosDegrees = [&s](Real &sn, Real &cs) {
+        sn = mvmodel::sinDegrees(s[0]);
+        cs = mvmodel::cosDegrees(s[0]);
+    };
     const Bits *a = c.a, *one = kIdentityBits, *moved = nullptr;
     Real r[2];
     int n = 0, truth = -1;
@@ -486,6 +491,8 @@ Case Generate(std::uint64_t seed, int member, std::uint64_t index) {
         v = Pick(r, c.a, 9);
     if (member == kRotate)
         c.arg[0] = PickAngle(r);
+    if (member == kRotateDeg) // each listed angle in the four modes, then drawn ones
+        c.arg[0] = Degrees(index / kModeCount, r.Next(), r.Next(), r.Next());
     if ((member == kIsDiagnoal || member == kIsIdentity || member == kIsSample) && r.Coin()) {
         // the identity, or a quarter turn or a reflection, near its edges
         std::memcpy(c.a, kIdentityBits, sizeof kIdentityBits);
