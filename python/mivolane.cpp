@@ -2,6 +2,7 @@
 // one call. Every number comes from a member of the library (or from its
 // batch kernel, which gives the bits of TransformPoint); the module itself
 // only moves doubles, so nothing here may round, convert or reorder a value.
+#include <mivolane/RotateDeg.h>
 #include <mivolane/TransMatrix3.h>
 #include <mivolane/mivolane.h>
 
@@ -364,6 +365,17 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
             py::arg("radians"),
             "Rotate(radians): m[0][k] = C*m[0][k] - S*m[1][k]; m[1][k] = C*m[1][k] + S*m[0][k] "
             "(old values; S = sin, C = cos; x turns toward y). Returns self.")
+        .def(
+            "rotate_deg",
+            [](Matrix &t, double degrees) -> Matrix & {
+                mivolane::RotateDeg(t, degrees);
+                return t;
+            },
+            kSelf,
+            py::arg("degrees"),
+            "The C library's mivolane_rotate_deg: Rotate's step with C = cos(pi*degrees/180) and "
+            "S = sin(pi*degrees/180) of the exact angle, each correctly rounded (a multiple of 90 gives exactly "
+            "0 and +-1). Returns self.")
         .def(
             "xshear",
             [](Matrix &t, double h) -> Matrix & {
