@@ -982,8 +982,9 @@ def group_crash():
         names = ["SIGHUP", "SIGINT", "SIGQUIT", "SIGILL", "SIGTRAP", "SIGABRT", "SIGBUS", "SIGFPE", "SIGUSR1",
                  "SIGSEGV", "SIGUSR2", "SIGPIPE", "SIGALRM", "SIGTERM", "SIGXCPU", "SIGXFSZ", "SIGVTALRM", "SIGPROF",
                  "SIGSYS", "SIGPWR", "SIGRTMIN", "SIGRTMAX"]
+        faults = ("SIGILL", "SIGTRAP", "SIGABRT", "SIGBUS", "SIGFPE", "SIGSEGV")  # a sanitizer's runtime owns these
         for name in names:
-            if not hasattr(signal, name):
+            if not hasattr(signal, name) or (SANITIZED and name in faults):
                 continue
             sig = getattr(signal, name)
             p = subprocess.Popen([TOOL, "--svg", svg], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
