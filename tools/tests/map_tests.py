@@ -277,6 +277,17 @@ def group_reports():
     for word in ("translate TX TY", "rotate-deg", "matrix M00", "invert", "--svg", "IsDiagnoal", "IsSample",
                  "Exit status", "Examples", "'#'"):
         check(rc == 0 and word in out, "--help lacks %r" % word)
+    # The man page beside the tool, written by hand, names every option and
+    # operation --help names, and no other, and the version.
+    man = open(os.path.join(os.path.dirname(TOOL), "mivolane-map.1")).read()
+    plain = re.sub(r"\\f[BIR]", "", man).replace("\\-", "-").replace("\\e", "\\")
+    option = r"(?<![\w-])--?[a-zA-Z][\w-]*"
+    for what, pattern in (("options", option), ("operations", r"(?m)^(?:  |\.TP\n)([a-z][a-z-]+)(?= [A-Z]| {2,}|\n|$)")):
+        in_help = set(re.findall(pattern, out.split("Input and output:")[0] if what == "operations" else out))
+        in_man = set(re.findall(pattern, plain.split(".SH INPUT AND OUTPUT")[0] if what == "operations" else plain))
+        check(in_help == in_man and len(in_help) > 8, "%s: --help only %s, man page only %s"
+              % (what, sorted(in_help - in_man), sorted(in_man - in_help)))
+    check('"Mivolane %s"' % os.environ["MIVOLANE_VERSION"] in man, "man page version")
 
 
 # --- the SVG picture ---------------------------------------------------------
