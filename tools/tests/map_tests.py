@@ -333,6 +333,24 @@ def group_svg():
         os.remove(svg)
         rc, out, err = run(["--svg", svg], "1 1\n1 x\n")
         check(rc == 1 and not os.path.exists(svg), "svg left after a bad line")
+        # The legend explains the images of the axes in their own colour.
+        run(["--svg", svg, "rotate", "0.5", "-i", SAMPLE])
+        root = ET.parse(svg).getroot()
+        colour = {t.text: t.get("fill") for t in root.iter(NS + "text")}
+        axes_colour = {l.get("stroke") for g in root.iter(NS + "g") if g.get("id") == "after-axes"
+                       for l in g.iter(NS + "polyline")}
+        check(colour.get("x', y': images of the axes") in axes_colour, "legend of the axes' images: %r, drawn in %r"
+              % ([(k, v) for k, v in colour.items() if "axes" in (k or "")], axes_colour))
+        # A horizon across the grid: the view fits the points, the grid's image is clipped to it.
+        square = os.path.join(tmp, "square.txt")
+        open(square, "w").write("-3 -3\n3 -3\n3 3\n-3 3\n")
+        rc, out, err = run(["--svg", svg, "matrix", "1", "0", "0", "0", "1", "0", "0.5", "0", "1", "-i", square])
+        root = ET.parse(svg).getroot()
+        xs = [float(c.get("cx")) for g in root.iter(NS + "g") if g.get("id") == "after-shape"
+              for c in g.iter(NS + "circle")]
+        width = float(root.get("width"))
+        check(rc == 0 and len(xs) == 4 and max(xs) - min(xs) > width / 3,
+              "projective view: mapped points span %.0f of %.0f pixels" % (max(xs) - min(xs), width))
         # A projective map whose horizon crosses the grid still gives a valid picture.
         rc, out, err = run(["--svg", svg, "--svg-lines", "matrix", "1", "0", "0", "0", "1", "0", "0.3", "0", "-1",
                             "-i", SAMPLE])
