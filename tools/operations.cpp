@@ -1,5 +1,7 @@
 #include "operations.h"
 
+#include <mivolane/RotateDeg.h>
+
 #include "numtext.h"
 
 #include <cfloat>
@@ -9,14 +11,11 @@ namespace mvmap {
 
 namespace {
 
-// The double nearest to pi / 180. rotate-deg forms degrees * kRadiansPerDegree,
-// one rounded product, so 90 gives 1.5707963267948966, the double nearest pi / 2.
-const double kRadiansPerDegree = 0.017453292519943295;
-
 bool Translate(CTransMatrix3 &t, const double *v) { return t.Translate(v[0], v[1]), true; }
 bool Scale(CTransMatrix3 &t, const double *v) { return t.Scale(v[0], v[1]), true; }
 bool Rotate(CTransMatrix3 &t, const double *v) { return t.Rotate(v[0]), true; }
-bool RotateDegrees(CTransMatrix3 &t, const double *v) { return t.Rotate(v[0] * kRadiansPerDegree), true; }
+// The exact angle pi d / 180, no rounded product: 90 gives exactly 0 and 1.
+bool RotateDegrees(CTransMatrix3 &t, const double *v) { return mivolane::RotateDeg(t, v[0]), true; }
 bool XShear(CTransMatrix3 &t, const double *v) { return t.XShear(v[0]), true; }
 bool YShear(CTransMatrix3 &t, const double *v) { return t.YShear(v[0]), true; }
 bool Affine(CTransMatrix3 &t, const double *v) { return t.Affine(v[0], v[1], v[2], v[3], v[4], v[5]), true; }

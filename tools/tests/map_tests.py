@@ -74,9 +74,10 @@ EXAMPLES = [
     # invert: (x, y) -> (2x + 1, 4y + 1) and back, every step exact
     ("scale 2 4 translate 1 1 invert", "3 5\n", "1 1\n"),
     ("translate 3 4 invert translate 3 4", "7 -2\n", "7 -2\n"),
-    # rotate-deg is one rounded product with the double nearest pi/180
-    ("rotate-deg 90", "1 0\n", "6.123233995736766e-17 1\n"),
-    ("rotate-deg 30", "2 0\n", "1.7320508075688774 0.9999999999999999\n"),
+    # rotate-deg turns by the exact angle: a quarter turn is exact, and
+    # 30 degrees maps (2, 0) to (sqrt(3) correctly rounded, 1)
+    ("rotate-deg 90", "1 0\n", "0 1\n"),
+    ("rotate-deg 30", "2 0\n", "1.7320508075688772 1\n"),
     # input syntax: comments, blank lines, commas, tabs, CRLF, a last line without newline
     ("", "# corners\n\n1,2\r\n 3\t4  # note\n5 , 6\n+7 -8", "1 2\n3 4\n5 6\n7 -8\n"),
     ("xshear 0.5 yshear 2", "2 2\n", "3 8\n"),
@@ -88,13 +89,20 @@ def group_examples():
         rc, out, err = run(ops.split(), given)
         check(rc == 0 and out == want and err == "",
               "%s on %r: got rc %d, %r, %r; want %r" % (ops, given, rc, out, err, want))
-    # The same rotations spelled in radians give the same bits.
-    # 33 and 359 tell one product from (d / 180) * pi and from (d * pi) / 180.
-    for deg, rad in (("90", "1.5707963267948966"), ("33", "0.5759586531581288"), ("-45", "-0.7853981633974483"),
-                     ("359", "6.265732014659643")):
-        a = run(["-m", "rotate-deg", deg])
-        b = run(["-m", "rotate", rad])
-        check(a == b and a[0] == 0, "rotate-deg %s differs from rotate %s" % (deg, rad))
+    # rotate-deg's cosine and sine are those of the exact angle, correctly
+    # rounded (no rounded product with pi/180 is formed): exact at multiples
+    # of 90 degrees and where the sine or cosine is 1/2. Rows of -m.
+    for deg, rows in (("90", "0 -1 0|1 0 0"), ("-90", "0 1 0|-1 0 0"), ("180", "-1 -0 -0|0 -1 0"),
+                      ("450", "0 -1 0|1 0 0"), ("30", "0.8660254037844386 -0.5 0|0.5 0.8660254037844386 0"),
+                      ("150", "-0.8660254037844386 -0.5 -0|0.5 -0.8660254037844386 0"),
+                      ("60", "0.5 -0.8660254037844386 0|0.8660254037844386 0.5 0"),
+                      ("45", "0.7071067811865476 -0.7071067811865476 0|0.7071067811865476 0.7071067811865476 0")):
+        rc, out, err = run(["-m", "rotate-deg", deg])
+        got = "|".join(" ".join(line.split()) for line in out.splitlines()[1:3])
+        check(rc == 0 and got == rows, "rotate-deg %s: rows %r, want %r" % (deg, got, rows))
+    # rotate stays in radians: its quarter turn is that of the double nearest pi/2.
+    rc, out, err = run(["rotate", "1.5707963267948966"], "1 0\n")
+    check(out == "6.123233995736766e-17 1\n", "rotate 1.5707963267948966: %r" % out)
 
 
 # --- exactness of the printed numbers --------------------------------------
