@@ -54,49 +54,50 @@ void HexList(const double *v, int n) {
     std::printf("]");
 }
 
+// A JSON list of matrices.
+template <size_t n> void Matrices(const char *key, const mvcases::Matrix (&table)[n]) {
+    std::printf("\"%s\":[", key);
+    for (size_t i = 0; i < n; ++i) {
+        std::printf(i ? ",\n" : "\n");
+        HexList(table[i].e, 9);
+    }
+    std::printf("],");
+}
+
+// A JSON list of named cases: {"name":..., then what fields(c) prints}.
 // Case names are plain ASCII without quotes or backslashes.
-void Name(const char *name) { std::printf("\"name\":\"%s\"", name); }
+template <class Case, size_t n, class Fields> void Named(const char *key, const Case (&table)[n], Fields fields) {
+    std::printf("\"%s\":[", key);
+    for (size_t i = 0; i < n; ++i) {
+        std::printf("%s{\"name\":\"%s\",", i ? ",\n" : "\n", table[i].name);
+        fields(table[i]);
+        std::printf("}");
+    }
+    std::printf("],");
+}
 
 void Tables() {
     using namespace mvcases;
-    std::printf("{\"copy\":[");
-    for (size_t i = 0; i < sizeof kCopySources / sizeof kCopySources[0]; ++i) {
-        std::printf(i ? ",\n" : "\n");
-        HexList(kCopySources[i].e, 9);
-    }
-    std::printf("],\"identityVictims\":[");
-    for (size_t i = 0; i < sizeof kIdentityVictims / sizeof kIdentityVictims[0]; ++i) {
-        std::printf(i ? ",\n" : "\n");
-        HexList(kIdentityVictims[i].e, 9);
-    }
-    std::printf("],\"point\":[");
-    bool first = true;
-    for (const PointCase &c : kPointCases) {
-        std::printf(first ? "\n{" : ",\n{");
-        first = false;
-        Name(c.name);
-        std::printf(",\"m\":");
+    std::printf("{");
+    Matrices("copy", kCopySources);
+    Matrices("identityVictims", kIdentityVictims);
+    Named("point", kPointCases, [](const PointCase &c) {
+        std::printf("\"m\":");
         HexList(c.m.e, 9);
-        const double in[4] = {c.x, c.y, c.X, c.Y};
+        const double v[4] = {c.x, c.y, c.X, c.Y};
         std::printf(",\"xyXY\":");
-        HexList(in, 4);
-        std::printf("}");
-    }
-    std::printf("],\"matrix\":[");
-    first = true;
-    for (const MatrixCase &c : kMatrixCases) {
-        std::printf(first ? "\n{" : ",\n{");
-        first = false;
-        Name(c.name);
-        std::printf(",\"start\":");
+        HexList(v, 4);
+    });
+    Named("matrix", kMatrixCases, [](const MatrixCase &c) {
+        std::printf("\"start\":");
         HexList(c.start.e, 9);
         std::printf(",\"steps\":[");
-        bool firstStep = true;
+        bool first = true;
         for (const Step &s : c.steps) {
             if (s.op == kEnd)
                 continue;
-            std::printf("%s{\"op\":\"%s\",\"args\":", firstStep ? "" : ",", InfoOf(s.op).label);
-            firstStep = false;
+            std::printf("%s{\"op\":\"%s\",\"args\":", first ? "" : ",", InfoOf(s.op).label);
+            first = false;
             HexList(s.a, InfoOf(s.op).args);
             std::printf("}");
         }
@@ -109,33 +110,22 @@ void Tables() {
             std::printf(p ? "," : "");
             HexList(v, 4);
         }
-        std::printf("]}");
-    }
-    std::printf("],\"determinant\":[");
-    first = true;
-    for (const DeterminantCase &c : kDeterminantCases) {
-        std::printf(first ? "\n{" : ",\n{");
-        first = false;
-        Name(c.name);
-        std::printf(",\"m\":");
+        std::printf("]");
+    });
+    Named("determinant", kDeterminantCases, [](const DeterminantCase &c) {
+        std::printf("\"m\":");
         HexList(c.m.e, 9);
         std::printf(",\"det\":");
         Hex(c.det);
-        std::printf("}");
-    }
-    std::printf("],\"predicate\":[");
-    first = true;
-    for (const PredicateCase &c : kPredicateCases) {
-        std::printf(first ? "\n{" : ",\n{");
-        first = false;
-        Name(c.name);
-        std::printf(",\"m\":");
+    });
+    Named("predicate", kPredicateCases, [](const PredicateCase &c) {
+        std::printf("\"m\":");
         HexList(c.m.e, 9);
-        std::printf(",\"diagonal\":%d,\"identity\":%d,\"unitLinear\":%d}", c.diagonal, c.identity, c.sample);
-    }
+        std::printf(",\"diagonal\":%d,\"identity\":%d,\"unitLinear\":%d", c.diagonal, c.identity, c.sample);
+    });
     // Rotate's MPFR table in round-to-nearest, the one mode WebAssembly has.
-    std::printf("],\"rotate\":[");
-    first = true;
+    std::printf("\"rotate\":[");
+    bool first = true;
     for (const RotateCase &c : kRotateCases) {
         std::printf("%s[\"0x%016llx\",\"0x%016llx\",\"0x%016llx\"]", first ? "\n" : ",\n", c.angle, c.sin[0], c.cos[0]);
         first = false;
