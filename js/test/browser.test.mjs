@@ -74,7 +74,7 @@ const same = (a, b) => (Number.isNaN(b) ? Number.isNaN(a) : Object.is(a, b));
 const tableNumbers = (page, selector) =>
   page.$$eval(`${selector} tbody tr`, (rows) => rows.map((r) => Array.from(r.cells, (c) => Number(c.textContent))));
 
-test('example page: composes the typed steps, shows their bits, draws the F', async () => {
+test('example page: composes the typed steps, shows their bits, draws the F', async (t) => {
   const { page, errors } = await open('/examples/web/index.html');
   await page.setViewport({ width: 1000, height: 720 });
   await page.waitForSelector('#points tbody tr');
@@ -91,10 +91,10 @@ test('example page: composes the typed steps, shows their bits, draws the F', as
 
   // The points shown are the F's corners and their images, point by point.
   const { TransMatrix3 } = await importPackage('index');
-  const t = TransMatrix3.from(want);
+  const composed = TransMatrix3.from(want);
   const rows = await tableNumbers(page, '#points');
   assert.equal(rows.length, 10, 'the ten corners of the F');
-  for (const [x, y, X, Y] of rows) assert.deepEqual([X, Y], t.transformPoint(x, y), `corner (${x}, ${y})`);
+  for (const [x, y, X, Y] of rows) assert.deepEqual([X, Y], composed.transformPoint(x, y), `corner (${x}, ${y})`);
   assert.equal(await page.$$eval('#picture polygon', (p) => p.length), 2, 'the F and its image');
 
   // A bad step is reported, not drawn.
@@ -106,6 +106,8 @@ test('example page: composes the typed steps, shows their bits, draws the F', as
   await page.$eval('#ops', (input) => { input.value = input.defaultValue; });
   await page.click('button');
   await page.waitForFunction(() => document.body.dataset.shown === document.getElementById('ops').defaultValue);
-  await page.screenshot({ path: join(outDir(), 'example-web.png') });
+  const screenshot = join(outDir(), 'example-web.png');
+  await page.screenshot({ path: screenshot });
+  t.diagnostic(`screenshot: ${screenshot}`);
   assert.deepEqual(errors, []);
 });
