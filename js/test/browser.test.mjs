@@ -1,6 +1,6 @@
 // The same comparisons in a real browser: Debian's Chromium, headless,
-// driven by puppeteer-core. The test page runs the shared tables and the
-// random model cases on both modules; the example page is loaded, its
+// driven by puppeteer-core. The test page runs the shared tables, the
+// random model cases and the hard angles on both modules; the example page is loaded, its
 // numbers checked, and its screenshot saved as out/example-web.png.
 import assert from 'node:assert/strict';
 import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 
 import puppeteer from 'puppeteer-core';
 
-import { compareDigests, importPackage, outDir, packageDir, readData } from './compare.mjs';
+import { compareDigests, hardAngles, importPackage, outDir, packageDir, readData, reportRotate } from './compare.mjs';
 import { serve } from './server.mjs';
 
 function chromium() {
@@ -57,6 +57,7 @@ test('test page: the shared tables and the random model cases, bit for bit', asy
   assert.deepEqual(errors, []);
   assert.equal(await page.evaluate(() => window.mivolaneTest.kernel('index')), 'simd128');
   const want = readData('digests.json');
+  const angles = hardAngles();
   for (const entry of ['scalar', 'simd']) {
     await t.test(`${entry}: the shared case tables`, async () => {
       assert.deepEqual(await page.evaluate((e) => window.mivolaneTest.tables(e), entry), []);
@@ -66,6 +67,10 @@ test('test page: the shared tables and the random model cases, bit for bit', asy
       const lines = (name, from, count) =>
         page.evaluate((...a) => window.mivolaneTest.resultLines(...a), entry, want.seed, name, from, count);
       assert.deepEqual(await compareDigests(`chromium-${entry}`, got, want, lines), []);
+    });
+    await t.test(`${entry}: Rotate on the published hard angles`, { skip: angles ? false : 'no ../shared/data' }, async () => {
+      const differ = await page.evaluate((e, l) => window.mivolaneTest.rotateDifferences(e, l), entry, angles);
+      assert.deepEqual(reportRotate(`chromium-${entry}`, differ), []);
     });
   }
 });

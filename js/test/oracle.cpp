@@ -4,6 +4,7 @@
 //   mivolane-js-oracle tables                        the shared case tables as JSON
 //   mivolane-js-oracle digests SEED CASES            per-member digests of the random cases
 //   mivolane-js-oracle results SEED MEMBER FROM N    the results of N cases, one line each
+//   mivolane-js-oracle rotate FILE...                Rotate on each angle of the files
 //   mivolane-js-oracle bench POINTS                  ns per point of mivolane_map_points
 //
 // The random cases come from the generator of js/test/model.mjs, written
@@ -295,6 +296,34 @@ void Results(u32 seed, u32 member, u32 from, u32 count) {
     }
 }
 
+// The files hold one angle a line in C99 hexadecimal form, # starting a
+// comment. Each angle, then the identity turned by it: m00, m01, m10, m11.
+bool Rotate(int count, char **files) {
+    for (int f = 0; f < count; ++f) {
+        std::FILE *in = std::fopen(files[f], "r");
+        if (!in) {
+            std::fprintf(stderr, "mivolane-js-oracle: cannot read %s\n", files[f]);
+            return false;
+        }
+        char line[512];
+        while (std::fgets(line, sizeof line, in)) {
+            char *end = nullptr;
+            const double angle = std::strtod(line, &end);
+            if (line[0] == '#' || end == line)
+                continue;
+            mivolane_matrix t;
+            mivolane_identity(&t);
+            mivolane_rotate(&t, angle);
+            std::printf("0x%016" PRIx64, BitsOf(angle));
+            for (double v : {t.m[0][0], t.m[0][1], t.m[1][0], t.m[1][1]})
+                std::printf(" 0x%016" PRIx64, Canonical(v));
+            std::printf("\n");
+        }
+        std::fclose(in);
+    }
+    return true;
+}
+
 // The kernel chosen at load (MIVOLANE_KERNEL=sse2 forces SSE2) on a
 // projective matrix, into an array written before; the best of 15 runs.
 void Bench(size_t points) {
@@ -318,7 +347,7 @@ void Bench(size_t points) {
 
 int Usage() {
     std::fprintf(stderr, "usage: mivolane-js-oracle tables | digests SEED CASES | results SEED MEMBER FROM N | "
-                         "bench POINTS\n");
+                         "rotate FILE... | bench POINTS\n");
     return 2;
 }
 
@@ -351,6 +380,8 @@ int main(int argc, char **argv) {
         Results(u32(n[0]), u32(member), u32(n[1]), u32(n[2]));
         return 0;
     }
+    if (command == "rotate" && argc >= 3)
+        return Rotate(argc - 2, argv + 2) ? 0 : 1;
     if (command == "bench" && argc == 3 && Number(argv[2], n[0]) && n[0] > 0) {
         Bench(size_t(n[0]));
         return 0;
