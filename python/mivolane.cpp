@@ -48,7 +48,7 @@ std::string ShapeWanted(py::ssize_t rows, py::ssize_t cols) {
 // Converting a masked array would drop its mask and map the hidden values.
 void RefuseMasked(const py::object &maskedArray, py::handle obj, const char *what) {
     if (!PyArray_CheckExact(obj.ptr()) && py::isinstance(obj, maskedArray))
-        throw py::type_error(std::string(what) + " is a masked array, whose mask map_points would lose: pass " + what +
+        throw py::type_error(std::string(what) + " is a masked array, whose mask would be lost: pass " + what +
                              ".filled(value), or only the rows without a mask");
 }
 
