@@ -1,11 +1,12 @@
 // Rotate's sine and cosine: the library's own beside glibc's sin, cos and
 // sincos, and Rotate on each, on four angle sets, in one run, with the
-// share of angles decided before the exact path; then the ratios, of
-// throughput and of latency (each angle depending on the last result).
+// shares of angles the double path and the exact path's 128-bit width (on
+// its own) decide; then the ratios, of throughput and of latency (each angle
+// depending on the last result).
 // Round to nearest.
 //   mivolane-bench-sincos [benchmark options]
+#include "paths.h"
 #include "sincos.h"
-#include "stages.h"
 
 #include <mivolane/TransMatrix3.h>
 
@@ -26,6 +27,7 @@ struct AngleSet {
     const char *name;
     std::vector<double> x;
     double hits = 0; // fraction decided before the exact path (here: by the double path)
+    double hits128 = 0; // fraction the exact path's 128-bit width decides on its own
 };
 
 std::vector<AngleSet> MakeSets() {
@@ -39,12 +41,14 @@ std::vector<AngleSet> MakeSets() {
         sets[3].x.push_back(std::ldexp(1 + std::fabs(u), 30 + int(rng() % 990)) * (u < 0 ? -1 : 1));
     }
     for (AngleSet &s : sets) {
-        int hit = 0;
+        int hit = 0, hit128 = 0;
         for (double x : s.x) {
             double sn, cs;
             hit += mivolane_internal::sincos_before_exact(x, &sn, &cs);
+            hit128 += mivolane_internal::sincos_exact128(x, &sn, &cs);
         }
         s.hits = double(hit) / kAngles;
+        s.hits128 = double(hit128) / kAngles;
     }
     return sets;
 }
@@ -71,6 +75,7 @@ template <class Op> void Register(const std::string &name, const AngleSet &set, 
             i = (i + 1) & (kAngles - 1);
         }
         st.counters["double_hit"] = set.hits;
+        st.counters["exact128_hit"] = set.hits128;
     });
 }
 
@@ -146,14 +151,15 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-8s %12s %12s %12s %12s %12s %10s\n",
+    std::printf("\n%-8s %12s %12s %12s %12s %12s %10s %10s\n",
                 "angles",
                 "own/sincos",
                 "own/sin+cos",
                 "latency",
                 "Rotate ratio",
                 "lib/glibc-R",
-                "double hit");
+                "double hit",
+                "128 hit");
     for (const AngleSet &set : sets) {
         const std::string at = std::string("/") + set.name;
         auto get = [&](const std::string &n) {
@@ -161,14 +167,15 @@ int main(int argc, char **argv) {
             return it == reporter.ns.end() ? NAN : it->second;
         };
         const double own = get("sincos/own"), glibc = get("sincos/glibc");
-        std::printf("%-8s %12.2f %12.2f %12.2f %12.2f %12.2f %9.4f%%\n",
+        std::printf("%-8s %12.2f %12.2f %12.2f %12.2f %12.2f %9.4f%% %9.4f%%\n",
                     set.name,
                     own / glibc,
                     own / (get("sin/glibc") + get("cos/glibc")),
                     get("latency/own") / get("latency/glibc"),
                     get("Rotate-plain/own-sincos") / get("Rotate-plain/glibc-sincos"),
                     get("Rotate/library") / get("Rotate-plain/glibc-sincos"),
-                    100 * set.hits);
+                    100 * set.hits,
+                    100 * set.hits128);
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the benchmark suite and the callgrind driver, and writes the results.
 
-Writes, into --out (bench/results by default):
+Writes, into --out (<build>/results by default; bench/results only for a
+release whose figures change):
   latest.md   the tables: ns per call, ratios to the call floor, to the call
               floor plus the arithmetic limit and to the best peer, and
               callgrind instructions per call, with the targets checked
@@ -329,7 +330,7 @@ def check_baseline(own, path, margin, slack):
             status = "REGRESSION"
             bad.append(f"{key}: {own[key]:.1f} > {limit:.1f} (baseline {ref:.1f})")
         elif own[key] < ref - slack:
-            status = "better (update the baseline)"
+            status = "better"
         print(f"  {key:28s} {own[key]:8.1f}  baseline {ref:8.1f}  {status}")
     for key in sorted(set(own) - set(base)):
         print(f"  {key:28s} {own[key]:8.1f}  (not in the baseline)")
@@ -339,7 +340,7 @@ def check_baseline(own, path, margin, slack):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default="build/bench", help="build directory of the suite")
-    ap.add_argument("--out", default=None, help="where to write the results (default bench/results)")
+    ap.add_argument("--out", default=None, help="where to write the results (default <build>/results)")
     ap.add_argument("--min-time", type=float, default=0.2)
     ap.add_argument("--repetitions", type=int, default=5)
     ap.add_argument("--cpu", type=int, default=None, help="pin the suite to this CPU (taskset)")
@@ -353,8 +354,7 @@ def main():
     if args.min_time <= 0 or args.repetitions < 1 or not 0 <= args.margin < 10:
         die("bad --min-time, --repetitions or --margin")
 
-    here = os.path.dirname(os.path.abspath(__file__))
-    outdir = args.out or os.path.join(here, "results")
+    outdir = args.out or os.path.join(args.build, "results")
     # In the project's build tree the suite sits in bench/; built on its own
     # (against an installed library) at the top.
     sub = "bench" if os.path.isdir(os.path.join(args.build, "bench")) else ""

@@ -2,6 +2,7 @@
 // one call. Every number comes from a member of the library (or from its
 // batch kernel, which gives the bits of TransformPoint); the module itself
 // only moves doubles, so nothing here may round, convert or reorder a value.
+#include <mivolane/RotateDeg.h>
 #include <mivolane/TransMatrix3.h>
 #include <mivolane/mivolane.h>
 
@@ -47,7 +48,7 @@ std::string ShapeWanted(py::ssize_t rows, py::ssize_t cols) {
 // Converting a masked array would drop its mask and map the hidden values.
 void RefuseMasked(const py::object &maskedArray, py::handle obj, const char *what) {
     if (!PyArray_CheckExact(obj.ptr()) && py::isinstance(obj, maskedArray))
-        throw py::type_error(std::string(what) + " is a masked array, whose mask map_points would lose: pass " + what +
+        throw py::type_error(std::string(what) + " is a masked array, whose mask would be lost: pass " + what +
                              ".filled(value), or only the rows without a mask");
 }
 
@@ -364,6 +365,17 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
             py::arg("radians"),
             "Rotate(radians): m[0][k] = C*m[0][k] - S*m[1][k]; m[1][k] = C*m[1][k] + S*m[0][k] "
             "(old values; S = sin, C = cos; x turns toward y). Returns self.")
+        .def(
+            "rotate_deg",
+            [](Matrix &t, double degrees) -> Matrix & {
+                mivolane::RotateDeg(t, degrees);
+                return t;
+            },
+            kSelf,
+            py::arg("degrees"),
+            "The C library's mivolane_rotate_deg: Rotate's step with C = cos(pi*degrees/180) and "
+            "S = sin(pi*degrees/180) of the exact angle, each correctly rounded (a multiple of 90 gives exactly "
+            "0 and +-1). Returns self.")
         .def(
             "xshear",
             [](Matrix &t, double h) -> Matrix & {

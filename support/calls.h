@@ -4,11 +4,18 @@
 #ifndef MIVOLANE_SUPPORT_CALLS_H
 #define MIVOLANE_SUPPORT_CALLS_H
 
+#include <mivolane/RotateDeg.h>
 #include <mivolane/TransMatrix3.h>
 
 #include "members.h"
 
 namespace mvmembers {
+
+// The C library's own members on CTransMatrix3, as a C++ client reaches them.
+// A matrix of another build of libMivolane alone (compare_builds) has none:
+// its callers run only the members InLibMivolane() names.
+inline void RotateDegOn(CTransMatrix3 *t, double degrees) { mivolane::RotateDeg(*t, degrees); }
+template <class Matrix> void RotateDegOn(Matrix *, double) { __builtin_trap(); }
 
 // Matrix is CTransMatrix3, or mivolane_matrix (support/calls_c.h).
 template <class Matrix> struct Call {

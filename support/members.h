@@ -5,7 +5,9 @@
 //   name            the member; MultSelf is Mult with the receiver as its own argument
 //   kind            SPECIAL (a constructor or operator=), MEMBER (a member function,
 //                   declared from its signature), VARIANT (another call of a member
-//                   above: no symbol or benchmark of its own)
+//                   above: no symbol or benchmark of its own), C_LIBRARY (MivolaneC's
+//                   alone, not in libMivolane: C++ reaches it through a header of the
+//                   C library, <mivolane/RotateDeg.h>)
 //   readsReceiver   it reads its receiver (a copy's source)
 //   readsOther      it reads a second matrix (Mult's argument, a copy's old target)
 //   scalarArgs      how many scalar arguments it takes
@@ -36,7 +38,8 @@
 //
 // Columns a kind does not have hold `none`; a site reads them only through
 // MIVOLANE_IF_EXPORTED_##kind(...) (SPECIAL, MEMBER) or MIVOLANE_IF_DECLARED_##kind(...)
-// (MEMBER), which keep their arguments for those kinds and drop them for the others.
+// (MEMBER), which keep their arguments for those kinds and drop them for the others;
+// MIVOLANE_IN_LIBMIVOLANE_##kind is true for every kind but C_LIBRARY.
 // The order numbers the differential test's members and its seed corpus:
 // new members go last.
 #ifndef MIVOLANE_SUPPORT_MEMBERS_H
@@ -129,15 +132,25 @@
   X(IsSample, MEMBER, true, false, 0, 0, false,                                                                        \
     predicate = receiver->IsSample(), predicate = mivolane_is_unit_linear(receiver),                                   \
     "_ZN13CTransMatrix38IsSampleEv", int, (), ,                                                                        \
-    "IsSample", 3, Keep(matrix.IsSample()))
+    "IsSample", 3, Keep(matrix.IsSample()))                                                                           \
+  X(RotateDeg, C_LIBRARY, true, false, 1, 4, false,                                                                    \
+    RotateDegOn(receiver, args[0]), mivolane_rotate_deg(receiver, args[0]),                                            \
+    none, none, none, none,                                                                                            \
+    none, none, none)
 // clang-format on
 
 #define MIVOLANE_IF_EXPORTED_SPECIAL(...) __VA_ARGS__
 #define MIVOLANE_IF_EXPORTED_MEMBER(...) __VA_ARGS__
 #define MIVOLANE_IF_EXPORTED_VARIANT(...)
+#define MIVOLANE_IF_EXPORTED_C_LIBRARY(...)
 #define MIVOLANE_IF_DECLARED_SPECIAL(...)
 #define MIVOLANE_IF_DECLARED_MEMBER(...) __VA_ARGS__
 #define MIVOLANE_IF_DECLARED_VARIANT(...)
+#define MIVOLANE_IF_DECLARED_C_LIBRARY(...)
+#define MIVOLANE_IN_LIBMIVOLANE_SPECIAL true
+#define MIVOLANE_IN_LIBMIVOLANE_MEMBER true
+#define MIVOLANE_IN_LIBMIVOLANE_VARIANT true
+#define MIVOLANE_IN_LIBMIVOLANE_C_LIBRARY false
 
 // The parameters of a function whose body is a benchmark call.
 #define MIVOLANE_BENCH_PARAMETERS                                                                                      \
@@ -168,6 +181,19 @@ case k##name:                                                                   
   return movesBits;
         MIVOLANE_MEMBERS(MIVOLANE_MEMBER_MOVES_BITS)
 #undef MIVOLANE_MEMBER_MOVES_BITS
+    }
+    return false;
+}
+
+// The members libMivolane has (all but the C library's own): what a build of
+// libMivolane alone can run.
+inline bool InLibMivolane(Member member) {
+    switch (member) {
+#define MIVOLANE_MEMBER_IN_LIBMIVOLANE(name, kind, ...)                                                                \
+case k##name:                                                                                                          \
+  return MIVOLANE_IN_LIBMIVOLANE_##kind;
+        MIVOLANE_MEMBERS(MIVOLANE_MEMBER_IN_LIBMIVOLANE)
+#undef MIVOLANE_MEMBER_IN_LIBMIVOLANE
     }
     return false;
 }

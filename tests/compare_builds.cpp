@@ -183,6 +183,8 @@ int main(int argc, char **argv) {
     for (long it = 0; it < n; ++it) {
         Inputs in;
         in.member = Member(rng() % mvmembers::kMemberCount);
+        if (!mvmembers::InLibMivolane(in.member)) // MivolaneC's own: not in the builds compared
+            continue;
         const int mode = static_cast<int>(rng() % 3);
         for (double &x : in.e)
             x = mode == 0

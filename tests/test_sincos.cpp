@@ -2,8 +2,8 @@
 // identity the sign of a zero sine would be lost). Expected bits are MPFR's
 // (mpfr_sin, mpfr_cos at 53 bits with subnormals) in each mode.
 #include "kernel.h"
+#include "paths.h"
 #include "sincos.h"
-#include "stages.h"
 #include "support/bits.h"
 
 #include <cfenv>
@@ -115,39 +115,48 @@ TEST(SinCos, LeavesTheRoundingModeAsItFoundIt) {
     }
 }
 
-// Where a rounding test before the exact path decides, it decides as the
-// exact path does: a bound that is too small shows here first. A third of
+// Where a rounding test before the 320-bit width decides, it decides as
+// that width does: a bound that is too small shows here first. A third of
 // the angles lie within a few ulps of the double path's node edges k pi/2 +
 // j pi/1024 (the ends of d's range, |f| near 0 and 1/2).
-TEST(SinCos, PathsBeforeTheExactOneAgreeWithIt) {
-    std::mt19937_64 rng(20261222);
-    int tried = 0, decided = 0;
-    for (int i = 0; i < 40000; ++i) {
-        Bits b = rng();
-        if (i % 3 == 1) // exponents from 2^-27 to 2^80, where most angles are
-            b = (b & 0x800fffffffffffffu) | (Bits(996 + rng() % 108) << 52);
-        if (i % 3 == 2) {
-            const double edge = double(rng() % (1u << 20)) * (3.141592653589793 / 1024);
-            b = BitsOf(edge) + rng() % 9 - 4;
-        }
-        const double x = DoubleOf(b);
-        if (IsNaN(x) || IsNaN(x - x) || std::fabs(x) < 0x1p-27) // beyond the exact path's range
-            continue;
-        tried += 4;
-        for (int m = 0; m < 4; ++m) {
-            double fs = 0, fc = 0, es = 0, ec = 0;
-            std::fesetround(kModes[m]);
-            const bool early = mivolane_internal::sincos_before_exact(x, &fs, &fc);
-            mivolane_internal::sincos_exact(x, &es, &ec);
-            std::fesetround(FE_TONEAREST);
-            if (!early)
+TEST(SinCos, EarlierPathsAgreeWithThe320BitOne) {
+    const struct {
+        const char *name;
+        bool (*path)(double, double *, double *);
+    } kPaths[] = {{"before the exact path", mivolane_internal::sincos_before_exact},
+                  {"exact path on 128 bits", mivolane_internal::sincos_exact128}};
+    for (const auto &path : kPaths) {
+        std::mt19937_64 rng(20261222);
+        int tried = 0, decided = 0;
+        for (int i = 0; i < 40000; ++i) {
+            Bits b = rng();
+            if (i % 3 == 1) // exponents from 2^-27 to 2^80, where most angles are
+                b = (b & 0x800fffffffffffffu) | (Bits(996 + rng() % 108) << 52);
+            if (i % 3 == 2) {
+                const double edge = double(rng() % (1u << 20)) * (3.141592653589793 / 1024);
+                b = BitsOf(edge) + rng() % 9 - 4;
+            }
+            const double x = DoubleOf(b);
+            if (IsNaN(x) || IsNaN(x - x) || std::fabs(x) < 0x1p-27) // beyond the exact path's range
                 continue;
-            ++decided;
-            ASSERT_EQ(BitsOf(fs), BitsOf(es)) << std::hex << "sin of 0x" << b << ", " << kModeNames[m];
-            ASSERT_EQ(BitsOf(fc), BitsOf(ec)) << std::hex << "cos of 0x" << b << ", " << kModeNames[m];
+            tried += 4;
+            for (int m = 0; m < 4; ++m) {
+                double fs = 0, fc = 0, es = 0, ec = 0;
+                std::fesetround(kModes[m]);
+                const bool early = path.path(x, &fs, &fc);
+                mivolane_internal::sincos_exact320(x, &es, &ec);
+                std::fesetround(FE_TONEAREST);
+                if (!early)
+                    continue;
+                ++decided;
+                ASSERT_EQ(BitsOf(fs), BitsOf(es))
+                    << std::hex << path.name << ": sin of 0x" << b << ", " << kModeNames[m];
+                ASSERT_EQ(BitsOf(fc), BitsOf(ec))
+                    << std::hex << path.name << ": cos of 0x" << b << ", " << kModeNames[m];
+            }
         }
+        EXPECT_GT(decided, tried - tried / 160) << path.name << " decided " << decided << " of " << tried;
     }
-    EXPECT_GT(decided, tried - tried / 160) << "decided " << decided << " of " << tried;
 }
 
 // The 128-bit product this build uses and the one on 32-bit halves.

@@ -5,6 +5,7 @@
 #include "operations.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace mvmap {
 
@@ -55,6 +56,10 @@ public:
             *status = a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9') && a[1] != '.' ? Option(a) : Step(a);
             if (*status != 0)
                 return Command::Exit;
+        }
+        if (o_->svg.empty() && pictureOption_) {
+            *status = Usage({pictureOption_, " without --svg FILE"});
+            return Command::Exit;
         }
         if (omitted_ > 0)
             o_->caption += " ... (" + std::to_string(omitted_) + " more operations)";
@@ -107,6 +112,7 @@ private:
             if (int s = Count(a, 0, kMaxSvgPoints, &n))
                 return s;
             o_->svgLimit = static_cast<std::size_t>(n);
+            pictureOption_ = "--svg-limit";
         } else if (a == "-j" || a == "--threads") {
             if (int s = Count(a, 1, kMaxThreads, &n))
                 return s;
@@ -125,8 +131,10 @@ private:
                               Quote(v, std::strlen(v))});
         } else if (a == "--svg-lines") {
             o_->svgShape = SvgShape::Polyline;
+            pictureOption_ = "--svg-lines";
         } else if (a == "--svg-polygon") {
             o_->svgShape = SvgShape::Polygon;
+            pictureOption_ = "--svg-polygon";
         } else if (a == "-m" || a == "--print-matrix") {
             o_->printMatrix = true;
         } else if (a == "-d" || a == "--determinant") {
@@ -144,6 +152,9 @@ private:
         double ignored;
         if (!op && lastOp_ && ParseNumber(a.data(), a.data() + a.size(), &ignored) == NumberStatus::Ok)
             return Usage({"unexpected number ", Quote(a.data(), a.size()), " after ", lastOp_, " and its arguments"});
+        struct stat st;
+        if (!op && stat(std::string(a).c_str(), &st) == 0)
+            return Usage({"unknown operation ", Quote(a.data(), a.size()), "; an input file is named with -i FILE or after --"});
         if (!op)
             return Usage({"unknown operation ", Quote(a.data(), a.size())});
         lastOp_ = op->name;
@@ -164,9 +175,8 @@ private:
         if (got < op->arity)
             return Usage(
                 {a, ": expected ", std::to_string(op->arity), " numbers (", op->args, "), got ", std::to_string(got)});
-        if (!op->apply(o_->transform, v)) {
-            Error(
-                {a, ": the transform so far is singular (determinant ", NumberText(o_->transform.Determinant()), ")"});
+        if (!op->apply(o_->transform, v)) { // only invert fails
+            Error({a, ": ", InverseProblem(o_->transform)});
             return kUsageError;
         }
         std::string step = std::string(" ") + op->name;
@@ -184,6 +194,7 @@ private:
     Options *o_;
     int i_ = 1;
     const char *lastOp_ = nullptr; // for the message on a surplus argument
+    const char *pictureOption_ = nullptr; // an option that means nothing without --svg
     unsigned long long omitted_ = 0; // operations left out of the caption
 };
 

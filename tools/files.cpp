@@ -18,33 +18,83 @@ namespace {
 // The temporary picture, removed if a signal ends the tool before the
 // rename; the handler touches nothing else and then dies of the signal.
 char gTemporary[PATH_MAX];
-const int kEndingSignals[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM};
+
+// Every catchable signal whose default action ends the process, the tool's
+// own faults and aborts included; the real-time ones are added at run time.
+const int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,
+                              SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,   SIGXCPU, SIGXFSZ,
+                              SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+                              SIGSTKFLT,
+#endif
+#ifdef SIGPOLL
+                              SIGPOLL,
+#endif
+#ifdef SIGPWR
+                              SIGPWR,
+#endif
+};
 
 extern "C" void RemoveTemporary(int sig) {
     if (gTemporary[0])
         unlink(gTemporary);
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+    // SA_RESETHAND restored the default action: the signal, raised again
+    // (or the fault, taken again on return), ends the process as it would have.
+    raise(sig);
+}
+
+template <class F>
+void ForEachEndingSignal(F f) {
+    for (int sig : kEndingSignals)
+        f(sig);
+#ifdef SIGRTMIN
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        f(sig);
+#endif
 }
 
 void WatchTemporary(const std::string &path) {
     if (path.size() >= sizeof gTemporary)
         return;
     std::memcpy(gTemporary, path.c_str(), path.size() + 1);
-    for (int sig : kEndingSignals) {
-        struct sigaction old;
-        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) // keep what the caller ignores
-            std::signal(sig, RemoveTemporary);
-    }
+    ForEachEndingSignal([](int sig) {
+        struct sigaction old, act = {};
+        act.sa_handler = RemoveTemporary;
+        act.sa_flags = SA_RESETHAND;
+        sigemptyset(&act.sa_mask);
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) // keep what the caller chose
+            sigaction(sig, &act, nullptr);
+    });
 }
 
 void ForgetTemporary() {
-    for (int sig : kEndingSignals) {
+    ForEachEndingSignal([](int sig) {
         struct sigaction old;
         if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == RemoveTemporary)
             std::signal(sig, SIG_DFL);
-    }
+    });
     gTemporary[0] = '\0';
+}
+
+// The file a name finally stands for, its symbolic links followed by hand,
+// so that a dangling link is kept and its target created; ELOOP after 40.
+bool FollowLinks(std::string path, std::string *out) {
+    for (int k = 0; k < 40; ++k) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *out = path;
+            return true;
+        }
+        char link[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
+        if (n < 0)
+            return false;
+        link[n] = '\0';
+        const std::string::size_type slash = path.rfind('/');
+        path = link[0] == '/' || slash == std::string::npos ? std::string(link) : path.substr(0, slash + 1) + link;
+    }
+    errno = ELOOP;
+    return false;
 }
 
 } // namespace
@@ -82,22 +132,18 @@ bool PictureFile::Open(const std::string &name) {
         f_ = stdout;
         return true;
     }
+    auto fail = [&](const char *what) {
+        Error({ShownName(name, true), what, std::strerror(errno)});
+        return false;
+    };
+    // Through a symbolic link, the file it points to is replaced, not the link.
+    if (!FollowLinks(name, &target_))
+        return fail(": cannot create: ");
     struct stat st;
-    const bool exists = stat(name.c_str(), &st) == 0;
+    const bool exists = stat(target_.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) { // a FIFO or a device: in place
         f_ = std::fopen(name.c_str(), "w");
-        if (!f_)
-            Error({ShownName(name, true), ": cannot open: ", std::strerror(errno)});
-        return f_ != nullptr;
-    }
-    // Through a symbolic link, the file it points to is replaced, not the link.
-    target_ = name;
-    if (exists) {
-        char *real = realpath(name.c_str(), nullptr);
-        if (real) {
-            target_ = real;
-            std::free(real);
-        }
+        return f_ != nullptr || fail(": cannot open: ");
     }
     mode_t mode;
     if (exists) {
@@ -107,26 +153,18 @@ bool PictureFile::Open(const std::string &name) {
         umask(mask);
         mode = 0666 & ~mask;
     }
+    // A short name, so that a target of the longest legal name has a
+    // temporary beside it. A directory that takes no new file is an error:
+    // writing in place would empty the old picture before the run succeeds.
     const std::string::size_type slash = target_.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    std::string temp = dir + "." + base + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0 && exists && (errno == EACCES || errno == EROFS)) {
-        // A file the user may write in a directory they may not: in place.
-        f_ = std::fopen(name.c_str(), "w");
-        if (!f_)
-            Error({ShownName(name, true), ": cannot open: ", std::strerror(errno)});
-        return f_ != nullptr;
-    }
-    if (fd < 0) {
-        Error({ShownName(name, true), ": cannot create: ", std::strerror(errno)});
-        return false;
-    }
+    std::string temp = (slash == std::string::npos ? "" : target_.substr(0, slash + 1)) + ".mivolane-XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return fail(": cannot create a temporary file beside it: ");
     temp_ = temp;
     WatchTemporary(temp_);
     if (fchmod(fd, mode) != 0 || !(f_ = fdopen(fd, "w"))) {
-        Error({ShownName(name, true), ": cannot create: ", std::strerror(errno)});
+        fail(": cannot create: ");
         close(fd);
         Discard();
         return false;

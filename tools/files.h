@@ -30,10 +30,10 @@ FileId IdOf(const std::string &name, int fd);
 // The --svg output. A regular file (or a name not yet taken) is written to a
 // temporary file in the same directory, which Commit renames onto the name:
 // an error or a crash never leaves a partial picture there. The new file gets
-// the mode the target has, or 0666 less the umask if it is new. A FIFO, a
-// device and standard output ("-") are written in place, and so is a file
-// the user may write in a directory where they cannot create one. A signal
-// that ends the tool (HUP, INT, PIPE, TERM) removes the temporary file.
+// the mode the target has, or 0666 less the umask if it is new; a symbolic
+// link stays and its target is replaced (or created). A FIFO, a device and
+// standard output ("-") are written in place. Every signal that ends the
+// tool removes the temporary file.
 class PictureFile {
 public:
     PictureFile() = default;

@@ -14,8 +14,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #ifndef MIVOLANE_VERSION
 #  error "MIVOLANE_VERSION is set by the build from the project's version"
@@ -79,6 +83,14 @@ bool DistinctFiles(const Options &o) {
     return true;
 }
 
+// A picture named by a path to the pipe or file that standard output
+// already writes (/dev/stdout) would be appended to what goes there.
+bool PictureOnStdout(const Options &o) {
+    struct stat a, b;
+    return o.svg != "-" && stat(o.svg.c_str(), &a) == 0 && fstat(1, &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino && (S_ISFIFO(a.st_mode) || S_ISSOCK(a.st_mode) || S_ISREG(a.st_mode));
+}
+
 // One per processor, at most 8: beyond that the one reading and writing
 // thread is the limit, and more workers only contend.
 unsigned DefaultThreads() {
@@ -92,8 +104,9 @@ int Run(Options &o) {
     if (o.inputs.empty() && readPoints)
         o.inputs.emplace_back("-");
     const bool pointsToStdout = readPoints && o.output == "-";
-    if (o.svg == "-" && (pointsToStdout || report)) {
-        Error({"--svg -: standard output already takes the ",
+    if ((o.svg == "-" || PictureOnStdout(o)) && (pointsToStdout || report)) {
+        Error({"--svg ", o.svg == "-" ? "-" : ShownName(o.svg, true),
+               ": standard output already takes the ",
                pointsToStdout ? "points" : "reports",
                " (try 'mivolane-map --help')"});
         return kUsageError;
@@ -104,6 +117,18 @@ int Run(Options &o) {
     }
     if (!DistinctFiles(o))
         return kUsageError;
+
+    // Every input is opened, and its header read, before an output is
+    // touched: a run that fails before its first point leaves them as they
+    // were. Standard input named again is opened when it is reached.
+    std::vector<Input> inputs(o.inputs.size());
+    bool stdinOpened = false;
+    for (std::size_t k = 0; k < o.inputs.size(); ++k) {
+        if (o.inputs[k] == "-" && std::exchange(stdinOpened, true))
+            continue;
+        if (!OpenInput(o.inputs[k], o.inputFormat, &inputs[k]))
+            return kInputError;
+    }
 
     std::unique_ptr<SvgPicture> svg;
     PictureFile picture;
@@ -130,8 +155,10 @@ int Run(Options &o) {
     }
     const MapSettings settings{
         &o.transform, o.inputFormat, o.outputFormat, o.threads ? o.threads : DefaultThreads(), svg.get()};
-    for (const std::string &name : o.inputs)
-        if (status != 0 || out.Failed() || !MapInput(name, settings, out)) {
+    for (std::size_t k = 0; k < inputs.size(); ++k)
+        if (status != 0 || out.Failed() ||
+            (inputs[k].fd < 0 && !OpenInput(o.inputs[k], o.inputFormat, &inputs[k])) ||
+            !MapInput(inputs[k], settings, out)) {
             status = kInputError;
             break;
         }
@@ -145,10 +172,16 @@ int Run(Options &o) {
     return status; // the picture of a failed run is discarded
 }
 
-} // namespace
+// Written without allocating: there may be no memory for a message.
+int OutOfMemory() {
+    static const char m[] = "mivolane-map: out of memory\n";
+    if (write(2, m, sizeof m - 1) < 0) {
+        // nothing more to tell
+    }
+    return kInputError;
+}
 
-int main(int argc, char **argv) {
-    GuardStandardDescriptors();
+int Main(int argc, char **argv) {
     Options o;
     int status = 0;
     switch (ParseArguments(argc, argv, &o, &status)) {
@@ -162,4 +195,17 @@ int main(int argc, char **argv) {
         break;
     }
     return Run(o);
+}
+
+} // namespace
+
+// The temporary picture is removed as the stack unwinds; the points
+// written before stay, as after any other error.
+int main(int argc, char **argv) {
+    GuardStandardDescriptors();
+    try {
+        return Main(argc, argv);
+    } catch (const std::bad_alloc &) {
+        return OutOfMemory();
+    }
 }

@@ -1,19 +1,21 @@
 #include "operations.h"
 
+#include <mivolane/RotateDeg.h>
+
+#include "numtext.h"
+
+#include <cfloat>
 #include <cmath>
 
 namespace mvmap {
 
 namespace {
 
-// The double nearest to pi / 180. rotate-deg forms degrees * kRadiansPerDegree,
-// one rounded product, so 90 gives 1.5707963267948966, the double nearest pi / 2.
-const double kRadiansPerDegree = 0.017453292519943295;
-
 bool Translate(CTransMatrix3 &t, const double *v) { return t.Translate(v[0], v[1]), true; }
 bool Scale(CTransMatrix3 &t, const double *v) { return t.Scale(v[0], v[1]), true; }
 bool Rotate(CTransMatrix3 &t, const double *v) { return t.Rotate(v[0]), true; }
-bool RotateDegrees(CTransMatrix3 &t, const double *v) { return t.Rotate(v[0] * kRadiansPerDegree), true; }
+// The exact angle pi d / 180, no rounded product: 90 gives exactly 0 and 1.
+bool RotateDegrees(CTransMatrix3 &t, const double *v) { return mivolane::RotateDeg(t, v[0]), true; }
 bool XShear(CTransMatrix3 &t, const double *v) { return t.XShear(v[0]), true; }
 bool YShear(CTransMatrix3 &t, const double *v) { return t.YShear(v[0]), true; }
 bool Affine(CTransMatrix3 &t, const double *v) { return t.Affine(v[0], v[1], v[2], v[3], v[4], v[5]), true; }
@@ -27,10 +29,23 @@ bool Matrix(CTransMatrix3 &t, const double *v) {
     return true;
 }
 
-// Invert leaves a singular matrix as it is; the tool says so instead.
+// Whether a zero determinant is only an underflow: with each row scaled by
+// a power of two (exact) to entries near 1 it is not zero.
+bool UnderflowsToZero(const CTransMatrix3 &t) {
+    CTransMatrix3 s = t;
+    for (auto &row : s.m) {
+        const double big = std::fmax(std::fabs(row[0]), std::fmax(std::fabs(row[1]), std::fabs(row[2])));
+        if (big > 0 && std::isfinite(big))
+            for (double &v : row)
+                v = std::ldexp(v, -std::ilogb(big));
+    }
+    return s.Determinant() != 0;
+}
+
+// Invert leaves a singular matrix as it is; the tool says so instead, and
+// it refuses an inverse that doubles cannot hold.
 bool Invert(CTransMatrix3 &t, const double * /*args*/) {
-    const double d = t.Determinant();
-    if (d == 0 || std::isnan(d))
+    if (!InverseProblem(t).empty())
         return false;
     t.Invert();
     return true;
@@ -49,6 +64,26 @@ const Operation kOperations[] = {
 };
 
 } // namespace
+
+std::string InverseProblem(const CTransMatrix3 &t) {
+    CTransMatrix3 inv = t;
+    const double d = inv.Determinant();
+    const std::string det = "the determinant of the transform so far ";
+    if (std::isnan(d) || (d == 0 && !UnderflowsToZero(t)))
+        return "the transform so far is singular (determinant " + NumberText(d) + ")";
+    if (d == 0)
+        return det + "underflows to 0 (it is not singular): its inverse cannot be computed in doubles";
+    if (std::isinf(d))
+        return det + "overflows to " + NumberText(d) + ": its inverse cannot be computed in doubles";
+    if (std::fabs(d) < DBL_MIN)
+        return det + "underflows to " + NumberText(d) + ": its inverse cannot be computed in doubles";
+    inv.Invert();
+    for (const auto &row : inv.m)
+        for (double v : row)
+            if (!std::isfinite(v))
+                return "the inverse of the transform so far is not finite (determinant " + NumberText(d) + ")";
+    return "";
+}
 
 const Operation *FindOperation(std::string_view name) {
     for (const Operation &o : kOperations)

@@ -5,6 +5,7 @@
 
 #include <mivolane/TransMatrix3.h>
 
+#include <string>
 #include <string_view>
 
 namespace mvmap {
@@ -19,6 +20,10 @@ struct Operation {
 };
 
 constexpr int kMaxArity = 9;
+
+// Why invert cannot take t: singular, a determinant that under- or
+// overflows, an inverse that is not finite; empty when it can.
+std::string InverseProblem(const CTransMatrix3 &t);
 
 // The operation of that name, or null.
 const Operation *FindOperation(std::string_view name);

@@ -170,6 +170,17 @@ public:
     }
     std::FILE *File() const { return f_; }
     double Width() const { return width_; }
+    // The plot's rectangle as a clip path, for the images that reach past it.
+    void ClipPath(const char *id) const {
+        std::fprintf(f_,
+                     "<defs><clipPath id=\"%s\"><rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\"/>"
+                     "</clipPath></defs>\n",
+                     id,
+                     offset_ + kMargin,
+                     kMargin,
+                     dx_ * scale_,
+                     dy_ * scale_);
+    }
     double PlotHeight() const { return plotHeight_; }
 
     // The view's bounds and a round tick step, in the plane's coordinates.
@@ -239,7 +250,7 @@ void WriteGrids(const Canvas &c, const Grid &g) {
     std::fprintf(c.File(), "<g id=\"before-grid\">\n");
     for (const Path &p : g.before)
         c.Polyline(p, kBeforeGrid, 1);
-    std::fprintf(c.File(), "</g>\n<g id=\"after-grid\">\n");
+    std::fprintf(c.File(), "</g>\n<g id=\"after-grid\" clip-path=\"url(#plot)\">\n");
     for (const Path &p : g.after)
         c.Polyline(p, kAfterGrid, 1);
     std::fprintf(c.File(), "</g>\n");
@@ -276,7 +287,7 @@ void WriteAxes(const Canvas &c) {
 
 // Images of the axes within the grid, labelled at their positive ends.
 void WriteAxisImages(const Canvas &c, const Grid &g, const CTransMatrix3 &t) {
-    std::fprintf(c.File(), "<g id=\"after-axes\">\n");
+    std::fprintf(c.File(), "<g id=\"after-axes\" clip-path=\"url(#plot)\">\n");
     for (const Path &p : g.afterAxes)
         c.Polyline(p, kAfterAxes, 2);
     double ex, ey;
@@ -335,8 +346,9 @@ void WriteLegend(const Canvas &c, const std::string &note) {
     c.Line(kMargin, ly + 6, kMargin + 24, ly + 6, kBeforeShape, 2);
     c.Text(kMargin + 32, ly + 10, "before: input points, reference grid (axes x, y in black)", kBeforeShape, 13);
     c.Line(kMargin, ly + 26, kMargin + 24, ly + 26, kAfterShape, 2);
-    c.Text(
-        kMargin + 32, ly + 30, "after: mapped points, image of the grid (x', y': images of the axes)", kAfterShape, 13);
+    c.Text(kMargin + 32, ly + 30, "after: mapped points, image of the grid", kAfterShape, 13);
+    c.Line(kMargin + 330, ly + 26, kMargin + 354, ly + 26, kAfterAxes, 2);
+    c.Text(kMargin + 362, ly + 30, "x', y': images of the axes", kAfterAxes, 13);
     c.Text(kMargin, ly + 52, note, "black", 12);
     std::fprintf(c.File(), "</g>\n");
 }
@@ -359,12 +371,16 @@ void SvgPicture::Add(double x, double y, double mappedX, double mappedY) {
 }
 
 void SvgPicture::Write(std::FILE *f, const CTransMatrix3 &t) const {
+    // The view holds the points, before and after, and the grid they lie
+    // on; the grid's image is clipped to it, so that a projective map whose
+    // horizon crosses the grid does not shrink the points into a corner.
     const Grid grid(samples_, t);
     Box all;
     for (const auto *paths : {&grid.before, &grid.after, &grid.afterAxes})
         for (const Path &p : *paths)
             for (const Point &q : p)
-                all.Add(q.first, q.second);
+                if (paths == &grid.before || samples_.empty())
+                    all.Add(q.first, q.second);
     for (const Sample &s : samples_)
         all.Add(s.mx, s.my);
     const Canvas c(all, f);
@@ -380,6 +396,7 @@ void SvgPicture::Write(std::FILE *f, const CTransMatrix3 &t) const {
                  height);
     std::fprintf(f, "<title>%s</title>\n", Escape(caption_).c_str());
     std::fprintf(f, "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n");
+    c.ClipPath("plot");
     WriteGrids(c, grid);
     WriteAxes(c);
     WriteAxisImages(c, grid, t);

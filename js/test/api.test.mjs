@@ -1,9 +1,12 @@
 // The API's shape: construction, chaining, m as a copy, the kernels, bad
 // arguments (TypeError or RangeError with a message), and memory growth.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
 import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
-import { importPackage } from './compare.mjs';
+import { importPackage, packageDir } from './compare.mjs';
 
 const api = await importPackage('index');
 const { TransMatrix3, mapPoints } = api;
@@ -12,6 +15,17 @@ test('the kernel: SIMD128 where the engine has it, either one when forced', asyn
   assert.equal(api.kernel, 'simd128'); // every Node >= 18 compiles SIMD128
   assert.equal((await importPackage('scalar')).kernel, 'scalar');
   assert.equal((await importPackage('simd')).kernel, 'simd128');
+});
+
+// V8 compiles SIMD128 only with SSE4.1; without it, Node is an engine
+// that has no SIMD, and the probe must send the import to the scalar module.
+test('an engine without SIMD128 gets the scalar module, and cannot load the SIMD one', () => {
+  const url = (entry) => pathToFileURL(join(packageDir(), `${entry}.js`)).href;
+  const script = `const m = await import(${JSON.stringify(url('index'))});
+console.log(m.kernel, m.mapPoints(new m.TransMatrix3().translate(1, 2), new Float64Array([1, 1])).join(' '));
+await import(${JSON.stringify(url('simd'))}).catch((e) => console.log(e.constructor.name));`;
+  const out = execFileSync(process.execPath, ['--no-enable-sse4-1', '--input-type=module', '-e', script], { encoding: 'utf8' });
+  assert.equal(out, 'scalar 2 3\nCompileError\n');
 });
 
 test('construction', () => {

@@ -1,6 +1,6 @@
 // The same comparisons in a real browser: Debian's Chromium, headless,
-// driven by puppeteer-core. The test page runs the shared tables and the
-// random model cases on both modules; the example page is loaded, its
+// driven by puppeteer-core. The test page runs the shared tables, the
+// random model cases and the hard angles on both modules; the example page is loaded, its
 // numbers checked, and its screenshot saved as out/example-web.png.
 import assert from 'node:assert/strict';
 import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 
 import puppeteer from 'puppeteer-core';
 
-import { compareDigests, importPackage, outDir, packageDir, readData } from './compare.mjs';
+import { compareDigests, hardAngles, importPackage, outDir, packageDir, readData, reportRotate } from './compare.mjs';
 import { serve } from './server.mjs';
 
 function chromium() {
@@ -57,6 +57,7 @@ test('test page: the shared tables and the random model cases, bit for bit', asy
   assert.deepEqual(errors, []);
   assert.equal(await page.evaluate(() => window.mivolaneTest.kernel('index')), 'simd128');
   const want = readData('digests.json');
+  const angles = hardAngles();
   for (const entry of ['scalar', 'simd']) {
     await t.test(`${entry}: the shared case tables`, async () => {
       assert.deepEqual(await page.evaluate((e) => window.mivolaneTest.tables(e), entry), []);
@@ -67,6 +68,10 @@ test('test page: the shared tables and the random model cases, bit for bit', asy
         page.evaluate((...a) => window.mivolaneTest.resultLines(...a), entry, want.seed, name, from, count);
       assert.deepEqual(await compareDigests(`chromium-${entry}`, got, want, lines), []);
     });
+    await t.test(`${entry}: Rotate on the published hard angles`, { skip: angles ? false : 'no ../shared/data' }, async () => {
+      const differ = await page.evaluate((e, l) => window.mivolaneTest.rotateDifferences(e, l), entry, angles);
+      assert.deepEqual(reportRotate(`chromium-${entry}`, differ), []);
+    });
   }
 });
 
@@ -74,7 +79,7 @@ const same = (a, b) => (Number.isNaN(b) ? Number.isNaN(a) : Object.is(a, b));
 const tableNumbers = (page, selector) =>
   page.$$eval(`${selector} tbody tr`, (rows) => rows.map((r) => Array.from(r.cells, (c) => Number(c.textContent))));
 
-test('example page: composes the typed steps, shows their bits, draws the F', async () => {
+test('example page: composes the typed steps, shows their bits, draws the F', async (t) => {
   const { page, errors } = await open('/examples/web/index.html');
   await page.setViewport({ width: 1000, height: 720 });
   await page.waitForSelector('#points tbody tr');
@@ -91,10 +96,10 @@ test('example page: composes the typed steps, shows their bits, draws the F', as
 
   // The points shown are the F's corners and their images, point by point.
   const { TransMatrix3 } = await importPackage('index');
-  const t = TransMatrix3.from(want);
+  const composed = TransMatrix3.from(want);
   const rows = await tableNumbers(page, '#points');
   assert.equal(rows.length, 10, 'the ten corners of the F');
-  for (const [x, y, X, Y] of rows) assert.deepEqual([X, Y], t.transformPoint(x, y), `corner (${x}, ${y})`);
+  for (const [x, y, X, Y] of rows) assert.deepEqual([X, Y], composed.transformPoint(x, y), `corner (${x}, ${y})`);
   assert.equal(await page.$$eval('#picture polygon', (p) => p.length), 2, 'the F and its image');
 
   // A bad step is reported, not drawn.
@@ -106,6 +111,8 @@ test('example page: composes the typed steps, shows their bits, draws the F', as
   await page.$eval('#ops', (input) => { input.value = input.defaultValue; });
   await page.click('button');
   await page.waitForFunction(() => document.body.dataset.shown === document.getElementById('ops').defaultValue);
-  await page.screenshot({ path: join(outDir(), 'example-web.png') });
+  const screenshot = join(outDir(), 'example-web.png');
+  await page.screenshot({ path: screenshot });
+  t.diagnostic(`screenshot: ${screenshot}`);
   assert.deepEqual(errors, []);
 });

@@ -1,7 +1,7 @@
 // Node-side helpers of the tests: where the build put things, and the
 // comparison of the package's digests with the native oracle's.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -63,4 +63,26 @@ export async function compareDigests(label, got, want, resultLines) {
     summary.push(`the cases that differ: ${file}`);
   }
   return summary;
+}
+
+// The published hard angles of the sine and cosine (../shared/data beside
+// the source tree, as in CI), with the native library's Rotate on each: the
+// oracle's lines, or null where the data is not there.
+export function hardAngles() {
+  const dir = join(need('MIVOLANE_ROOT'), '..', 'shared', 'data', 'sincos-hard-cases');
+  let files;
+  try {
+    files = readdirSync(dir).filter((f) => f.endsWith('.txt')).map((f) => join(dir, f));
+  } catch {
+    return null;
+  }
+  return oracle('rotate', ...files).trimEnd().split('\n');
+}
+
+// Writes the differences of a run on the hard angles out; returns a summary.
+export function reportRotate(label, differ) {
+  if (differ.length === 0) return [];
+  const file = join(outDir(), `rotate-${label}.txt`);
+  writeFileSync(file, differ.join('\n') + '\n');
+  return [`${differ.length} hard angles differ: ${file}`];
 }

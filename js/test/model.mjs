@@ -156,3 +156,19 @@ export function describe(seed, name, index) {
   const c = generate(seed, memberNames.indexOf(name), index);
   return `a ${c.a.map(hex).join(' ')}\nb ${c.b.map(hex).join(' ')}\ns ${c.s.map(hex).join(' ')}`;
 }
+
+// The oracle's "rotate" lines (an angle's bits, then m00, m01, m10, m11 of
+// the identity turned by it), computed by the package: the lines that
+// differ, each with the package's line after it.
+export function rotateDifferences(api, nativeLines) {
+  const differ = [];
+  const t = new api.TransMatrix3();
+  for (const line of nativeLines) {
+    const angleHex = line.slice(0, line.indexOf(' '));
+    const [angle] = new Float64Array(BigUint64Array.of(BigInt(angleHex)).buffer);
+    const m = t.identity().rotate(angle).m;
+    const mine = [angleHex, ...[m[0], m[1], m[3], m[4]].map(hex)].join(' ');
+    if (mine !== line) differ.push(`native  ${line}\npackage ${mine}`);
+  }
+  return differ;
+}

@@ -1,12 +1,14 @@
 // The random model cases: every member on MIVOLANE_JS_CASES cases drawn
-// from one seed, bit for bit against the native library, on both modules.
+// from one seed, bit for bit against the native library, on both modules;
+// and Rotate on the published hard angles of the sine and cosine.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { compareDigests, importPackage, readData } from './compare.mjs';
-import { digests, resultLines } from './model.mjs';
+import { compareDigests, hardAngles, importPackage, readData, reportRotate } from './compare.mjs';
+import { digests, resultLines, rotateDifferences } from './model.mjs';
 
 const want = readData('digests.json');
+const angles = hardAngles();
 
 for (const entry of ['scalar', 'simd']) {
   test(`${entry} module: ${want.cases} random cases per member equal the native library's bits`, async () => {
@@ -15,4 +17,12 @@ for (const entry of ['scalar', 'simd']) {
     const summary = await compareDigests(`node-${entry}`, got, want, (...a) => resultLines(api, want.seed, ...a));
     assert.deepEqual(summary, []);
   });
+}
+
+for (const entry of ['scalar', 'simd']) {
+  test(`${entry} module: Rotate on the published hard angles equals the native library's bits`,
+    { skip: angles ? false : 'no ../shared/data/sincos-hard-cases beside the source tree' }, async () => {
+      const differ = rotateDifferences(await importPackage(entry), angles);
+      assert.deepEqual(reportRotate(`node-${entry}`, differ), []);
+    });
 }

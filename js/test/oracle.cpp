@@ -4,6 +4,7 @@
 //   mivolane-js-oracle tables                        the shared case tables as JSON
 //   mivolane-js-oracle digests SEED CASES            per-member digests of the random cases
 //   mivolane-js-oracle results SEED MEMBER FROM N    the results of N cases, one line each
+//   mivolane-js-oracle rotate FILE...                Rotate on each angle of the files
 //   mivolane-js-oracle bench POINTS                  ns per point of mivolane_map_points
 //
 // The random cases come from the generator of js/test/model.mjs, written
@@ -54,49 +55,50 @@ void HexList(const double *v, int n) {
     std::printf("]");
 }
 
+// A JSON list of matrices.
+template <size_t n> void Matrices(const char *key, const mvcases::Matrix (&table)[n]) {
+    std::printf("\"%s\":[", key);
+    for (size_t i = 0; i < n; ++i) {
+        std::printf(i ? ",\n" : "\n");
+        HexList(table[i].e, 9);
+    }
+    std::printf("],");
+}
+
+// A JSON list of named cases: {"name":..., then what fields(c) prints}.
 // Case names are plain ASCII without quotes or backslashes.
-void Name(const char *name) { std::printf("\"name\":\"%s\"", name); }
+template <class Case, size_t n, class Fields> void Named(const char *key, const Case (&table)[n], Fields fields) {
+    std::printf("\"%s\":[", key);
+    for (size_t i = 0; i < n; ++i) {
+        std::printf("%s{\"name\":\"%s\",", i ? ",\n" : "\n", table[i].name);
+        fields(table[i]);
+        std::printf("}");
+    }
+    std::printf("],");
+}
 
 void Tables() {
     using namespace mvcases;
-    std::printf("{\"copy\":[");
-    for (size_t i = 0; i < sizeof kCopySources / sizeof kCopySources[0]; ++i) {
-        std::printf(i ? ",\n" : "\n");
-        HexList(kCopySources[i].e, 9);
-    }
-    std::printf("],\"identityVictims\":[");
-    for (size_t i = 0; i < sizeof kIdentityVictims / sizeof kIdentityVictims[0]; ++i) {
-        std::printf(i ? ",\n" : "\n");
-        HexList(kIdentityVictims[i].e, 9);
-    }
-    std::printf("],\"point\":[");
-    bool first = true;
-    for (const PointCase &c : kPointCases) {
-        std::printf(first ? "\n{" : ",\n{");
-        first = false;
-        Name(c.name);
-        std::printf(",\"m\":");
+    std::printf("{");
+    Matrices("copy", kCopySources);
+    Matrices("identityVictims", kIdentityVictims);
+    Named("point", kPointCases, [](const PointCase &c) {
+        std::printf("\"m\":");
         HexList(c.m.e, 9);
-        const double in[4] = {c.x, c.y, c.X, c.Y};
+        const double v[4] = {c.x, c.y, c.X, c.Y};
         std::printf(",\"xyXY\":");
-        HexList(in, 4);
-        std::printf("}");
-    }
-    std::printf("],\"matrix\":[");
-    first = true;
-    for (const MatrixCase &c : kMatrixCases) {
-        std::printf(first ? "\n{" : ",\n{");
-        first = false;
-        Name(c.name);
-        std::printf(",\"start\":");
+        HexList(v, 4);
+    });
+    Named("matrix", kMatrixCases, [](const MatrixCase &c) {
+        std::printf("\"start\":");
         HexList(c.start.e, 9);
         std::printf(",\"steps\":[");
-        bool firstStep = true;
+        bool first = true;
         for (const Step &s : c.steps) {
             if (s.op == kEnd)
                 continue;
-            std::printf("%s{\"op\":\"%s\",\"args\":", firstStep ? "" : ",", InfoOf(s.op).label);
-            firstStep = false;
+            std::printf("%s{\"op\":\"%s\",\"args\":", first ? "" : ",", InfoOf(s.op).label);
+            first = false;
             HexList(s.a, InfoOf(s.op).args);
             std::printf("}");
         }
@@ -109,33 +111,22 @@ void Tables() {
             std::printf(p ? "," : "");
             HexList(v, 4);
         }
-        std::printf("]}");
-    }
-    std::printf("],\"determinant\":[");
-    first = true;
-    for (const DeterminantCase &c : kDeterminantCases) {
-        std::printf(first ? "\n{" : ",\n{");
-        first = false;
-        Name(c.name);
-        std::printf(",\"m\":");
+        std::printf("]");
+    });
+    Named("determinant", kDeterminantCases, [](const DeterminantCase &c) {
+        std::printf("\"m\":");
         HexList(c.m.e, 9);
         std::printf(",\"det\":");
         Hex(c.det);
-        std::printf("}");
-    }
-    std::printf("],\"predicate\":[");
-    first = true;
-    for (const PredicateCase &c : kPredicateCases) {
-        std::printf(first ? "\n{" : ",\n{");
-        first = false;
-        Name(c.name);
-        std::printf(",\"m\":");
+    });
+    Named("predicate", kPredicateCases, [](const PredicateCase &c) {
+        std::printf("\"m\":");
         HexList(c.m.e, 9);
-        std::printf(",\"diagonal\":%d,\"identity\":%d,\"unitLinear\":%d}", c.diagonal, c.identity, c.sample);
-    }
+        std::printf(",\"diagonal\":%d,\"identity\":%d,\"unitLinear\":%d", c.diagonal, c.identity, c.sample);
+    });
     // Rotate's MPFR table in round-to-nearest, the one mode WebAssembly has.
-    std::printf("],\"rotate\":[");
-    first = true;
+    std::printf("\"rotate\":[");
+    bool first = true;
     for (const RotateCase &c : kRotateCases) {
         std::printf("%s[\"0x%016llx\",\"0x%016llx\",\"0x%016llx\"]", first ? "\n" : ",\n", c.angle, c.sin[0], c.cos[0]);
         first = false;
@@ -305,6 +296,34 @@ void Results(u32 seed, u32 member, u32 from, u32 count) {
     }
 }
 
+// The files hold one angle a line in C99 hexadecimal form, # starting a
+// comment. Each angle, then the identity turned by it: m00, m01, m10, m11.
+bool Rotate(int count, char **files) {
+    for (int f = 0; f < count; ++f) {
+        std::FILE *in = std::fopen(files[f], "r");
+        if (!in) {
+            std::fprintf(stderr, "mivolane-js-oracle: cannot read %s\n", files[f]);
+            return false;
+        }
+        char line[512];
+        while (std::fgets(line, sizeof line, in)) {
+            char *end = nullptr;
+            const double angle = std::strtod(line, &end);
+            if (line[0] == '#' || end == line)
+                continue;
+            mivolane_matrix t;
+            mivolane_identity(&t);
+            mivolane_rotate(&t, angle);
+            std::printf("0x%016" PRIx64, BitsOf(angle));
+            for (double v : {t.m[0][0], t.m[0][1], t.m[1][0], t.m[1][1]})
+                std::printf(" 0x%016" PRIx64, Canonical(v));
+            std::printf("\n");
+        }
+        std::fclose(in);
+    }
+    return true;
+}
+
 // The kernel chosen at load (MIVOLANE_KERNEL=sse2 forces SSE2) on a
 // projective matrix, into an array written before; the best of 15 runs.
 void Bench(size_t points) {
@@ -328,7 +347,7 @@ void Bench(size_t points) {
 
 int Usage() {
     std::fprintf(stderr, "usage: mivolane-js-oracle tables | digests SEED CASES | results SEED MEMBER FROM N | "
-                         "bench POINTS\n");
+                         "rotate FILE... | bench POINTS\n");
     return 2;
 }
 
@@ -361,6 +380,8 @@ int main(int argc, char **argv) {
         Results(u32(n[0]), u32(member), u32(n[1]), u32(n[2]));
         return 0;
     }
+    if (command == "rotate" && argc >= 3)
+        return Rotate(argc - 2, argv + 2) ? 0 : 1;
     if (command == "bench" && argc == 3 && Number(argv[2], n[0]) && n[0] > 0) {
         Bench(size_t(n[0]));
         return 0;

@@ -1,6 +1,7 @@
 // Test-only module `mivolane_testsupport`: the shared case tables as Python
 // data, the rounding mode, and the C++ members called directly, as the
 // reference that the module's methods must match bit for bit.
+#include <mivolane/RotateDeg.h>
 #include <mivolane/TransMatrix3.h>
 
 #include <pybind11/pybind11.h>
@@ -90,10 +91,11 @@ py::tuple Reference(const std::string &member,
                              "transform_point",
                              "is_diagonal",
                              "is_identity",
-                             "is_unit_linear"};
-    const std::size_t counts[] = {0, 2, 2, 1, 1, 1, 6, 9, 0, 0, 2, 0, 0, 0};
+                             "is_unit_linear",
+                             "rotate_deg"};
+    const std::size_t counts[] = {0, 2, 2, 1, 1, 1, 6, 9, 0, 0, 2, 0, 0, 0, 1};
     int which = -1;
-    for (int i = 0; i < 14; ++i)
+    for (int i = 0; i < 15; ++i)
         if (member == members[i])
             which = i;
     if (which < 0)
@@ -148,6 +150,9 @@ py::tuple Reference(const std::string &member,
     case 13:
         flag = t.IsSample();
         kind = kFlag;
+        break;
+    case 14: // the C library's, through the header C++ users call
+        mivolane::RotateDeg(t, a[0]);
         break;
     }
     std::fesetround(FE_TONEAREST);

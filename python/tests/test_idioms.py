@@ -72,7 +72,7 @@ def test_state_is_little_endian_binary64_on_every_host():
     assert state == struct.pack("<9d", *IDENTITY) and attributes == {"name": "x", "tags": ["x"]}
 
 
-# Written by mivolane 1.0.0 (protocol 5) of T(1.5, -0.0, -2.5, 0.1, 1e300,
+# Written (protocol 5) by the module before its state was explicit, of T(1.5, -0.0, -2.5, 0.1, 1e300,
 # NaN with payload 1, 5e-324, -0.0, 1.0): old pickles keep loading.
 COMMITTED = (
     b"\x80\x05\x95l\x00\x00\x00\x00\x00\x00\x00\x8c\x08mivolane\x94\x8c\x0cTransMatrix3\x94\x93\x94)\x81"

@@ -100,9 +100,10 @@ def test_predicate_cases(case):
 MEMBERS = {
     "identity": 0, "translate": 2, "scale": 2, "rotate": 1, "xshear": 1, "yshear": 1,
     "affine": 6, "mult": 9, "determinant": 0, "invert": 0, "transform_point": 2,
-    "is_diagonal": 0, "is_identity": 0, "is_unit_linear": 0,
+    "is_diagonal": 0, "is_identity": 0, "is_unit_linear": 0, "rotate_deg": 1,
 }
-COMPOSING = {"identity", "translate", "scale", "rotate", "xshear", "yshear", "affine", "mult", "invert"}
+COMPOSING = {"identity", "translate", "scale", "rotate", "xshear", "yshear", "affine", "mult", "invert",
+             "rotate_deg"}
 CASES = 300
 
 
@@ -171,6 +172,33 @@ def test_chaining_and_self_mult():
     u = mivolane.TransMatrix3().translate(3, 4).scale(2, 2).rotate(0).xshear(0).yshear(0)
     assert entries(u) == (2, 0, 6, 0, 2, 8, 0, 0, 1)
     assert u.invert() is u and u.transform_point(8, 10) == (1.0, 1.0)
+
+
+# Quarter turns of the identity, in degrees: exactly 0 and +-1 in every mode;
+# the signs of the zeros are those of nearest (Rotate's formula on c, s).
+QUARTER_TURNS = [
+    (90.0, (0.0, -1.0, 0.0, 1.0, 0.0, 0.0)),
+    (-90.0, (0.0, 1.0, 0.0, -1.0, 0.0, 0.0)),
+    (180.0, (-1.0, -0.0, -0.0, 0.0, -1.0, 0.0)),
+    (270.0, (0.0, 1.0, 0.0, -1.0, 0.0, 0.0)),
+    (-360.0 * 2 ** 40 + 90.0, (0.0, -1.0, 0.0, 1.0, 0.0, 0.0)),
+]
+
+
+@pytest.mark.parametrize("degrees, rows", QUARTER_TURNS)
+def test_rotate_deg_quarter_turns_are_exact(degrees, rows):
+    t = mivolane.TransMatrix3()
+    assert t.rotate_deg(degrees) is t
+    assert [bits(v) for v in entries(t)[:6]] == [bits(v) for v in rows], show(entries(t))
+    for mode in MODES:
+        u = mivolane.TransMatrix3()
+        with rounding(mode):
+            u.rotate_deg(degrees)
+        assert entries(u) == rows + (0.0, 0.0, 1.0), (mode, show(entries(u)))
+
+
+def test_rotate_deg_30_maps_to_the_rounded_root_of_3():
+    assert mivolane.TransMatrix3().rotate_deg(30).transform_point(2, 0) == (math.sqrt(3), 1.0)
 
 
 def test_keyword_arguments():

@@ -6,9 +6,12 @@
 //                         the double path and its rounding test: sin, cos of 2 pi t
 //                         (the sine negated if negative); false, leaving *s and *c
 //                         alone, where the test hands over to the exact path
-//   Fixed                 a fraction in [0, 1) on kLimbs 64-bit limbs, top limb first
+//   Limbs<L>, Fixed       a fraction in [0, 1) on L 64-bit limbs, top limb first;
+//                         Fixed: on kLimbs = 5, the exact path's full width
 //   EvaluateExact(n, fraction, negative, &s, &c)
-//                         the exact path: sin, cos of (n + fraction) pi/2, n the quadrant
+//                         the exact path (on 128 bits, then where its rounding test
+//                         cannot decide on 320): sin, cos of (n + fraction) pi/2, n the
+//                         quadrant, the sine negated if negative
 //   Mul64(a, b, hi, lo)   the 64 x 64 -> 128-bit product; Mul64Halves its 32-bit form
 //
 // Both round correctly in the caller's mode if the exact sine and cosine are
@@ -56,12 +59,11 @@ struct Turn {
 // t at most 2^-75 below the exact fraction of a turn, never above it.
 bool EvaluateDouble(Turn t, bool negative, double *s, double *c);
 
-const int kLimbs = 5;
-
 // value = sum w[i] 2^(-64 (i + 1))
-struct Fixed {
-    u64 w[kLimbs];
-};
+template <int L> struct Limbs { u64 w[L]; };
+
+const int kLimbs = 5;
+typedef Limbs<kLimbs> Fixed;
 
 // fraction: of a quarter turn past quadrant n (0 to 3), within 1.002 units
 // of its last limb of the exact one.

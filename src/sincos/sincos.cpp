@@ -10,7 +10,7 @@
 // ERROR-ANALYSIS.md in this directory.
 #include "sincos.h"
 #include "kernel.h"
-#include "stages.h"
+#include "paths.h"
 
 #include <cstring>
 
@@ -358,26 +358,26 @@ MIVOLANE_INLINE bool Double(u64 b, int ef, double *s, double *c) {
     return Double(Nearest(ReduceDouble(m, e), (b >> 63) != 0), s, c);
 }
 
-// ---- The exact path: fixed point on kLimbs limbs ----
+// ---- The exact path: fixed point on L limbs, L = 2, then 5 ----
 
-Fixed Load(const u64 *limbs) { // the first kLimbs limbs (truncation)
-    Fixed r;
-    for (int i = 0; i < kLimbs; ++i)
+template <int L> Limbs<L> Load(const u64 *limbs) { // the first L limbs (truncation)
+    Limbs<L> r;
+    for (int i = 0; i < L; ++i)
         r.w[i] = limbs[i];
     return r;
 }
 
-Fixed Units(u64 n) { // n units of the last limb
-    Fixed r = {};
-    r.w[kLimbs - 1] = n;
+template <int L> Limbs<L> Units(u64 n) { // n units of the last limb
+    Limbs<L> r = {};
+    r.w[L - 1] = n;
     return r;
 }
 
 // Sums and differences wrap modulo 1: operands and results stay in [0, 1).
-Fixed Add(const Fixed &a, const Fixed &b) {
-    Fixed r;
+template <int L> Limbs<L> Add(const Limbs<L> &a, const Limbs<L> &b) {
+    Limbs<L> r;
     u64 carry = 0;
-    for (int i = kLimbs - 1; i >= 0; --i) {
+    for (int i = L - 1; i >= 0; --i) {
         const u64 s = a.w[i] + carry;
         const u64 t = s + b.w[i];
         carry = u64(s < carry) + u64(t < s);
@@ -386,10 +386,10 @@ Fixed Add(const Fixed &a, const Fixed &b) {
     return r;
 }
 
-Fixed Sub(const Fixed &a, const Fixed &b) {
-    Fixed r;
+template <int L> Limbs<L> Sub(const Limbs<L> &a, const Limbs<L> &b) {
+    Limbs<L> r;
     u64 borrow = 0;
-    for (int i = kLimbs - 1; i >= 0; --i) {
+    for (int i = L - 1; i >= 0; --i) {
         const u64 s = a.w[i] - b.w[i];
         const u64 t = s - borrow;
         borrow = u64(a.w[i] < b.w[i]) + u64(s < borrow);
@@ -398,7 +398,7 @@ Fixed Sub(const Fixed &a, const Fixed &b) {
     return r;
 }
 
-Fixed Neg(const Fixed &a) { return Sub(Fixed{}, a); }
+template <int L> Limbs<L> Neg(const Limbs<L> &a) { return Sub(Limbs<L>{}, a); }
 
 // A 192-bit column accumulator: adds without branches, then moves on to the
 // next column by shifting out its low word.
@@ -419,17 +419,15 @@ struct Column {
     }
 };
 
-// a b truncated to kLimbs limbs. The partial products with i + j >= kLimbs
-// are left out (each under one unit) and the guard limb is dropped: the
-// result is a whole number of units at most kLimbs below the truncated
-// exact product.
-Fixed Mul(const Fixed &a, const Fixed &b) {
-    const int L = kLimbs;
+// a b truncated to L limbs. The partial products with i + j >= L are left
+// out (each under one unit) and the guard limb is dropped: the result is a
+// whole number of units at most L below the truncated exact product.
+template <int L> Limbs<L> Mul(const Limbs<L> &a, const Limbs<L> &b) {
     u64 hi[L][L], lo[L][L];
     for (int i = 0; i < L; ++i)
         for (int j = 0; i + j < L; ++j)
             Mul64(a.w[i], b.w[j], hi[i][j], lo[i][j]);
-    Fixed out;
+    Limbs<L> out;
     Column acc;
     for (int k = L; k >= 0; --k) { // limb k: low halves of i + j = k - 1, high halves of i + j = k
         for (int i = 0; i < k && i < L; ++i)
@@ -444,37 +442,65 @@ Fixed Mul(const Fixed &a, const Fixed &b) {
     return out;
 }
 
+// The 128-bit width written out, in registers: a1 b1 and the low halves of
+// a0 b1 and a1 b0 are left out, at most 2 units below the truncated product.
+template <> Limbs<2> Mul<2>(const Limbs<2> &a, const Limbs<2> &b) {
+    u64 h00, l00, h01, l01, h10, l10;
+    Mul64(a.w[0], b.w[0], h00, l00);
+    Mul64(a.w[0], b.w[1], h01, l01);
+    Mul64(a.w[1], b.w[0], h10, l10);
+    (void)l01;
+    (void)l10;
+    u64 w1 = l00 + h01;
+    u64 carry = u64(w1 < h01);
+    w1 += h10;
+    carry += u64(w1 < h10);
+    Limbs<2> out = {{h00 + carry, w1}};
+    return out;
+}
+
+template <> Limbs<2> Add<2>(const Limbs<2> &a, const Limbs<2> &b) {
+    const u64 w1 = a.w[1] + b.w[1];
+    Limbs<2> out = {{a.w[0] + b.w[0] + u64(w1 < b.w[1]), w1}};
+    return out;
+}
+
+template <> Limbs<2> Sub<2>(const Limbs<2> &a, const Limbs<2> &b) {
+    Limbs<2> out = {{a.w[0] - b.w[0] - u64(a.w[1] < b.w[1]), a.w[1] - b.w[1]}};
+    return out;
+}
+
 // |x| = m 2^e with m < 2^53 and |x| >= 2^-27. x 2/pi = 4 m F modulo 4,
 // with F the bits of 2/pi from index e - 1 on (a multiple of 4 dropped):
 // the top two bits of frac(m F) are the quadrant n, the rest the fraction g.
-unsigned ReduceExact(u64 m, int e, Fixed &g) {
+template <int L> unsigned ReduceExact(u64 m, int e, Limbs<L> &g) {
     // F from bit e - 2 + 128 of the table (two zero limbs first): e >= -79.
     const int a = e + 126, j = a >> 6, s = a & 63;
-    u64 p[kLimbs + 2];
+    u64 p[L + 2];
     u64 carry = 0;
-    for (int k = kLimbs; k >= 0; --k) {
+    for (int k = L; k >= 0; --k) {
         const u64 window = (kTwoOverPi[j + k] << s) | ((kTwoOverPi[j + k + 1] >> 1) >> (63 - s));
         u64 hi, lo;
         Mul64(m, window, hi, lo);
         p[k + 1] = lo + carry;
         carry = hi + u64(p[k + 1] < lo);
     }
-    for (int i = 0; i < kLimbs; ++i)
+    for (int i = 0; i < L; ++i)
         g.w[i] = (p[1 + i] << 2) | (p[2 + i] >> 62);
     return unsigned(p[1] >> 62);
 }
 
-int Leading(const Fixed &v) {
-    for (int k = 0; k < kLimbs; ++k)
+template <int L> int Leading(const Limbs<L> &v) {
+    for (int k = 0; k < L; ++k)
         if (v.w[k])
             return 64 * k + Clz(v.w[k]);
     return -1;
 }
 
-u64 Top54(const Fixed &v, int p) {
+template <int L> u64 Top54(const Limbs<L> &v, int p) {
     const int k = p >> 6, r = p & 63;
     u64 word = v.w[k] << r;
-    if (r && k + 1 < kLimbs)
+    if (r && k + 1 < L)
         word |= v.w[k + 1] >> (64 - r);
     return word >> 10;
 }
@@ -486,10 +512,10 @@ u64 Top54(const Fixed &v, int p) {
 // between them, so the exact value rounds as a + q does: a the truncation
 // to 53 bits, q a quarter or three quarters of its ulp (below or above the
 // midpoint).
-bool Round(const Fixed &v, u64 err, bool negative, double &out) {
-    const Fixed lo = Sub(v, Units(err)), hi = Add(v, Units(err));
+template <int L> bool Round(const Limbs<L> &v, u64 err, bool negative, double &out) {
+    const Limbs<L> lo = Sub(v, Units<L>(err)), hi = Add(v, Units<L>(err));
     const int p = Leading(lo);
-    if (p < 0 || p != Leading(hi) || p + 54 > 64 * kLimbs - 16)
+    if (p < 0 || p != Leading(hi) || p + 54 > 64 * L - 16)
         return false;
     const u64 t = Top54(lo, p);
     if (t != Top54(hi, p))
@@ -498,25 +524,15 @@ bool Round(const Fixed &v, u64 err, bool negative, double &out) {
     return true;
 }
 
-// Strict bound of |approximation - exact| in units of 2^(-64 kLimbs), and
-// the last odd power of the sine's series (the versine's goes one further).
-const u64 kExactErr = 1024;
-const int kExactLastSin = 29;
+// Strict bounds of |approximation - exact| in units of 2^(-64 L).
+template <int L> constexpr u64 kExactErr = L == 2 ? 256 : 1024;
 
-// Rounds the magnitude v: the interval never holds a breakpoint (2^-180
-// margin); should that fail, the truncation of the approximation stands.
-double RoundExact(const Fixed &v, bool negative) {
-    double out = 0;
-    if (!Round(v, kExactErr, negative, out))
-        Round(v, 0, negative, out);
-    return out;
-}
-
-} // namespace
-
-void EvaluateExact(unsigned n, const Fixed &fraction, bool negative, double *s, double *c) {
-    // (n + g) pi/2 with the nearest integer, so that |f| <= 1/2.
-    Fixed g = fraction;
+// sin and cos of (n + g) pi/2, negative: the sine negated. Returns false,
+// leaving *s and *c alone, where the rounding test cannot decide; on 5
+// limbs it always decides (the interval never holds a breakpoint, 2^-180
+// margin; should that fail, the truncation of the approximation stands).
+template <int L> bool EvaluateExact(unsigned n, Limbs<L> g, bool negative, double *s, double *c) {
+    // The nearest integer quadrant, so that |f| <= 1/2.
     bool fNeg = false;
     if (g.w[0] >> 63) {
         n = (n + 1) & 3;
@@ -532,34 +548,54 @@ void EvaluateExact(unsigned n, const Fixed &fraction, bool negative, double *s, 
         dNeg = true;
     }
     // |d| = 2 |f - i/128| pi/4 < pi/512; doubling is exact (the top bits are 0).
-    for (int k = 0; k < kLimbs; ++k)
-        g.w[k] = (g.w[k] << 1) | (k + 1 < kLimbs ? g.w[k + 1] >> 63 : 0);
-    const Fixed d = Mul(g, Load(kPiOver4));
-    const Fixed d2 = Mul(d, d);
+    for (int k = 0; k < L; ++k)
+        g.w[k] = (g.w[k] << 1) | (k + 1 < L ? g.w[k + 1] >> 63 : 0);
+    const Limbs<L> d = Mul(g, Load<L>(kPiOver4));
+    const Limbs<L> d2 = Mul(d, d);
 
-    // Series for |d| < 2^-7.3: the first term left out is below 2^-(64 kLimbs + 20).
-    Fixed t = Load(kInvFactorial[kExactLastSin]);
-    for (int k = kExactLastSin - 2; k >= 3; k -= 2)
-        t = Sub(Load(kInvFactorial[k]), Mul(d2, t));
-    const Fixed sinD = Sub(d, Mul(d, Mul(d2, t))); // sin |d|
-    t = Load(kInvFactorial[kExactLastSin + 1]);
-    for (int k = kExactLastSin - 1; k >= 2; k -= 2)
-        t = Sub(Load(kInvFactorial[k]), Mul(d2, t));
-    const Fixed versD = Mul(d2, t); // 1 - cos d
+    // Series for |d| < 2^-7.3: the first term left out is below 2^-(64 L + 20).
+    const int lastSin = L == 2 ? 13 : 29;
+    Limbs<L> t = Load<L>(kInvFactorial[lastSin]);
+    for (int k = lastSin - 2; k >= 3; k -= 2)
+        t = Sub(Load<L>(kInvFactorial[k]), Mul(d2, t));
+    const Limbs<L> sinD = Sub(d, Mul(d, Mul(d2, t))); // sin |d|
+    t = Load<L>(kInvFactorial[lastSin + 1]);
+    for (int k = lastSin - 1; k >= 2; k -= 2)
+        t = Sub(Load<L>(kInvFactorial[k]), Mul(d2, t));
+    const Limbs<L> versD = Mul(d2, t); // 1 - cos d
 
     // sin z = S (1 - V) +- (1 - C') sin|d|,
     // 1 - cos z = C' + V - C' V +- S sin|d|  (S, C' = sin, 1 - cos at the node).
-    const Fixed sn = Load(kSinNode[i]), vers = Load(kVersineNode[i]);
-    const Fixed a1 = Sub(sn, Mul(sn, versD));
-    const Fixed b1 = Sub(sinD, Mul(vers, sinD));
-    const Fixed sinZ = dNeg ? Sub(a1, b1) : Add(a1, b1);
-    const Fixed k0 = Sub(Add(vers, versD), Mul(vers, versD));
-    const Fixed ss = Mul(sn, sinD);
-    const Fixed cosZ = Neg(dNeg ? Sub(k0, ss) : Add(k0, ss));
+    const Limbs<L> sn = Load<L>(kSinNode[i]), vers = Load<L>(kVersineNode[i]);
+    const Limbs<L> a1 = Sub(sn, Mul(sn, versD));
+    const Limbs<L> b1 = Sub(sinD, Mul(vers, sinD));
+    const Limbs<L> sinZ = dNeg ? Sub(a1, b1) : Add(a1, b1);
+    const Limbs<L> k0 = Sub(Add(vers, versD), Mul(vers, versD));
+    const Limbs<L> ss = Mul(sn, sinD);
+    const Limbs<L> cosZ = Neg(dNeg ? Sub(k0, ss) : Add(k0, ss));
 
     const Signs q = Quadrant(n, fNeg, negative);
-    *s = RoundExact(q.swap ? cosZ : sinZ, q.sinNeg);
-    *c = RoundExact(q.swap ? sinZ : cosZ, q.cosNeg);
+    const Limbs<L> &sinX = q.swap ? cosZ : sinZ, &cosX = q.swap ? sinZ : cosZ;
+    double rs = 0, rc = 0;
+    if (L < kLimbs) {
+        if (!Round(sinX, kExactErr<L>, q.sinNeg, rs) || !Round(cosX, kExactErr<L>, q.cosNeg, rc))
+            return false;
+    } else {
+        if (!Round(sinX, kExactErr<L>, q.sinNeg, rs))
+            Round(sinX, 0, q.sinNeg, rs);
+        if (!Round(cosX, kExactErr<L>, q.cosNeg, rc))
+            Round(cosX, 0, q.cosNeg, rc);
+    }
+    *s = rs;
+    *c = rc;
+    return true;
+}
+
+} // namespace
+
+void EvaluateExact(unsigned n, const Fixed &fraction, bool negative, double *s, double *c) {
+    if (!EvaluateExact<2>(n, {{fraction.w[0], fraction.w[1]}}, negative, s, c))
+        EvaluateExact<kLimbs>(n, fraction, negative, s, c);
 }
 
 bool EvaluateDouble(Turn t, bool negative, double *s, double *c) { return Double(Nearest(t, negative), s, c); }
@@ -591,35 +627,54 @@ MIVOLANE_NOINLINE bool Apart(double x, double *s, double *c) {
     return ef < 1023 - 6 && Small(m, ef - 1075, (b >> 63) != 0, s, c);
 }
 
-// The exact path for finite |x| >= 2^-27.
-MIVOLANE_NOINLINE void Exact(double x, double *s, double *c) {
+// The exact path for finite |x| >= 2^-27 on L limbs (each width reduces x
+// to its own), then on 5 where 2 cannot decide.
+template <int L> bool Exact(double x, double *s, double *c) {
     u64 b;
     std::memcpy(&b, &x, sizeof b);
     const int ef = int((b >> 52) & 0x7ff);
     const u64 m = (b & ((u64(1) << 52) - 1)) | (u64(1) << 52);
-    Fixed g;
-    const unsigned n = ReduceExact(m, ef - 1075, g);
-    EvaluateExact(n, g, (b >> 63) != 0, s, c);
+    Limbs<L> g;
+    const unsigned n = ReduceExact<L>(m, ef - 1075, g);
+    return EvaluateExact<L>(n, g, (b >> 63) != 0, s, c);
 }
 
-// Every path but the exact one; false where a rounding test hands over to it.
-MIVOLANE_INLINE bool BeforeExact(double x, double *s, double *c) {
-    u64 b;
-    std::memcpy(&b, &x, sizeof b);
-    const int ef = int((b >> 52) & 0x7ff);
-    if (unsigned(ef - (1023 - 6)) < unsigned(0x7ff - (1023 - 6)))
-        return Double(b, ef, s, c);
-    return Apart(x, s, c);
+MIVOLANE_NOINLINE void Exact(double x, double *s, double *c) {
+    if (!Exact<2>(x, s, c))
+        Exact<kLimbs>(x, s, c);
 }
 
-} // namespace
-
-void sincos(double x, double *s, double *c) {
-    if (!BeforeExact(x, s, c))
+// Apart's arguments, and the exact path where small arguments hand over.
+MIVOLANE_NOINLINE void Rest(double x, double *s, double *c) {
+    if (!Apart(x, s, c))
         Exact(x, s, c);
 }
 
-bool sincos_before_exact(double x, double *s, double *c) { return BeforeExact(x, s, c); }
-void sincos_exact(double x, double *s, double *c) { Exact(x, s, c); }
+// 2^-6 <= |x| < infinity: the double path's range.
+MIVOLANE_INLINE bool InDoubleRange(int ef) { return unsigned(ef - (1023 - 6)) < unsigned(0x7ff - (1023 - 6)); }
+
+} // namespace
+
+// Each path that hands over does so in a tail call: the common path saves
+// no registers.
+void sincos(double x, double *s, double *c) {
+    u64 b;
+    std::memcpy(&b, &x, sizeof b);
+    const int ef = int((b >> 52) & 0x7ff);
+    if (!InDoubleRange(ef))
+        Rest(x, s, c);
+    else if (!Double(b, ef, s, c))
+        Exact(x, s, c);
+}
+
+bool sincos_before_exact(double x, double *s, double *c) {
+    u64 b;
+    std::memcpy(&b, &x, sizeof b);
+    const int ef = int((b >> 52) & 0x7ff);
+    return InDoubleRange(ef) ? Double(b, ef, s, c) : Apart(x, s, c);
+}
+
+bool sincos_exact128(double x, double *s, double *c) { return Exact<2>(x, s, c); }
+void sincos_exact320(double x, double *s, double *c) { Exact<kLimbs>(x, s, c); }
 
 } // namespace mivolane_internal

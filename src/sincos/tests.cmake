@@ -2,7 +2,7 @@
 # tests/CMakeLists.txt once testing is on (GTest found), in its scope.
 set(_sincos ${CMAKE_CURRENT_LIST_DIR})
 
-# Linked directly, with the test-only entry points of stages.h.
+# Linked directly, with the test-only entry points of paths.h.
 mivolane_add_test_executable(mivolane-sincos-tests GTEST LABELS unit
   SOURCES ${PROJECT_SOURCE_DIR}/tests/test_sincos.cpp ${PROJECT_SOURCE_DIR}/tests/test_degrees.cpp LIBRARIES mivolane_sincos
   mivolane-support)
@@ -23,4 +23,14 @@ if(MIVOLANE_GAPPA AND MIVOLANE_SOLLYA AND MIVOLANE_PYTHON3)
   set_tests_properties(sincos-proofs PROPERTIES LABELS proof)
 else()
   message(STATUS "gappa, sollya or python3 not found: the sincos-proofs test is not registered")
+endif()
+
+# The published hard-to-round arguments against the MPFR model, in all four
+# modes; the count is that of the distinct arguments the files hold.
+if(TARGET mivolane-model)
+  mivolane_add_test_executable(mivolane-sincos-hard-cases SOURCES ${PROJECT_SOURCE_DIR}/tests/test_sincos_hard_cases.cpp
+    LIBRARIES mivolane-model mivolane_sincos mivolane-support)
+  file(GLOB _sincos_hard_cases ${PROJECT_SOURCE_DIR}/tests/data/sincos-hard-cases/*.txt)
+  add_test(NAME sincos-hard-cases COMMAND mivolane-sincos-hard-cases --expect 79537 ${_sincos_hard_cases})
+  set_tests_properties(sincos-hard-cases PROPERTIES LABELS model TIMEOUT 600)
 endif()

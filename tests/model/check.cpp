@@ -70,6 +70,11 @@ Outcome RunModel(const Case &c) {
         sn = Real(sinBits);
         cs = Real(cosBits);
     };
+    // The library's own in every build, platform sine and cosine or not.
+    const auto sincosDegrees = [&s](Real &sn, Real &cs) {
+        sn = mvmodel::sinDegrees(s[0]);
+        cs = mvmodel::cosDegrees(s[0]);
+    };
     const Bits *a = c.a, *one = kIdentityBits, *moved = nullptr;
     Real r[2];
     int n = 0, truth = -1;

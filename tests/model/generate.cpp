@@ -189,6 +189,8 @@ Case Generate(std::uint64_t seed, int member, std::uint64_t index) {
         v = Pick(r, c.a, 9);
     if (member == kRotate)
         c.arg[0] = PickAngle(r);
+    if (member == kRotateDeg) // each listed angle in the four modes, then drawn ones
+        c.arg[0] = Degrees(index / kModeCount, r.Next(), r.Next(), r.Next());
     if ((member == kIsDiagnoal || member == kIsIdentity || member == kIsSample) && r.Coin()) {
         // the identity, or a quarter turn or a reflection, near its edges
         std::memcpy(c.a, kIdentityBits, sizeof kIdentityBits);

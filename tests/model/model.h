@@ -48,6 +48,7 @@ bool IsSample(const Matrix &a);
 //   m       Matrix, the receiver, changed in place by the editing members
 //   b       Matrix, Mult's argument          s  const Real *, the scalar arguments
 //   sincos  sincos(sn, cs) sets two Reals to the sine and cosine of s[0]
+//   sincosDegrees  the same with s[0] in degrees
 //   a, one  const Bits *, the receiver's and the identity's bits
 //   moved   const Bits *, set when the result is those bits moved unchanged
 //   r, n    Real[2] and int, the n scalar results   truth  int, a predicate's result
@@ -71,6 +72,7 @@ bool IsSample(const Matrix &a);
   X(TransformPoint, mvmodel::TransformPoint(m, s[0], s[1], r[0], r[1]); n = 2; moved = a)                              \
   X(IsDiagnoal, truth = mvmodel::IsDiagnoal(m); moved = a)                                                             \
   X(IsIdentity, truth = mvmodel::IsIdentity(m); moved = a)                                                             \
-  X(IsSample, truth = mvmodel::IsSample(m); moved = a)
+  X(IsSample, truth = mvmodel::IsSample(m); moved = a)                                                                 \
+  X(RotateDeg, Real sn; Real cs; sincosDegrees(sn, cs); mvmodel::Rotate(m, sn, cs))
 
 #endif

@@ -124,6 +124,18 @@ Real cos(const Real &a) {
     return r;
 }
 
+Real sinDegrees(const Real &a) {
+    Real r;
+    Finish(r, mpfr_sinu(r.get(), a.get(), 360, tRounding));
+    return r;
+}
+
+Real cosDegrees(const Real &a) {
+    Real r;
+    Finish(r, mpfr_cosu(r.get(), a.get(), 360, tRounding));
+    return r;
+}
+
 Real neg(const Real &a) {
     Real r;
     mpfr_neg(r.get(), a.get(), MPFR_RNDN);

@@ -55,6 +55,10 @@ Real div(const Real &a, const Real &b);
 // Correctly rounded sine and cosine (radians); NaN for infinities.
 Real sin(const Real &a);
 Real cos(const Real &a);
+// The same of the angle pi a / 180 (a in degrees), MPFR's sinu and cosu with
+// 360 to the turn: exact zeros signed by IEEE 754's sinPi and cosPi rules.
+Real sinDegrees(const Real &a);
+Real cosDegrees(const Real &a);
 Real neg(const Real &a); // exact
 Real abs(const Real &a); // exact
 

@@ -78,9 +78,10 @@ EXAMPLES = [
     # invert: (x, y) -> (2x + 1, 4y + 1) and back, every step exact
     ("scale 2 4 translate 1 1 invert", "3 5\n", "1 1\n"),
     ("translate 3 4 invert translate 3 4", "7 -2\n", "7 -2\n"),
-    # rotate-deg is one rounded product with the double nearest pi/180
-    ("rotate-deg 90", "1 0\n", "6.123233995736766e-17 1\n"),
-    ("rotate-deg 30", "2 0\n", "1.7320508075688774 0.9999999999999999\n"),
+    # rotate-deg turns by the exact angle: a quarter turn is exact, and
+    # 30 degrees maps (2, 0) to (sqrt(3) correctly rounded, 1)
+    ("rotate-deg 90", "1 0\n", "0 1\n"),
+    ("rotate-deg 30", "2 0\n", "1.7320508075688772 1\n"),
     # input syntax: comments, blank lines, commas, tabs, CRLF, a last line without newline
     ("", "# corners\n\n1,2\r\n 3\t4  # note\n5 , 6\n+7 -8", "1 2\n3 4\n5 6\n7 -8\n"),
     ("xshear 0.5 yshear 2", "2 2\n", "3 8\n"),
@@ -92,13 +93,20 @@ def group_examples():
         rc, out, err = run(ops.split(), given)
         check(rc == 0 and out == want and err == "",
               "%s on %r: got rc %d, %r, %r; want %r" % (ops, given, rc, out, err, want))
-    # The same rotations spelled in radians give the same bits.
-    # 33 and 359 tell one product from (d / 180) * pi and from (d * pi) / 180.
-    for deg, rad in (("90", "1.5707963267948966"), ("33", "0.5759586531581288"), ("-45", "-0.7853981633974483"),
-                     ("359", "6.265732014659643")):
-        a = run(["-m", "rotate-deg", deg])
-        b = run(["-m", "rotate", rad])
-        check(a == b and a[0] == 0, "rotate-deg %s differs from rotate %s" % (deg, rad))
+    # rotate-deg's cosine and sine are those of the exact angle, correctly
+    # rounded (no rounded product with pi/180 is formed): exact at multiples
+    # of 90 degrees and where the sine or cosine is 1/2. Rows of -m.
+    for deg, rows in (("90", "0 -1 0|1 0 0"), ("-90", "0 1 0|-1 0 0"), ("180", "-1 -0 -0|0 -1 0"),
+                      ("450", "0 -1 0|1 0 0"), ("30", "0.8660254037844386 -0.5 0|0.5 0.8660254037844386 0"),
+                      ("150", "-0.8660254037844386 -0.5 -0|0.5 -0.8660254037844386 0"),
+                      ("60", "0.5 -0.8660254037844386 0|0.8660254037844386 0.5 0"),
+                      ("45", "0.7071067811865476 -0.7071067811865476 0|0.7071067811865476 0.7071067811865476 0")):
+        rc, out, err = run(["-m", "rotate-deg", deg])
+        got = "|".join(" ".join(line.split()) for line in out.splitlines()[1:3])
+        check(rc == 0 and got == rows, "rotate-deg %s: rows %r, want %r" % (deg, got, rows))
+    # rotate stays in radians: its quarter turn is that of the double nearest pi/2.
+    rc, out, err = run(["rotate", "1.5707963267948966"], "1 0\n")
+    check(out == "6.123233995736766e-17 1\n", "rotate 1.5707963267948966: %r" % out)
 
 
 # --- exactness of the printed numbers --------------------------------------
@@ -281,6 +289,17 @@ def group_reports():
     for word in ("translate TX TY", "rotate-deg", "matrix M00", "invert", "--svg", "IsDiagnoal", "IsSample",
                  "Exit status", "Examples", "'#'"):
         check(rc == 0 and word in out, "--help lacks %r" % word)
+    # The man page beside the tool, written by hand, names every option and
+    # operation --help names, and no other, and the version.
+    man = open(os.path.join(os.path.dirname(TOOL), "mivolane-map.1")).read()
+    plain = re.sub(r"\\f[BIR]", "", man).replace("\\-", "-").replace("\\e", "\\")
+    option = r"(?<![\w-])--?[a-zA-Z][\w-]*"
+    for what, pattern in (("options", option), ("operations", r"(?m)^(?:  |\.TP\n)([a-z][a-z-]+)(?= [A-Z]| {2,}|\n|$)")):
+        in_help = set(re.findall(pattern, out.split("Input and output:")[0] if what == "operations" else out))
+        in_man = set(re.findall(pattern, plain.split(".SH INPUT AND OUTPUT")[0] if what == "operations" else plain))
+        check(in_help == in_man and len(in_help) > 8, "%s: --help only %s, man page only %s"
+              % (what, sorted(in_help - in_man), sorted(in_man - in_help)))
+    check('"Mivolane %s"' % os.environ["MIVOLANE_VERSION"] in man, "man page version")
 
 
 # --- the SVG picture ---------------------------------------------------------
@@ -326,6 +345,24 @@ def group_svg():
         os.remove(svg)
         rc, out, err = run(["--svg", svg], "1 1\n1 x\n")
         check(rc == 1 and not os.path.exists(svg), "svg left after a bad line")
+        # The legend explains the images of the axes in their own colour.
+        run(["--svg", svg, "rotate", "0.5", "-i", SAMPLE])
+        root = ET.parse(svg).getroot()
+        colour = {t.text: t.get("fill") for t in root.iter(NS + "text")}
+        axes_colour = {l.get("stroke") for g in root.iter(NS + "g") if g.get("id") == "after-axes"
+                       for l in g.iter(NS + "polyline")}
+        check(colour.get("x', y': images of the axes") in axes_colour, "legend of the axes' images: %r, drawn in %r"
+              % ([(k, v) for k, v in colour.items() if "axes" in (k or "")], axes_colour))
+        # A horizon across the grid: the view fits the points, the grid's image is clipped to it.
+        square = os.path.join(tmp, "square.txt")
+        open(square, "w").write("-3 -3\n3 -3\n3 3\n-3 3\n")
+        rc, out, err = run(["--svg", svg, "matrix", "1", "0", "0", "0", "1", "0", "0.5", "0", "1", "-i", square])
+        root = ET.parse(svg).getroot()
+        xs = [float(c.get("cx")) for g in root.iter(NS + "g") if g.get("id") == "after-shape"
+              for c in g.iter(NS + "circle")]
+        width = float(root.get("width"))
+        check(rc == 0 and len(xs) == 4 and max(xs) - min(xs) > width / 3,
+              "projective view: mapped points span %.0f of %.0f pixels" % (max(xs) - min(xs), width))
         # A projective map whose horizon crosses the grid still gives a valid picture.
         rc, out, err = run(["--svg", svg, "--svg-lines", "matrix", "1", "0", "0", "0", "1", "0", "0.3", "0", "-1",
                             "-i", SAMPLE])
@@ -437,28 +474,30 @@ def group_streaming():
 MEMORY_MB = 1024
 
 
-def limited(args, stdin=b"", timeout=30, cwd=None, stdin_file=None, preexec=None, env=None):
+def limited(args, stdin=b"", timeout=30, cwd=None, stdin_file=None, preexec=None, env=None, memory_mb=MEMORY_MB,
+            stdout_file=None):
     """Runs the tool under a time limit and a memory cap, so that a regression
     fails instead of hanging or swapping. Returns (rc, stdout, stderr) as
     bytes; rc is None on a timeout."""
     import resource
     env = dict(os.environ if env is None else env)
     if SANITIZED:
-        caps = "hard_rss_limit_mb=%d:allocator_may_return_null=1" % MEMORY_MB
+        caps = "hard_rss_limit_mb=%d:allocator_may_return_null=1" % memory_mb
         for var in ("ASAN_OPTIONS", "TSAN_OPTIONS"):
             env[var] = (env.get(var, "") + ":" + caps).lstrip(":")
 
     def setup():
         if not (SANITIZED or EMULATED):
-            resource.setrlimit(resource.RLIMIT_AS, (MEMORY_MB << 20, MEMORY_MB << 20))
+            resource.setrlimit(resource.RLIMIT_AS, (memory_mb << 20, memory_mb << 20))
         if preexec:
             preexec()
     try:
         p = subprocess.run([TOOL] + args, input=None if stdin_file else stdin, stdin=stdin_file,
-                           capture_output=True, cwd=cwd, timeout=timeout, preexec_fn=setup, env=env)
+                           stdout=stdout_file or subprocess.PIPE, stderr=subprocess.PIPE, cwd=cwd, timeout=timeout,
+                           preexec_fn=setup, env=env)
     except subprocess.TimeoutExpired:
         return None, b"", b"timeout"
-    return p.returncode, p.stdout, p.stderr
+    return p.returncode, p.stdout or b"", p.stderr
 
 
 def svg_sane(path, what):
@@ -807,6 +846,270 @@ def group_threads():
                                preexec_fn=cap, timeout=120)
         check(p.returncode == 0 and p.stdout == outs["1"] * 4, "-j 8 under a %d MiB heap cap: rc %d %r"
               % (limit >> 20, p.returncode, p.stderr[-200:]))
+    # Binary points to text are formatted on the threads -j asks for, as text is.
+    for args in (["--input-format", "binary"], []):
+        p = subprocess.Popen([TOOL, "-j", "4"] + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        p.stdin.write(struct.pack("<dd", 1.0, 1.0) if args else b"1 1\n")
+        p.stdin.flush()
+        got = read_ready(p.stdout, 4)
+        tasks = len(os.listdir("/proc/%d/task" % p.pid))
+        p.stdin.close()
+        p.stdout.read()
+        p.wait(timeout=30)
+        check(got == b"1 1\n" and tasks >= 5, "%s -j 4: %d threads, %r" % (args or "text", tasks, got))
+
+# --- faults found under hostile use, one group per class ---------------------
+def wait_for(cond, seconds=10):
+    import time
+    end = time.time() + seconds
+    while time.time() < end:
+        if cond():
+            return True
+        time.sleep(0.02)
+    return False
+
+
+def read_ready(f, n, seconds=10):
+    """Up to n bytes of a pipe that arrive within the time, without its end."""
+    import select
+    got = b""
+    while len(got) < n and select.select([f], [], [], seconds)[0]:
+        k = os.read(f.fileno(), n - len(got))
+        if not k:
+            break
+        got += k
+    return got
+
+
+def group_hang():
+    """No input hangs the tool, and points read so far are written while the
+    input waits for more (tail -f)."""
+    last = b" " * 65533 + b"1 2"  # a last line of the longest length, no newline
+    cases = [  # (what, input, output)
+        ("a last line of 65536 bytes", last, b"1 2\n"),
+        ("that line past the first block", b"0 0\n" * 20000 + last, b"0 0\n" * 20000 + b"1 2\n"),
+        ("a longest line past the first block", b"0 0\n" * 20000 + last + b"\n3 3\n",
+         b"0 0\n" * 20000 + b"1 2\n3 3\n"),
+    ]
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "in.txt")
+        for what, data, want in cases:
+            open(src, "wb").write(data)
+            for j in ("1", "4"):
+                for how in ("file", "pipe"):
+                    args = ["-j", j] + (["-i", src] if how == "file" else [])
+                    rc, out, err = limited(args, data if how == "pipe" else b"", timeout=20)
+                    check(rc == 0 and out == want, "%s, -j %s, %s: rc %s, %d bytes out, %r"
+                          % (what, j, how, rc, len(out), err[-200:]))
+    one = struct.pack("<dd", 1.0, 1.0)
+    for args, given, want in ((["-j", "1"], b"1 1\n", b"1 1\n"), (["-j", "4"], b"1 1\n", b"1 1\n"),
+                              (["-b"], one, one), (["--input-format", "binary", "-j", "4"], one, b"1 1\n")):
+        p = subprocess.Popen([TOOL] + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        p.stdin.write(given)
+        p.stdin.flush()
+        got = read_ready(p.stdout, len(want))
+        p.stdin.close()
+        rest = p.stdout.read()
+        p.wait(timeout=30)
+        check(got == want and rest == b"" and p.returncode == 0,
+              "%s: %r written while the input waits (want %r), rc %s" % (args, got, want, p.returncode))
+
+
+def npy_bytes(data, n, header=None):
+    header = header or "{'descr': '<f8', 'fortran_order': False, 'shape': (%d, 2), }" % n
+    header += " " * ((64 - (10 + len(header) + 1) % 64) % 64) + "\n"
+    return b"\x93NUMPY\x01\x00" + struct.pack("<H", len(header)) + header.encode() + data
+
+
+def as_nobody():
+    """Drops root's right to write anywhere, where the test runs as root."""
+    if os.geteuid() == 0:
+        os.setgid(65534)
+        os.setuid(65534)
+
+
+def group_loss():
+    """No point and no old file is lost: large .npy files, outputs created only
+    when the inputs are open, input read from where it stands and to its real
+    end, an old picture kept when no temporary can be made."""
+    with tempfile.TemporaryDirectory() as tmp:
+        os.chmod(tmp, 0o755)
+        src, dst = os.path.join(tmp, "in.npy"), os.path.join(tmp, "out.bin")
+        n = 1048600  # past 16 MiB of data
+        data = struct.pack("<dd", 1.5, -2.0) * n
+        open(src, "wb").write(npy_bytes(data, n))
+        rc, out, err = limited(["--input-format", "npy", "--output-format", "binary", "-i", src, "-o", dst])
+        got = open(dst, "rb").read() if os.path.exists(dst) else b""
+        check(rc == 0 and got == data, ".npy of %d points: rc %s, %d of %d bytes, %r" % (n, rc, len(got), len(data),
+                                                                                       err[-200:]))
+        os.remove(src)
+        # A run that fails before its first point leaves an existing output as it was.
+        old = os.path.join(tmp, "old.txt")
+        good = os.path.join(tmp, "good.txt")
+        open(good, "w").write("1 1\n")
+        open(os.path.join(tmp, "bad.npy"), "wb").write(npy_bytes(b"", 0, "{'descr': '<f4'}"))
+        for args in (["-i", "missing.txt"], ["-i", good, "-i", "missing.txt"], ["-i", tmp],
+                     ["--input-format", "npy", "-i", "bad.npy"], ["--input-format", "npy", "-i", good]):
+            for out_opt in (["-o", old], ["--svg", old]):
+                open(old, "w").write("OLD")
+                rc, out, err = limited(args + out_opt, cwd=tmp)
+                check(rc == 1 and open(old).read() == "OLD", "%s %s: rc %s, the old file now %r, %r"
+                      % (args, out_opt, rc, open(old).read()[:20], err))
+        # No temporary picture can be made beside the old one: it stays, and nothing is mapped.
+        ro = os.path.join(tmp, "ro")
+        os.mkdir(ro)
+        pic = os.path.join(ro, "p.svg")
+        open(pic, "w").write("OLD")
+        os.chmod(pic, 0o666)
+        os.chmod(ro, 0o555)
+        rc, out, err = limited(["--svg", pic], b"1 1\n1 x\n", preexec=as_nobody)
+        check(rc == 1 and out == b"" and open(pic).read() == "OLD" and b"cannot create a temporary" in err,
+              "unwritable directory: rc %s, picture %r, %r" % (rc, open(pic).read()[:20], err))
+        os.chmod(ro, 0o755)
+        # Input from where it stands: a redirected file after a read of 16 bytes.
+        pts = [(1.0, 2.0), (3.0, 4.0), (5.0, 6.0)]
+        bin_src = os.path.join(tmp, "in.bin")
+        open(bin_src, "wb").write(pack(pts))
+        open(src, "wb").write(npy(pts))
+        for args, path, skip, want in ((["-b"], bin_src, 16, pack(pts[1:])),
+                                       (["-b", "-i", "-", "-i", "-"], bin_src, 0, pack(pts)),
+                                       ([], good, 0, b"1 1\n"), (["-i", "-", "-i", "-"], good, 0, b"1 1\n"),
+                                       (["--input-format", "npy", "--output-format", "binary"], src, 0, pack(pts))):
+            with open(path, "rb") as f:
+                f.seek(skip)
+                rc, out, err = limited(args, stdin_file=f)
+            check(rc == 0 and out == want, "%s from byte %d: rc %s, %d bytes, want %d, %r"
+                  % (args, skip, rc, len(out), len(want), err))
+        # A file whose size reads 0 (as in /proc) is read to its real end. The
+        # tool's own command line, padded to whole points, is the input.
+        base = [TOOL, "--input-format", "binary", "--output-format", "binary", "-i", "/proc/self/cmdline",
+                "translate", "0", "0"]
+        length = sum(len(a) + 1 for a in base)
+        pad = (16 - length % 16) % 16
+        args = base[1:-1] + ["0" * (1 + pad)]
+        rc, out, err = limited(args)
+        check(rc == 0 and len(out) == length + pad, "/proc/self/cmdline as binary: rc %s, %d bytes, want %d, %r"
+              % (rc, len(out), length + pad, err))
+
+
+def group_crash():
+    """No crash and no leftover: a file truncated while it is read, memory
+    running out, every signal that ends the tool."""
+    import resource
+    import signal
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "in.bin")
+        open(src, "wb").write(struct.pack("<dd", 1.0, 2.0) * (1 << 20))  # 16 MiB
+        p = subprocess.Popen([TOOL, "-b", "-i", src], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        first = read_ready(p.stdout, 16)
+        wait_for(lambda: False, 0.3)  # the tool now waits on the full pipe
+        os.truncate(src, 16007)
+        rest = p.stdout.read()
+        err = p.stderr.read()
+        p.wait(timeout=30)
+        check(p.returncode == 1 and first and b"byte offset 16007: the file was truncated" in err,
+              "input truncated while read: rc %s, %d bytes out, %r" % (p.returncode, len(first + rest), err))
+        svg = os.path.join(tmp, "p.svg")
+        if not (SANITIZED or EMULATED):  # the cap is what is tested
+            for what, args, memory, rc_want, out_want in (
+                    ("a picture larger than memory", ["--svg", svg, "--svg-limit", "100000000", "--input-format",
+                                                      "binary", "-i", "/dev/zero", "-o", os.devnull], 400, 1, None),
+                    ("256 threads for one point", ["-j", "256"], 195, 0, b"1 1\n")):
+                open(svg, "w").write("OLD")
+                rc, out, err = limited(args, b"1 1\n", memory_mb=memory, timeout=60)
+                check(rc == rc_want and (out_want is None or out == out_want) and
+                      (rc == 0 or b"mivolane-map: out of memory\n" == err) and open(svg).read() == "OLD",
+                      "%s under %d MB: rc %s, %r, %r" % (what, memory, rc, out[:40], err[-200:]))
+        names = ["SIGHUP", "SIGINT", "SIGQUIT", "SIGILL", "SIGTRAP", "SIGABRT", "SIGBUS", "SIGFPE", "SIGUSR1",
+                 "SIGSEGV", "SIGUSR2", "SIGPIPE", "SIGALRM", "SIGTERM", "SIGXCPU", "SIGXFSZ", "SIGVTALRM", "SIGPROF",
+                 "SIGSYS", "SIGPWR", "SIGRTMIN", "SIGRTMAX"]
+        faults = ("SIGILL", "SIGTRAP", "SIGABRT", "SIGBUS", "SIGFPE", "SIGSEGV")  # a sanitizer's runtime owns these
+        for name in names:
+            if not hasattr(signal, name) or (SANITIZED and name in faults):
+                continue
+            sig = getattr(signal, name)
+            p = subprocess.Popen([TOOL, "--svg", svg], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                 preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
+            made = wait_for(lambda: any(f.startswith(".") for f in os.listdir(tmp)))
+            p.send_signal(sig)
+            rc = p.wait(timeout=30)
+            p.stdin.close()
+            leftovers = [f for f in os.listdir(tmp) if f.startswith(".")]
+            check(made and rc == -sig and leftovers == [], "%s: rc %s, temporary files left: %r"
+                  % (name, rc, leftovers))
+            for f in leftovers:
+                os.remove(os.path.join(tmp, f))
+
+
+NPY_HEADERS = [  # (header, accepted, message)
+    ('{"descr": "<f8", "fortran_order": False, "shape": (2, 2)}', True, ""),
+    ("{'descr':\t'<f8',\t'fortran_order':\tFalse,\t'shape':\t(2,\t2),\t}", True, ""),
+    ("{'descr': '<f8', 'fortran_order': False, 'shape': (2L, 2L), }", True, ""),
+    ("{'shape': (2, 2), 'fortran_order': False, 'descr': '<f8'}", True, ""),
+    ("{'descr': '<f4', 'fortran_order': False, 'shape': (2, 2), 'x': \"'descr':'<f8'\"}", False, "unexpected key"),
+    ("{'descr': '<f4', 'fortran_order': False, 'shape': (2, 2), 'descr': '<f8'}", False, "key 'descr' given twice"),
+    ("{'descr': '<f8', 'fortran_order': True, 'shape': (2, 2)}", False, "not in C order"),
+    ("{'descr': '<f8', 'fortran_order': False, 'shape': (2, 2, 1)}", False, r"shape is not \(N, 2\)"),
+    ("{'descr': '<f8', 'fortran_order': Falsey, 'shape': (2, 2)}", False, "malformed value of 'fortran_order'"),
+    ("{'descr': '<f8', 'shape': (2, 2)}", False, "no fortran_order"),
+    ("{'descr': '<f8', 'fortran_order': False, 'shape': (2, 2)} x", False, "text after"),
+    ("['descr', '<f8']", False, "the header is not a dictionary"),
+]
+
+
+def group_clarity():
+    """Every bad input or request is told, and named clearly: an inverse out
+    of range, long and linked picture names, .npy headers parsed as
+    dictionaries, a byte order mark, a directory, a file name without -i, a
+    picture option without a picture."""
+    for scale, pattern in (("1e-160", rb"underflows to 1e-320: its inverse cannot be computed"),
+                           ("1e160", rb"overflows to inf: its inverse cannot be computed"),
+                           ("1e-200", rb"underflows to 0 \(it is not singular\)"),
+                           ("0", rb"singular \(determinant 0\)")):
+        rc, out, err = limited(["scale", scale, scale, "invert"], b"1 1\n")
+        check(rc == 2 and out == b"" and re.search(b"^mivolane-map: invert: .*" + pattern, err),
+              "scale %s %s invert: rc %s %r %r" % (scale, scale, rc, out, err))
+    with tempfile.TemporaryDirectory() as tmp:
+        longest = os.path.join(tmp, "p" * 246 + ".svg")
+        rc, out, err = limited(["--svg", longest], b"1 1\n")
+        check(rc == 0 and open(longest).read().startswith("<?xml"), "a 250-character name: rc %s %r" % (rc, err))
+        dangling, target = os.path.join(tmp, "dangling.svg"), os.path.join(tmp, "target.svg")
+        os.symlink("target.svg", dangling)
+        rc, out, err = limited(["--svg", dangling], b"1 1\n")
+        check(rc == 0 and os.path.islink(dangling) and open(target).read().startswith("<?xml"),
+              "a dangling link: rc %s, still a link: %s" % (rc, os.path.islink(dangling)))
+        loop = os.path.join(tmp, "loop.svg")
+        os.symlink("loop.svg", loop)
+        rc, out, err = limited(["--svg", loop], b"1 1\n")
+        check(rc == 1 and out == b"" and os.path.islink(loop) and b"Too many levels of symbolic links" in err,
+              "a link loop: rc %s, %r, still a link: %s" % (rc, err, os.path.islink(loop)))
+        r, w = os.pipe()
+        p = subprocess.run([TOOL, "--svg", "/dev/stdout"], input=b"1 1\n", stdout=w, stderr=subprocess.PIPE,
+                           timeout=30)
+        os.close(w)
+        got = os.read(r, 1 << 16)
+        os.close(r)
+        check(p.returncode == 2 and got == b"" and b"standard output already takes the points" in p.stderr,
+              "--svg /dev/stdout with points on a pipe: rc %s, %r, %r" % (p.returncode, got[:40], p.stderr))
+        src = os.path.join(tmp, "h.npy")
+        for header, ok, pattern in NPY_HEADERS:
+            open(src, "wb").write(npy_bytes(pack([(1.0, 2.0), (3.0, 4.0)]), 2, header))
+            rc, out, err = limited(["--input-format", "npy", "-i", src])
+            check((rc == 0 and out == b"1 2\n3 4\n") if ok else
+                  (rc == 1 and re.search(b"not a NumPy file .*: " + pattern.encode(), err)),
+                  "npy header %r: rc %s %r %r" % (header, rc, out, err))
+        open(os.path.join(tmp, "sq.npy"), "wb").write(b"")
+        for args, stdin, rc_want, pattern in (
+                ([], b"\xef\xbb\xbf1 2\n", 0, b""),
+                (["--input-format", "npy", "-i", tmp], b"", 1, b": read error: Is a directory"),
+                (["sq.npy"], b"", 2, b"unknown operation 'sq.npy'; an input file is named with -i FILE or after --"),
+                (["frob"], b"", 2, b"unknown operation 'frob' \\(try"),
+                (["--svg-polygon"], b"1 1\n", 2, b"--svg-polygon without --svg FILE"),
+                (["--svg-lines"], b"1 1\n", 2, b"--svg-lines without --svg FILE"),
+                (["--svg-limit", "5"], b"1 1\n", 2, b"--svg-limit without --svg FILE")):
+            rc, out, err = limited(args, stdin, cwd=tmp)
+            check(rc == rc_want and (rc != 0 or out == b"1 2\n") and re.search(pattern, err),
+                  "%s on %r: rc %s %r %r" % (args, stdin, rc, out, err))
 
 
 GROUPS = {name[len("group_"):]: fn for name, fn in globals().items() if name.startswith("group_")}

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Writes double-{reduced,direct}-{ne,up,dn,zr}.g, small.g and exact.g,
+"""Writes double-{reduced,direct}-{ne,up,dn,zr}.g, small.g and
+exact-{128,320}.g,
 the Gappa scripts of the evaluation of sin z and cos z in the double path
 (binary64 operations, one script per rounding mode, for reduced arguments
 and for |x| < pi/4 with no reduction) and for small arguments (64-bit
 products on their own scales, sums on 128 bits), and of sin z and 1 - cos z
-in the exact path (fixed point on 5 limbs).
+in the exact path (fixed point on 2 limbs, then 5).
 
   make_gappa.py [OUTDIR]
 
@@ -13,10 +14,10 @@ they are written. The double path's bound is kDoubleErr less 2^-71 (the
 rounding of t -+ the bound), held to that less the room left for its series
 (2^-78). The small arguments' sine is held to 2^kSmallSinErrLog units of its
 128-bit value and their cosine to 2^kSmallCosErrLog units of 2^-127, each
-less the room left for its series; the exact path to kExactErr units of its
-last limb less 8 (the room for its series and for a sign of d chosen on the
-wrong side of 0), with its series to the odd power kExactLastSin. It also
-writes series.sollya with that series' length, and checks the double path's
+less the room left for its series; the exact path's widths to kExactErr
+units of their last limb less 8 (the room for their series and for a sign
+of d chosen on the wrong side of 0), with series to the odd power lastSin.
+It also writes series.sollya with those series' lengths, and checks the double path's
 tables in tables.inc against the ranges its proofs assume. Without OUTDIR it
 writes the checked-in scripts beside itself; the proof test writes them into
 the build tree and compares the two."""
@@ -41,7 +42,7 @@ def script(prec, last, name, drop, bound):
         hints.append(f"m{k} - M{k} -> (n{k} - {x} * {y}) + ({x} * {y} - {X} * {Y}) - e{k};")
         return f"m{k}", f"M{k}"
 
-    L = [f"# Rounding errors of the {name} path's evaluation of sin z and 1 - cos z,",
+    L = [f"# Rounding errors of the {name} evaluation of sin z and 1 - cos z,",
          f"# z = i pi/256 + d, in fixed point with {prec} bits after the point (written",
          "# by make_gappa.py). A product is truncated (t) and loses, in addition,",
          f"# the partial products that Mul leaves out: e_k, up to {drop} units. Sums",
@@ -317,15 +318,15 @@ def read_constants(code):
     double_log, = find(r"kDoubleErr = 0x1p-([0-9]+) \+ 0x1p-71;")
     small_sin_log, = find(r"kSmallSinErrLog = ([0-9]+)")
     small_cos_log, = find(r"kSmallCosErrLog = ([0-9]+)")
-    exact, = find(r"kExactErr = ([0-9]+)")
-    exact_last, = find(r"kExactLastSin = ([0-9]+)")
-    return double_log, small_sin_log, small_cos_log, int(exact) - 8, exact_last
+    err128, err320 = find(r"kExactErr = L == 2 \? ([0-9]+) : ([0-9]+);")
+    last128, last320 = find(r"lastSin = L == 2 \? ([0-9]+) : ([0-9]+);")
+    return double_log, small_sin_log, small_cos_log, {128: (int(err128) - 8, int(last128)), 320: (int(err320) - 8, int(last320))}
 
 
 here = os.path.dirname(os.path.abspath(__file__))
 out = sys.argv[1] if len(sys.argv) > 1 else here
 with open(os.path.join(here, "..", "sincos.cpp")) as f:
-    double_log, small_sin_log, small_cos_log, exact_bound, exact_last = read_constants(f.read())
+    double_log, small_sin_log, small_cos_log, exact = read_constants(f.read())
 check_tables(os.path.join(here, "..", "tables.inc"))
 for form in DOUBLE_FORMS:
     for mode in ("ne", "up", "dn", "zr"):
@@ -333,10 +334,12 @@ for form in DOUBLE_FORMS:
             f.write(double_script(form, mode, double_log))
 with open(os.path.join(out, "small.g"), "w") as f:
     f.write(small_script(small_sin_log, small_cos_log))
-with open(os.path.join(out, "exact.g"), "w") as f:
-    f.write(script(320, int(exact_last), "exact", 5, int(exact_bound)))
+for width, drop in ((128, 2), (320, 5)):
+    with open(os.path.join(out, f"exact-{width}.g"), "w") as f:
+        f.write(script(width, exact[width][1], f"exact path's {width}-bit", drop, exact[width][0]))
 with open(os.path.join(here, "series.sollya")) as f:
     series = f.read()
-series = re.sub(r"exactlast = [0-9]+;", f"exactlast = {exact_last};", series)
+series = re.sub(r"last128 = [0-9]+;", f"last128 = {exact[128][1]};", series)
+series = re.sub(r"last320 = [0-9]+;", f"last320 = {exact[320][1]};", series)
 with open(os.path.join(out, "series.sollya"), "w") as f:
     f.write(series)

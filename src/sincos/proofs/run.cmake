@@ -1,13 +1,13 @@
 # The proof test: writes the Gappa scripts for the error bounds and series'
 # lengths in sincos.cpp into OUT (make_gappa.py, which reads them there and
-# also holds the double stage's tables against the ranges its proofs
+# also holds the double path's tables against the ranges its proofs
 # assume), runs Gappa on each and Sollya on the series' own error, and fails
 # if a bound is not proven; then fails if the checked-in scripts are not
-# what make_gappa.py writes. The fast and accurate paths' scripts bound the
-# rounding errors by the code's bound less 8 units: the room left for the
-# series (series.sollya: under 1e-6 units) and for a sign of d chosen on the
-# wrong side of 0 (under 3.3 units); the first stage's, the double stage's
-# and the small arguments' by their bounds less the room for their series.
+# what make_gappa.py writes. The exact path's scripts bound the rounding
+# errors by the code's bound less 8 units: the room left for the series
+# (series.sollya: under 1e-6 units) and for a sign of d chosen on the wrong
+# side of 0 (under 3.3 units); the double path's and the small arguments'
+# by their bounds less the room for their series.
 # cmake -DSRC=<src/sincos> -DOUT=<dir> -DPYTHON=... -DGAPPA=... -DSOLLYA=... -P run.cmake
 file(MAKE_DIRECTORY ${OUT})
 file(GLOB old ${OUT}/*.g ${OUT}/*.sollya)
@@ -29,12 +29,12 @@ foreach(script ${scripts})
   execute_process(COMMAND ${GAPPA} ${OUT}/${script} RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE err2
                   TIMEOUT 120)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "Gappa does not prove the ${path} path's bound:\n${err}${err2}")
+    message(FATAL_ERROR "Gappa does not prove the bound of ${path}:\n${err}${err2}")
   endif()
-  message(STATUS "Gappa: ${path} path's rounding error proven below its bound")
+  message(STATUS "Gappa: ${path}: rounding error proven below its bound")
 endforeach()
 execute_process(COMMAND ${SOLLYA} ${OUT}/series.sollya OUTPUT_VARIABLE text ERROR_VARIABLE err RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR text MATCHES "FAIL" OR text MATCHES "< error" OR NOT text MATCHES "exact 1 - cos error")
+if(NOT rc EQUAL 0 OR text MATCHES "FAIL" OR text MATCHES "< error" OR NOT text MATCHES "exact 320-bit 1 - cos error")
   message(FATAL_ERROR "the series' error is not below 1/16 unit:\n${text}${err}")
 endif()
 message(STATUS "Sollya:\n${text}")

@@ -1,7 +1,7 @@
 // Test-only entry points to the sine and cosine's paths, so that each can be
 // checked against the exact path; the library calls none of them.
-#ifndef MIVOLANE_SINCOS_STAGES_H
-#define MIVOLANE_SINCOS_STAGES_H
+#ifndef MIVOLANE_SINCOS_PATHS_H
+#define MIVOLANE_SINCOS_PATHS_H
 
 namespace mivolane_internal {
 
@@ -10,8 +10,11 @@ namespace mivolane_internal {
 // hands over to the exact path.
 bool sincos_before_exact(double x, double *s, double *c);
 
-// The exact path alone, for finite |x| >= 2^-27.
-void sincos_exact(double x, double *s, double *c);
+// The exact path's widths alone, for finite |x| >= 2^-27: on 128 bits
+// (false, leaving *s and *c alone, where its rounding test hands over to
+// 320 bits) and on 320 bits, which always decides.
+bool sincos_exact128(double x, double *s, double *c);
+void sincos_exact320(double x, double *s, double *c);
 
 } // namespace mivolane_internal
 
