@@ -90,12 +90,18 @@ expect_version(crun "${C_VERSION}")
 expect_version(cdev "${C_VERSION}")
 
 # libMivolane
-# The very same runtime, and what the self-check program mivolane-selftest needs.
-string(REGEX REPLACE "([.+])" "\\\\\\1" exact_run "${run_name} (= ${run_version})")
-string(REPLACE "(" "\\(" exact_run "${exact_run}")
-string(REPLACE ")" "\\)" exact_run "${exact_run}")
-if(NOT dev_depends MATCHES "^${exact_run}(, (libc6|libgcc-s1|libstdc\\+\\+6) \\([^)]*\\))*$")
-  fail("${dev_name} depends on '${dev_depends}', not '${run_name} (= ${run_version})' and the C++ runtime")
+# The very same runtime, and what the self-check program mivolane-selftest
+# needs: MivolaneC and the C++ runtime.
+string(REPLACE ", " ";" dev_items "${dev_depends}")
+list(FIND dev_items "${run_name} (= ${run_version})" exact)
+foreach(item IN LISTS dev_items)
+  if(NOT item STREQUAL "${run_name} (= ${run_version})" AND
+     NOT item MATCHES "^(libc6|libgcc-s1|libstdc\\+\\+6|${crun_name}) \\(>= [^)]+\\)$")
+    set(exact -1)
+  endif()
+endforeach()
+if(exact EQUAL -1)
+  fail("${dev_name} depends on '${dev_depends}', not '${run_name} (= ${run_version})', MivolaneC and the C++ runtime")
 endif()
 # Dependencies as dpkg-shlibdeps finds them: none for a library that needs
 # no other shared object.
