@@ -1025,9 +1025,9 @@ def group_crash():
                  "SIGSYS", "SIGPWR", "SIGRTMIN", "SIGRTMAX"]
         faults = ("SIGILL", "SIGTRAP", "SIGABRT", "SIGBUS", "SIGFPE", "SIGSEGV")  # a sanitizer's runtime owns these
         for name in names:
-            # qemu-user takes a fault signal as its own crash and keeps the real-time ones.
-            if not hasattr(signal, name) or ((SANITIZED or EMULATED) and name in faults) or (
-                    EMULATED and name.startswith("SIGRT")):
+            # qemu-user takes a fault signal as its own crash, keeps the real-time ones,
+            # and on 32-bit ARM may end the guest before its handler runs: natively only.
+            if not hasattr(signal, name) or (SANITIZED and name in faults) or EMULATED:
                 continue
             sig = getattr(signal, name)
             p = subprocess.Popen([TOOL, "--svg", svg], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
