@@ -531,7 +531,7 @@ template <int L> constexpr u64 kExactErr = L == 2 ? 256 : 1024;
 // leaving *s and *c alone, where the rounding test cannot decide; on 5
 // limbs it always decides (the interval never holds a breakpoint, 2^-180
 // margin; should that fail, the truncation of the approximation stands).
-template <int L> bool EvaluateExact(unsigned n, Limbs<L> g, bool negative, double *s, double *c) {
+template <int L> MIVOLANE_INLINE bool EvaluateExact(unsigned n, Limbs<L> g, bool negative, double *s, double *c) {
     // The nearest integer quadrant, so that |f| <= 1/2.
     bool fNeg = false;
     if (g.w[0] >> 63) {
@@ -604,8 +604,8 @@ namespace {
 
 // Everything the double path leaves but the exact path: NaN, infinities,
 // zeros, tiny and small arguments; false where the small arguments' test
-// hands over. Out of line: the common path keeps its registers.
-MIVOLANE_NOINLINE bool Apart(double x, double *s, double *c) {
+// hands over. Inlined into Rest, which stays out of line.
+MIVOLANE_INLINE bool Apart(double x, double *s, double *c) {
     u64 b;
     std::memcpy(&b, &x, sizeof b);
     const u64 ax = b & ~(u64(1) << 63);
