@@ -179,7 +179,7 @@ MIVOLANE_INLINE void FromTurn(u64 M, int sh, bool dNeg, double *s, double *c) {
 MIVOLANE_INLINE void Reduced(u64 D, bool dNeg, double *s, double *c) {
     const u64 H = u64(45) << 47; // 45 degrees
     const unsigned n = unsigned(D >= H) + unsigned(D >= 3 * H) + unsigned(D >= 5 * H) + unsigned(D >= 7 * H);
-    const u64 R = D - n * 2 * H; // modulo 2^64: negative where D lies below 90 n
+    const u64 R = D - u64(2 * n) * H; // modulo 2^64: negative where D lies below 90 n
     const bool rNeg = (R >> 63) != 0;
     const u64 A = rNeg ? 0 - R : R;
     if (A == 0 || A == u64(30) << 47)

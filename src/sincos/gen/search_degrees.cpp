@@ -66,7 +66,7 @@ double Candidate(std::mt19937_64 &rng, int set) {
         return std::fmod(std::ldexp(double(rng() >> 44), -j), 360.0);
     }
     case 2: {
-        const double base = double(rng() % (360 * 64)) / 64.0;
+        const double base = double(rng() % (u64(360) * 64)) / 64.0;
         return FromBits(BitsOf(base) + rng() % (1u << 16) - (1u << 15));
     }
     default:
@@ -114,6 +114,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     std::vector<std::thread> pool;
+    pool.reserve(threads);
     for (int i = 0; i < threads; ++i)
         pool.emplace_back(Work, i, threads, count, set);
     for (std::thread &t : pool)
