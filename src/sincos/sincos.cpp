@@ -18,25 +18,6 @@
 #  include <emmintrin.h>
 #endif
 
-// The double path's pieces are inlined into one frame: its cost is mostly
-// call and spill overhead otherwise.
-#if defined(__GNUC__) || defined(__clang__)
-#  define MIVOLANE_INLINE inline __attribute__((always_inline))
-#elif defined(_MSC_VER)
-#  define MIVOLANE_INLINE __forceinline
-#else
-#  define MIVOLANE_INLINE inline
-#endif
-
-// Rare paths stay out of line, so that the common one keeps its registers.
-#if defined(__GNUC__) || defined(__clang__)
-#  define MIVOLANE_NOINLINE __attribute__((noinline))
-#elif defined(_MSC_VER)
-#  define MIVOLANE_NOINLINE __declspec(noinline)
-#else
-#  define MIVOLANE_NOINLINE
-#endif
-
 namespace mivolane_internal {
 
 namespace {
@@ -86,25 +67,6 @@ struct DoubleNode {
 };
 
 #include "tables.inc"
-
-inline double FromBits(u64 b) {
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
-
-inline int Clz(u64 v) { // v != 0
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_clzll(v);
-#else
-    int n = 0;
-    while (!(v >> 63)) {
-        v <<= 1;
-        ++n;
-    }
-    return n;
-#endif
-}
 
 // The one rounding operation: t holds the leading bit 2^-(p+1) and the 53
 // bits after it; a = t/2 2^-(p+53), q = (1 or 3) 2^-(p+55).
