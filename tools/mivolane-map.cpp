@@ -120,14 +120,19 @@ int Run(Options &o) {
 
     // Every input is opened, and its header read, before an output is
     // touched: a run that fails before its first point leaves them as they
-    // were. Standard input named again is opened when it is reached.
+    // were. Named files after the first are closed again once checked and
+    // opened anew when reached, so a long list needs one descriptor;
+    // standard input stays open, and named again it is checked when reached.
     std::vector<Input> inputs(o.inputs.size());
     bool stdinOpened = false;
     for (std::size_t k = 0; k < o.inputs.size(); ++k) {
-        if (o.inputs[k] == "-" && std::exchange(stdinOpened, true))
+        const bool isStdin = o.inputs[k] == "-";
+        if (isStdin && std::exchange(stdinOpened, true))
             continue;
         if (!OpenInput(o.inputs[k], o.inputFormat, &inputs[k]))
             return kInputError;
+        if (k > 0 && !isStdin)
+            CloseInput(inputs[k]);
     }
 
     std::unique_ptr<SvgPicture> svg;

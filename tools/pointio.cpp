@@ -783,13 +783,13 @@ bool ReadNpyHeader(Input *in) {
     return true;
 }
 
-void Close(Input &in) {
+} // namespace
+
+void CloseInput(Input &in) {
     if (in.fd > 0)
         close(in.fd);
     in.fd = -1;
 }
-
-} // namespace
 
 void Output::Fail(int err) {
     if (!failed_)
@@ -832,14 +832,14 @@ bool OpenInput(const std::string &name, Format format, Input *in) {
     in->size = known && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
     if (known && S_ISDIR(st.st_mode)) {
         Error({in->shown, ": read error: ", std::strerror(EISDIR)});
-        Close(*in);
+        CloseInput(*in);
         return false;
     }
     // Read from where the file stands, as a shell redirection leaves it.
     const off_t at = lseek(in->fd, 0, SEEK_CUR);
     in->offset = at > 0 ? static_cast<std::uint64_t>(at) : 0;
     if (format == Format::Npy && !ReadNpyHeader(in)) {
-        Close(*in);
+        CloseInput(*in);
         return false;
     }
     return true;
@@ -850,7 +850,7 @@ bool MapInput(Input &in, const MapSettings &s, Output &out) {
         s.svg->StartPath();
     struct Closer {
         Input &in;
-        ~Closer() { Close(in); }
+        ~Closer() { CloseInput(in); }
     } closer{in};
     return Mapper(s, out, in).Run();
 }
