@@ -105,7 +105,8 @@ int Run(Options &o) {
         o.inputs.emplace_back("-");
     const bool pointsToStdout = readPoints && o.output == "-";
     if ((o.svg == "-" || PictureOnStdout(o)) && (pointsToStdout || report)) {
-        Error({"--svg ", o.svg == "-" ? "-" : ShownName(o.svg, true),
+        Error({"--svg ",
+               o.svg == "-" ? "-" : ShownName(o.svg, true),
                ": standard output already takes the ",
                pointsToStdout ? "points" : "reports",
                " (try 'mivolane-map --help')"});
@@ -161,8 +162,7 @@ int Run(Options &o) {
     const MapSettings settings{
         &o.transform, o.inputFormat, o.outputFormat, o.threads ? o.threads : DefaultThreads(), svg.get()};
     for (std::size_t k = 0; k < inputs.size(); ++k)
-        if (status != 0 || out.Failed() ||
-            (inputs[k].fd < 0 && !OpenInput(o.inputs[k], o.inputFormat, &inputs[k])) ||
+        if (status != 0 || out.Failed() || (inputs[k].fd < 0 && !OpenInput(o.inputs[k], o.inputFormat, &inputs[k])) ||
             !MapInput(inputs[k], settings, out)) {
             status = kInputError;
             break;
