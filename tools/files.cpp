@@ -21,17 +21,17 @@ char gTemporary[PATH_MAX];
 
 // Every catchable signal whose default action ends the process, the tool's
 // own faults and aborts included; the real-time ones are added at run time.
-const int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,
-                              SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,   SIGXCPU, SIGXFSZ,
-                              SIGVTALRM, SIGPROF, SIGSYS,
+const int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGSTKFLT
-                              SIGSTKFLT,
+    SIGSTKFLT,
 #endif
 #ifdef SIGPOLL
-                              SIGPOLL,
+    SIGPOLL,
 #endif
 #ifdef SIGPWR
-                              SIGPWR,
+    SIGPWR,
 #endif
 };
 
@@ -43,8 +43,7 @@ extern "C" void RemoveTemporary(int sig) {
     raise(sig);
 }
 
-template <class F>
-void ForEachEndingSignal(F f) {
+template <class F> void ForEachEndingSignal(F f) {
     for (int sig : kEndingSignals)
         f(sig);
 #ifdef SIGRTMIN

@@ -976,6 +976,13 @@ def group_loss():
                 rc, out, err = limited(args, stdin_file=f)
             check(rc == 0 and out == want, "%s from byte %d: rc %s, %d bytes, want %d, %r"
                   % (args, skip, rc, len(out), len(want), err))
+        # Inputs are checked before the output is made, yet a long list needs
+        # no descriptor per file.
+        import resource
+        few = lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (16, 16))
+        rc, out, err = limited(["-i", good] * 200, preexec=few)
+        check(rc == 0 and out == b"1 1\n" * 200, "200 inputs under 16 descriptors: rc %s, %d lines, %r"
+              % (rc, out.count(b"\n"), err[-200:]))
         # A file whose size reads 0 (as in /proc) is read to its real end. The
         # tool's own command line, padded to whole points, is the input.
         base = [TOOL, "--input-format", "binary", "--output-format", "binary", "-i", "/proc/self/cmdline",
