@@ -193,6 +193,12 @@ export async function load(kernel) {
       return this;
     }
 
+    rotateDeg(degrees) {
+      if (arguments.length !== 1 || typeof degrees !== 'number') reject('rotateDeg', arguments, 1);
+      c.mivolane_rotate_deg(this.#p, degrees);
+      return this;
+    }
+
     xShear(h) {
       if (arguments.length !== 1 || typeof h !== 'number') reject('xShear', arguments, 1);
       c.mivolane_xshear(this.#p, h);

@@ -185,6 +185,8 @@ struct Case {
     double a[9], b[9], s[6];
 };
 
+const u32 kRotateDeg = 18; // its index in kMembers below
+
 Case Generate(u32 seed, u32 member, u32 index) {
     Rng r{seed ^ ((member + 1) * 0x27d4eb2du) ^ (index * 0x165667b1u)};
     r.Next();
@@ -196,6 +198,9 @@ Case Generate(u32 seed, u32 member, u32 index) {
         v = Pick(r, false);
     for (double &v : c.s)
         v = Pick(r, false);
+    // Half of rotateDeg's angles are multiples of 15 degrees within two turns.
+    if (member == kRotateDeg && r.Next() % 2 == 0)
+        c.s[0] = (double(r.Next() % 97) - 48.0) * 15.0;
     return c;
 }
 
@@ -203,8 +208,10 @@ Case Generate(u32 seed, u32 member, u32 index) {
 // results: the nine entries, or the scalar results.
 const char *const kMembers[] = {"new",    "from",     "identity", "copy",   "translate",   "scale",
                                 "rotate", "xShear",   "yShear",   "affine", "mult",        "multSelf",
-                                "invert", "determinant", "transformPoint", "isDiagonal", "isIdentity", "isUnitLinear"};
+                                "invert", "determinant", "transformPoint", "isDiagonal", "isIdentity", "isUnitLinear",
+                                "rotateDeg"};
 const u32 kMemberCount = sizeof kMembers / sizeof kMembers[0];
+static_assert(sizeof kMembers / sizeof kMembers[0] == kRotateDeg + 1, "rotateDeg is the last member");
 
 int MemberIndex(const char *name) {
     for (u32 i = 0; i < kMemberCount; ++i)
@@ -243,6 +250,7 @@ std::vector<double> Run(u32 member, const Case &c) {
     case 15: return {double(mivolane_is_diagonal(&t))};
     case 16: return {double(mivolane_is_identity(&t))};
     case 17: return {double(mivolane_is_unit_linear(&t))};
+    case kRotateDeg: mivolane_rotate_deg(&t, s[0]); break;
     }
     return std::vector<double>(&t.m[0][0], &t.m[0][0] + 9);
 }
