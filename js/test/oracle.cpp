@@ -5,7 +5,8 @@
 //   mivolane-js-oracle digests SEED CASES            per-member digests of the random cases
 //   mivolane-js-oracle results SEED MEMBER FROM N    the results of N cases, one line each
 //   mivolane-js-oracle rotate FILE...                Rotate on each angle of the files
-//   mivolane-js-oracle bench POINTS                  ns per point of mivolane_map_points
+//   mivolane-js-oracle bench POINTS RUNS SHAPE       ns per point of mivolane_map_points
+//                                                    (SHAPE: affine or projective)
 //
 // The random cases come from the generator of js/test/model.mjs, written
 // here again in C++: 32-bit integer steps only, so that both sides draw the
@@ -333,16 +334,18 @@ bool Rotate(int count, char **files) {
 }
 
 // The kernel chosen at load (MIVOLANE_KERNEL=sse2 forces SSE2) on a
-// projective matrix, into an array written before; the best of 15 runs.
-void Bench(size_t points) {
+// projective or an affine matrix, into an array written before (by a
+// first, untimed run); the best of `runs` runs.
+void Bench(size_t points, int runs, bool affine) {
     mivolane_matrix t;
-    mivolane_set(&t, 1.5, -0.25, 3, 0.5, 2, -1, 1e-3, 2e-3, 1);
+    mivolane_set(&t, 1.5, -0.25, 3, 0.5, 2, -1, affine ? 0 : 1e-3, affine ? 0 : 2e-3, 1);
     std::vector<double> xy(2 * points), out(2 * points);
     Rng r{12345};
     for (double &v : xy)
         v = double(r.Next() % 20001) / 10.0 - 1000.0;
+    mivolane_map_points(&t, xy.data(), out.data(), points);
     double best = 1e300;
-    for (int run = 0; run < 15; ++run) {
+    for (int run = 0; run < runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
         mivolane_map_points(&t, xy.data(), out.data(), points);
         const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
@@ -355,7 +358,7 @@ void Bench(size_t points) {
 
 int Usage() {
     std::fprintf(stderr, "usage: mivolane-js-oracle tables | digests SEED CASES | results SEED MEMBER FROM N | "
-                         "rotate FILE... | bench POINTS\n");
+                         "rotate FILE... | bench POINTS RUNS affine|projective\n");
     return 2;
 }
 
@@ -390,8 +393,10 @@ int main(int argc, char **argv) {
     }
     if (command == "rotate" && argc >= 3)
         return Rotate(argc - 2, argv + 2) ? 0 : 1;
-    if (command == "bench" && argc == 3 && Number(argv[2], n[0]) && n[0] > 0) {
-        Bench(size_t(n[0]));
+    const std::string shape = argc == 5 ? argv[4] : "";
+    if (command == "bench" && argc == 5 && Number(argv[2], n[0]) && n[0] > 0 && Number(argv[3], n[1]) && n[1] > 0 &&
+        (shape == "affine" || shape == "projective")) {
+        Bench(size_t(n[0]), int(n[1]), shape == "affine");
         return 0;
     }
     return Usage();
