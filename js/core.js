@@ -6,7 +6,7 @@ const kDoubles = 8;
 const kMatrixBytes = 9 * kDoubles;
 // Points go through the module's memory in chunks of this many, so that a
 // call of any size needs no more memory, and the chunk stays in cache.
-const kChunkPoints = 16384;
+const kChunkPoints = 8192;
 
 // (func (result v128) (f64x2.add (v128.const 0) (v128.const 0))): compiles
 // only where the engine has SIMD128.
