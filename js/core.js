@@ -6,7 +6,7 @@ const kDoubles = 8;
 const kMatrixBytes = 9 * kDoubles;
 // Points go through the module's memory in chunks of this many, so that a
 // call of any size needs no more memory, and the chunk stays in cache.
-const kChunkPoints = 16384;
+const kChunkPoints = 8192;
 
 // (func (result v128) (f64x2.add (v128.const 0) (v128.const 0))): compiles
 // only where the engine has SIMD128.
@@ -190,6 +190,12 @@ export async function load(kernel) {
     rotate(radians) {
       if (arguments.length !== 1 || typeof radians !== 'number') reject('rotate', arguments, 1);
       c.mivolane_rotate(this.#p, radians);
+      return this;
+    }
+
+    rotateDeg(degrees) {
+      if (arguments.length !== 1 || typeof degrees !== 'number') reject('rotateDeg', arguments, 1);
+      c.mivolane_rotate_deg(this.#p, degrees);
       return this;
     }
 

@@ -27,8 +27,12 @@ if (!pkg || !oracle) {
 const load = (entry) => import(pathToFileURL(join(pkg, `${entry}.js`)).href);
 const [simd, scalar] = await Promise.all([load('simd'), load('scalar')]);
 
-// The oracle's benchmark matrix and points: projective, coordinates in +-1000.
-const m = Float64Array.of(1.5, -0.25, 3, 0.5, 2, -1, 1e-3, 2e-3, 1);
+// The oracle's benchmark matrices (a projective one, and the same with the
+// third row 0, 0, 1) and points, coordinates in +-1000.
+const matrices = {
+  projective: Float64Array.of(1.5, -0.25, 3, 0.5, 2, -1, 1e-3, 2e-3, 1),
+  affine: Float64Array.of(1.5, -0.25, 3, 0.5, 2, -1, 0, 0, 1),
+};
 const xy = new Float64Array(2 * points);
 for (let i = 0, s = 12345; i < xy.length; ++i) {
   s = (Math.imul(s, 1103515245) + 12345) >>> 0;
@@ -55,8 +59,11 @@ function jsTransformPoint(m, x, y) {
 }
 
 // Every contender once per round, so that all of them meet the same load on
-// the machine; each one's best round, in ns per unit.
+// the machine; each one's best round, in ns per unit. As many rounds again
+// go first, untimed: V8 starts WebAssembly on its baseline compiler and
+// JavaScript in its interpreter, and optimises both later.
 function race(units, contenders) {
+  for (let r = 0; r < runs; ++r) contenders.forEach(([, f]) => f());
   const best = contenders.map(() => Infinity);
   for (let r = 0; r < runs; ++r)
     contenders.forEach(([, f], i) => {
@@ -67,19 +74,30 @@ function race(units, contenders) {
   return contenders.map(([name], i) => [name, best[i] / units]);
 }
 
-const native = (kernel) => JSON.parse(execFileSync(oracle, ['bench', String(points)],
-  { encoding: 'utf8', env: { ...process.env, MIVOLANE_KERNEL: kernel } }));
-const rows = race(points, [
-  ['mapPoints, SIMD128 module', () => simd.TransMatrix3.from(m).mapPoints(xy, out)],
-  ['mapPoints, scalar module', () => scalar.TransMatrix3.from(m).mapPoints(xy, out)],
-  ['plain JavaScript loop', () => jsMapPoints(m, xy, out)],
-]);
-const sse2 = native('sse2');
-rows.push([`native ${sse2.kernel} kernel (C library)`, sse2.nsPerPoint]);
-const chosen = native('');
-if (chosen.kernel !== sse2.kernel) rows.push([`native ${chosen.kernel} kernel (C library)`, chosen.nsPerPoint]);
+// The native kernels in the oracle, which times its own runs: started
+// between the rounds of a race, a process would slow the round after it
+// (the fork makes this process's pages copy-on-write).
+function native(kernel, shape) {
+  const env = { ...process.env, MIVOLANE_KERNEL: kernel };
+  return JSON.parse(execFileSync(oracle, ['bench', String(points), String(runs), shape], { encoding: 'utf8', env }));
+}
+
+const mapRows = {};
+for (const [shape, m] of Object.entries(matrices)) {
+  const rows = race(points, [
+    ['mapPoints, SIMD128 module', () => void simd.TransMatrix3.from(m).mapPoints(xy, out)],
+    ['mapPoints, scalar module', () => void scalar.TransMatrix3.from(m).mapPoints(xy, out)],
+    ['plain JavaScript loop', () => void jsMapPoints(m, xy, out)],
+  ]);
+  for (const kernel of ['sse2', '']) {
+    const r = native(kernel, shape);
+    if (!rows.some(([name]) => name.includes(` ${r.kernel} `))) rows.push([`native ${r.kernel} kernel (C library)`, r.nsPerPoint]);
+  }
+  mapRows[shape] = rows;
+}
 
 let sink = 0;
+const m = matrices.projective;
 const t = simd.TransMatrix3.from(m);
 const callRows = race(calls, [
   ['transformPoint, SIMD128 module', () => {
@@ -91,16 +109,22 @@ const callRows = race(calls, [
 ]);
 
 const f = (v, d = 2) => v.toFixed(d);
+const ratios = [];
 console.log(`${points} points, best of ${runs} runs, into an array written before (node ${process.versions.node})`);
-console.log('| mapPoints | ns/point | x the JS loop |');
-console.log('|---|---:|---:|');
-const loop = rows[2][1];
-for (const [name, ns] of rows) console.log(`| ${name} | ${f(ns)} | ${f(ns / loop)} |`);
+for (const [shape, rows] of Object.entries(mapRows)) {
+  console.log(`\n| mapPoints, ${shape} matrix | ns/point | x the JS loop |`);
+  console.log('|---|---:|---:|');
+  const loop = rows[2][1];
+  for (const [name, ns] of rows) console.log(`| ${name} | ${f(ns)} | ${f(ns / loop)} |`);
+  const sse2 = rows.find(([name]) => name.includes(' sse2 '));
+  ratios.push(`${shape}: JS loop / mapPoints (SIMD128) ${f(loop / rows[0][1])} (wanted >= 1.5), ` +
+    `mapPoints (SIMD128) / native SSE2 ${f(rows[0][1] / sse2[1])} (wanted <= 2)`);
+}
 console.log(`\n${calls} calls, best of ${runs} runs`);
 console.log('| per call | ns/call | x the JS function |');
 console.log('|---|---:|---:|');
 for (const [name, ns] of callRows) console.log(`| ${name} | ${f(ns)} | ${f(ns / callRows[1][1])} |`);
-console.log(`\nJS loop / mapPoints (SIMD128): ${f(loop / rows[0][1])} (wanted >= 1.5)`);
-console.log(`mapPoints (SIMD128) / native SSE2: ${f(rows[0][1] / sse2.nsPerPoint)} (wanted <= 2)`);
+console.log('');
+for (const line of ratios) console.log(line);
 console.log(`transformPoint / JS function: ${f(callRows[0][1] / callRows[1][1])} (wanted <= 3)`);
 if (Number.isNaN(sink)) console.log('(sink)');

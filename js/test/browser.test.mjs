@@ -111,6 +111,8 @@ test('example page: composes the typed steps, shows their bits, draws the F', as
   await page.$eval('#ops', (input) => { input.value = input.defaultValue; });
   await page.click('button');
   await page.waitForFunction(() => document.body.dataset.shown === document.getElementById('ops').defaultValue);
+  const sample = new TransMatrix3().translate(-2.5, -3.5).rotateDeg(30).xShear(0.5).translate(4, 3).m;
+  (await tableNumbers(page, '#matrix')).flat().forEach((v, k) => assert.ok(same(v, sample[k]), `sample's entry ${k}: ${v}`));
   const screenshot = join(outDir(), 'example-web.png');
   await page.screenshot({ path: screenshot });
   t.diagnostic(`screenshot: ${screenshot}`);

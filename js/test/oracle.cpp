@@ -5,7 +5,8 @@
 //   mivolane-js-oracle digests SEED CASES            per-member digests of the random cases
 //   mivolane-js-oracle results SEED MEMBER FROM N    the results of N cases, one line each
 //   mivolane-js-oracle rotate FILE...                Rotate on each angle of the files
-//   mivolane-js-oracle bench POINTS                  ns per point of mivolane_map_points
+//   mivolane-js-oracle bench POINTS RUNS SHAPE       ns per point of mivolane_map_points
+//                                                    (SHAPE: affine or projective)
 //
 // The random cases come from the generator of js/test/model.mjs, written
 // here again in C++: 32-bit integer steps only, so that both sides draw the
@@ -185,6 +186,8 @@ struct Case {
     double a[9], b[9], s[6];
 };
 
+const u32 kRotateDeg = 18; // its index in kMembers below
+
 Case Generate(u32 seed, u32 member, u32 index) {
     Rng r{seed ^ ((member + 1) * 0x27d4eb2du) ^ (index * 0x165667b1u)};
     r.Next();
@@ -196,6 +199,9 @@ Case Generate(u32 seed, u32 member, u32 index) {
         v = Pick(r, false);
     for (double &v : c.s)
         v = Pick(r, false);
+    // Half of rotateDeg's angles are multiples of 15 degrees within two turns.
+    if (member == kRotateDeg && r.Next() % 2 == 0)
+        c.s[0] = (double(r.Next() % 97) - 48.0) * 15.0;
     return c;
 }
 
@@ -203,8 +209,10 @@ Case Generate(u32 seed, u32 member, u32 index) {
 // results: the nine entries, or the scalar results.
 const char *const kMembers[] = {"new",    "from",     "identity", "copy",   "translate",   "scale",
                                 "rotate", "xShear",   "yShear",   "affine", "mult",        "multSelf",
-                                "invert", "determinant", "transformPoint", "isDiagonal", "isIdentity", "isUnitLinear"};
+                                "invert", "determinant", "transformPoint", "isDiagonal", "isIdentity", "isUnitLinear",
+                                "rotateDeg"};
 const u32 kMemberCount = sizeof kMembers / sizeof kMembers[0];
+static_assert(sizeof kMembers / sizeof kMembers[0] == kRotateDeg + 1, "rotateDeg is the last member");
 
 int MemberIndex(const char *name) {
     for (u32 i = 0; i < kMemberCount; ++i)
@@ -243,6 +251,7 @@ std::vector<double> Run(u32 member, const Case &c) {
     case 15: return {double(mivolane_is_diagonal(&t))};
     case 16: return {double(mivolane_is_identity(&t))};
     case 17: return {double(mivolane_is_unit_linear(&t))};
+    case kRotateDeg: mivolane_rotate_deg(&t, s[0]); break;
     }
     return std::vector<double>(&t.m[0][0], &t.m[0][0] + 9);
 }
@@ -325,16 +334,18 @@ bool Rotate(int count, char **files) {
 }
 
 // The kernel chosen at load (MIVOLANE_KERNEL=sse2 forces SSE2) on a
-// projective matrix, into an array written before; the best of 15 runs.
-void Bench(size_t points) {
+// projective or an affine matrix, into an array written before (by a
+// first, untimed run); the best of `runs` runs.
+void Bench(size_t points, int runs, bool affine) {
     mivolane_matrix t;
-    mivolane_set(&t, 1.5, -0.25, 3, 0.5, 2, -1, 1e-3, 2e-3, 1);
+    mivolane_set(&t, 1.5, -0.25, 3, 0.5, 2, -1, affine ? 0 : 1e-3, affine ? 0 : 2e-3, 1);
     std::vector<double> xy(2 * points), out(2 * points);
     Rng r{12345};
     for (double &v : xy)
         v = double(r.Next() % 20001) / 10.0 - 1000.0;
+    mivolane_map_points(&t, xy.data(), out.data(), points);
     double best = 1e300;
-    for (int run = 0; run < 15; ++run) {
+    for (int run = 0; run < runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
         mivolane_map_points(&t, xy.data(), out.data(), points);
         const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
@@ -347,7 +358,7 @@ void Bench(size_t points) {
 
 int Usage() {
     std::fprintf(stderr, "usage: mivolane-js-oracle tables | digests SEED CASES | results SEED MEMBER FROM N | "
-                         "rotate FILE... | bench POINTS\n");
+                         "rotate FILE... | bench POINTS RUNS affine|projective\n");
     return 2;
 }
 
@@ -382,8 +393,10 @@ int main(int argc, char **argv) {
     }
     if (command == "rotate" && argc >= 3)
         return Rotate(argc - 2, argv + 2) ? 0 : 1;
-    if (command == "bench" && argc == 3 && Number(argv[2], n[0]) && n[0] > 0) {
-        Bench(size_t(n[0]));
+    const std::string shape = argc == 5 ? argv[4] : "";
+    if (command == "bench" && argc == 5 && Number(argv[2], n[0]) && n[0] > 0 && Number(argv[3], n[1]) && n[1] > 0 &&
+        (shape == "affine" || shape == "projective")) {
+        Bench(size_t(n[0]), int(n[1]), shape == "affine");
         return 0;
     }
     return Usage();
