@@ -1031,11 +1031,18 @@ def group_crash():
             if not hasattr(signal, name) or (SANITIZED and name in faults):
                 continue
             sig = getattr(signal, name)
+            def default_action(sig=sig):  # a shell's background job ignores INT and QUIT; the tool keeps that
+                resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+                signal.signal(sig, signal.SIG_DFL)
             p = subprocess.Popen([TOOL, "--svg", svg], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                 preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
+                                 preexec_fn=default_action)
             made = wait_for(lambda: any(f.startswith(".") for f in os.listdir(tmp)))
             p.send_signal(sig)
-            rc = p.wait(timeout=30)
+            try:
+                rc = p.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                rc = "still running %r" % p.wait()
             p.stdin.close()
             leftovers = [f for f in os.listdir(tmp) if f.startswith(".")]
             check(made and rc == -sig and leftovers == [], "%s: rc %s, temporary files left: %r"
