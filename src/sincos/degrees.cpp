@@ -73,10 +73,10 @@ template <int L> MIVOLANE_INLINE void TurnOf(u64 M, int s, u64 *out) {
     }
 }
 
-// The one rounding operation of a value known to 54 bits, t (leading bit
-// at 53) times 2^(v - 53), never a breakpoint: a, the truncation to 53
-// bits, plus a quarter or three quarters of its ulp. v + S within the
-// normal range with room below for the quarter ulp (S: see Scaled).
+// The one rounding operation of an irrational value whose first 54 bits are
+// t (leading bit at 53) times 2^(v - 53): a, the truncation to 53 bits, plus
+// a quarter or three quarters of its ulp lies between the same breakpoints.
+// v and v - 54 within the normal range (see kScale).
 inline double RoundAt(u64 t, int v, bool negative) {
     const u64 sign = u64(negative) << 63;
     const u64 a = (u64(1023 + v - 1) << 52) + (t >> 1);
@@ -88,8 +88,8 @@ inline double RoundAt(u64 t, int v, bool negative) {
 // back by a product that is exact for every normal result.
 const int kScale = 512;
 
-// Largest |d| of the tiny path, 2^-60 (exponent field): the sine's series
-// past d pi/180 is below 2^-134 relative there.
+// The tiny path takes |d| below 2^-60 (this exponent field): the sine's
+// series past d pi/180 is below 2^-134 relative there.
 const int kTinyField = 1023 - 60;
 
 // 0 < |d| < 2^-60, |d| = m 2^e: sin(pi d/180) = x (1 - delta) with x = d
@@ -97,8 +97,8 @@ const int kTinyField = 1023 - 60;
 // 2^133 pi/180 truncated, P in [2^179, 2^181)) is within 2^54 units of the
 // sine on the scale 2^(e - 133), and no breakpoint (a multiple of 2^g units:
 // half an ulp, or 2^-1075 in the subnormal range) lies that close to it
-// (continued fractions of pi/180, proofs/degrees.py): the sine rounds
-// as P's bits from g on say.
+// (continued fractions of pi/180, proofs/degrees.py): so P's bits from g on
+// are the sine's, and it rounds as they say.
 MIVOLANE_NOINLINE void Tiny(u64 ax, bool dNeg, double *s, double *c) {
     u64 m = ax & ((u64(1) << 52) - 1);
     int e = -1074;
@@ -165,7 +165,7 @@ MIVOLANE_NOINLINE void Exact(u64 M, int sh, bool dNeg, double *s, double *c) {
     EvaluateExact(unsigned(t[0] >> 62), g, dNeg, s, c);
 }
 
-// |d|/360 = M 2^-sh/45: the double path on its turn, within 2^-121 below
+// |d|/360 = M 2^-sh/45: the double path on its turn, within 2^-122 below
 // the exact one, then the exact path where its rounding test hands over.
 MIVOLANE_INLINE void FromTurn(u64 M, int sh, bool dNeg, double *s, double *c) {
     u64 t[2];
@@ -188,8 +188,9 @@ MIVOLANE_INLINE void Reduced(u64 D, bool dNeg, double *s, double *c) {
         FromTurn(D, 50, dNeg, s, c);
 }
 
-// |d| < 45 (the turn needs no reduction), NaN and infinities: out of line,
-// so that the common paths keep their registers.
+// |d| < 45, which needs no reduction (30, the turn, tiny angles and zeros),
+// NaN and infinities: out of line, so that the common paths keep their
+// registers.
 MIVOLANE_NOINLINE void Apart(u64 ax, bool dNeg, double *s, double *c) {
     const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
     const int e = int(ax >> 52) - 1075;
