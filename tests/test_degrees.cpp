@@ -1,6 +1,7 @@
 // The sine and cosine of degrees, called directly: the exact results and
 // the signs of their zeros, which must be the same bits in every mode.
 #include "sincos.h"
+#include "sincos_cases.h"
 #include "support/bits.h"
 
 #include <cfenv>
@@ -14,8 +15,8 @@ using mvbits::Bits;
 using mvbits::BitsOf;
 using mvbits::DoubleOf;
 
-const int kModes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
-const char *const kModeNames[4] = {"to nearest", "upward", "downward", "toward zero"};
+using mvsincos::kModeNames;
+using mvsincos::kModes;
 
 const Bits kPlusZero = 0x0000000000000000u, kMinusZero = 0x8000000000000000u;
 const Bits kOne = 0x3ff0000000000000u, kMinusOne = 0xbff0000000000000u;
@@ -89,14 +90,10 @@ TEST(SinCosDegrees, ExactResultsInEveryMode) {
     }
 }
 
-struct Listed {
-    Bits d;
-    Bits sin[4], cos[4]; // to nearest, upward, downward, toward zero (MPFR's sinu, cosu)
-};
-
-// Rounded results each side of the paths' edges, in every mode.
+// Rounded results each side of the paths' edges, in every mode (MPFR's
+// sinu and cosu, unit 360, at 53 bits with subnormals).
 // clang-format off
-const Listed kListed[] = {
+const mvsincos::Case kListed[] = {
     // 2^-1074: the sine rounds to 0 or to 2^-1074.
     {0x0000000000000001u, {0x0000000000000000u, 0x0000000000000001u, 0x0000000000000000u, 0x0000000000000000u}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
     {0x8000000000000001u, {0x8000000000000000u, 0x8000000000000000u, 0x8000000000000001u, 0x8000000000000000u}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
@@ -118,33 +115,8 @@ const Listed kListed[] = {
 };
 // clang-format on
 
-TEST(SinCosDegrees, ListedValuesInEveryMode) {
-    for (const Listed &l : kListed) {
-        for (int m = 0; m < 4; ++m) {
-            double s = 0, c = 0;
-            std::fesetround(kModes[m]);
-            sincos_deg(DoubleOf(l.d), &s, &c);
-            std::fesetround(FE_TONEAREST);
-            EXPECT_EQ(BitsOf(s), l.sin[m]) << std::hex << "sin of 0x" << l.d << ", " << kModeNames[m];
-            EXPECT_EQ(BitsOf(c), l.cos[m]) << std::hex << "cos of 0x" << l.d << ", " << kModeNames[m];
-        }
-    }
-}
+TEST(SinCosDegrees, ListedValuesInEveryMode) { mvsincos::ExpectListed(sincos_deg, kListed); }
 
-TEST(SinCosDegrees, InfinitiesAndNaNsGiveNaN) {
-    for (Bits x : {Bits(0x7ff0000000000000u),
-                   Bits(0xfff0000000000000u),
-                   Bits(0x7ff8000000000000u),
-                   Bits(0x7ff0000000000001u),
-                   Bits(0xffffffffffffffffu)}) {
-        for (int m = 0; m < 4; ++m) {
-            double s = 0, c = 0;
-            std::fesetround(kModes[m]);
-            sincos_deg(DoubleOf(x), &s, &c);
-            std::fesetround(FE_TONEAREST);
-            EXPECT_TRUE(s != s && c != c) << std::hex << "0x" << x << ", " << kModeNames[m];
-        }
-    }
-}
+TEST(SinCosDegrees, InfinitiesAndNaNsGiveNaN) { mvsincos::ExpectNaNs(sincos_deg); }
 
 } // namespace
