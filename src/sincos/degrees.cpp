@@ -221,9 +221,18 @@ void sincos_deg(double d, double *s, double *c) {
         // |d| 2^47 = m 2^k, k = e + 47 >= 3, modulo 45 2^50: above 2^50 by
         // the residue of m 2^(k - 50) modulo 45, with 2^12 = 1 (mod 45).
         const int k = e + 47;
-        const u64 D = k >= 50 ? Mod45(m * kPow2Mod45.p[Mod12(k - 50)]) << 50
-                              : (Mod45(m >> (50 - k)) << 50) | ((m << k) & ((u64(1) << 50) - 1));
-        Reduced(D, dNeg, s, c);
+        if (k < 50) {
+            Reduced((Mod45(m >> (50 - k)) << 50) | ((m << k) & ((u64(1) << 50) - 1)), dNeg, s, c);
+            return;
+        }
+        // |d| mod 360 = 8 R: the turn R/45 from its table, but for the
+        // exact results at 0, 120 and 240 degrees.
+        const u64 R = Mod45(m * kPow2Mod45.p[Mod12(k - 50)]);
+        const u64 kExactAt = (u64(1) << 0) | (u64(1) << 15) | (u64(1) << 30);
+        if ((kExactAt >> R) & 1)
+            Reduced(R << 50, dNeg, s, c);
+        else if (!EvaluateDouble({kTurn45[R][0], kTurn45[R][1]}, dNeg, s, c))
+            Exact(R << 50, 50, dNeg, s, c);
     } else {
         Apart(ax, dNeg, s, c);
     }

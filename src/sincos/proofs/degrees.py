@@ -2,7 +2,8 @@
 """The bounds of sincos_deg's own steps, in exact rational arithmetic.
 
 1. The turn |d|/360 = M 2^-s/45 (M < 2^56, s >= 50) from L limbs of 1/45
-   (kInv45 in degrees.inc, checked to be 1/45 truncated): the double path's
+   (kInv45 in degrees.inc, checked to be 1/45 truncated; for |d| >= 2^55 the
+   turn R/45 is read from kTurn45, checked to be truncated): the double path's
    (L = 2) must lie at most 2^-75 below the exact turn, never above; the
    exact path's quarter turn (L = 6, times 4) within 1.002 units of 2^-320.
    Both are truncations of truncations, so never above; the bound is
@@ -56,6 +57,13 @@ for limb in re.findall(r"0x([0-9a-f]+)u", inv45.group(1)):
     F = (F << 64) | int(limb, 16)
 if not 0 <= Fraction(1, 45) - Fraction(F, 2**384) < Fraction(1, 2**384):
     sys.exit("degrees.py: kInv45 is not 1/45 truncated")
+turns = re.search(r"const u64 kTurn45\[45\]\[2\] = \{(.*?)\};", inc, re.S)
+if not turns:
+    sys.exit("degrees.py: kTurn45 not found")
+pairs = re.findall(r"\{0x([0-9a-f]+)u, 0x([0-9a-f]+)u\}", turns.group(1))
+if [(int(a, 16) << 64) | int(b, 16) for a, b in pairs] != [(r << 128) // 45 for r in range(45)]:
+    sys.exit("degrees.py: kTurn45 is not R/45 truncated to 128 bits")
+print("kTurn45: R/45 truncated, within 2^-128 below the exact turns")
 for limbs, scale, bound, what in ((2, 1, Fraction(1, 2**75), "the double path's turn"),
                                   (6, 4 * 2**320, Fraction(1002, 1000), "the exact path's quarter turn")):
     err = (Fraction(2**56, 2**(64 * limbs)) / 2**50 + Fraction(1, 2**(64 * limbs))) * scale
