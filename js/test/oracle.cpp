@@ -24,23 +24,15 @@
 
 #include "cases/rotate.h"
 #include "cases/tables.h"
+#include "support/bits.h"
 
 namespace {
 
 using u32 = std::uint32_t;
 using u64 = std::uint64_t;
 
-u64 BitsOf(double d) {
-    u64 b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-
-double DoubleOf(u64 b) {
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
+using mvbits::BitsOf;
+using mvbits::DoubleOf;
 
 // ---------------------------------------------------------------------------
 // The shared case tables, every double as its bit pattern "0x...".
