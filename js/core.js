@@ -280,6 +280,12 @@ export async function load(kernel) {
       const text = Array.from(this.m, (v) => (Object.is(v, -0) ? '-0' : String(v)));
       return `TransMatrix3(${text.join(', ')})`;
     }
+
+    // What Node's console.log shows: the entries live in the module's
+    // memory, not in a property.
+    [Symbol.for('nodejs.util.inspect.custom')]() {
+      return this.toString();
+    }
   }
 
   function mapPoints(t, xy, out) {

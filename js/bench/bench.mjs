@@ -1,8 +1,9 @@
 // Speed of the package, side by side in one run, as ratios:
 //   mapPoints on both modules against a plain JavaScript loop doing the same
-//   arithmetic, and against the native library's SSE2 kernel (through the
-//   oracle, MIVOLANE_KERNEL=sse2); transformPoint per call against a
-//   JavaScript function doing the same arithmetic.
+//   arithmetic, and against the native library's SSE2 kernel and the one it
+//   chooses (through the oracle, MIVOLANE_KERNEL=sse2), on a projective and
+//   an affine matrix; transformPoint per call against a JavaScript function
+//   doing the same arithmetic.
 //
 //   node js/bench/bench.mjs [--points N] [--calls N] [--runs N]
 // with MIVOLANE_PACKAGE and MIVOLANE_ORACLE set as ctest sets them
@@ -61,38 +62,46 @@ function jsTransformPoint(m, x, y) {
 // Every contender once per round, so that all of them meet the same load on
 // the machine; each one's best round, in ns per unit. As many rounds again
 // go first, untimed: V8 starts WebAssembly on its baseline compiler and
-// JavaScript in its interpreter, and optimises both later.
-function race(units, contenders) {
+// JavaScript in its interpreter, and optimises both later. `between` runs
+// before each round, untimed.
+function race(units, contenders, between = () => {}) {
   for (let r = 0; r < runs; ++r) contenders.forEach(([, f]) => f());
   const best = contenders.map(() => Infinity);
-  for (let r = 0; r < runs; ++r)
+  for (let r = 0; r < runs; ++r) {
+    between();
     contenders.forEach(([, f], i) => {
       const start = process.hrtime.bigint();
       f();
       best[i] = Math.min(best[i], Number(process.hrtime.bigint() - start));
     });
+  }
   return contenders.map(([name], i) => [name, best[i] / units]);
 }
 
-// The native kernels in the oracle, which times its own runs: started
-// between the rounds of a race, a process would slow the round after it
-// (the fork makes this process's pages copy-on-write).
-function native(kernel, shape) {
-  const env = { ...process.env, MIVOLANE_KERNEL: kernel };
-  return JSON.parse(execFileSync(oracle, ['bench', String(points), String(runs), shape], { encoding: 'utf8', env }));
+// The native kernels run in the oracle, once per round (after an untimed
+// run of its own), and time themselves. A process started from here makes
+// this one's pages copy-on-write for a moment, which would slow the
+// contender after it: one untimed pass of the contenders follows it.
+// best[kernel] collects each kernel's best ns per point.
+function nativeRound(shape, contenders, best) {
+  for (const kernel of ['sse2', '']) {
+    const env = { ...process.env, MIVOLANE_KERNEL: kernel };
+    const r = JSON.parse(execFileSync(oracle, ['bench', String(points), '1', shape], { encoding: 'utf8', env }));
+    best[r.kernel] = Math.min(best[r.kernel] ?? Infinity, r.nsPerPoint);
+  }
+  contenders.forEach(([, f]) => f());
 }
 
 const mapRows = {};
 for (const [shape, m] of Object.entries(matrices)) {
-  const rows = race(points, [
+  const contenders = [
     ['mapPoints, SIMD128 module', () => void simd.TransMatrix3.from(m).mapPoints(xy, out)],
     ['mapPoints, scalar module', () => void scalar.TransMatrix3.from(m).mapPoints(xy, out)],
     ['plain JavaScript loop', () => void jsMapPoints(m, xy, out)],
-  ]);
-  for (const kernel of ['sse2', '']) {
-    const r = native(kernel, shape);
-    if (!rows.some(([name]) => name.includes(` ${r.kernel} `))) rows.push([`native ${r.kernel} kernel (C library)`, r.nsPerPoint]);
-  }
+  ];
+  const native = {};
+  const rows = race(points, contenders, () => nativeRound(shape, contenders, native));
+  for (const [kernel, ns] of Object.entries(native)) rows.push([`native ${kernel} kernel (C library)`, ns]);
   mapRows[shape] = rows;
 }
 

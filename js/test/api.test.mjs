@@ -5,6 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
+import { inspect } from 'node:util';
 
 import { importPackage, packageDir } from './compare.mjs';
 
@@ -35,6 +36,7 @@ test('construction', () => {
   assert.deepEqual(Array.from(TransMatrix3.from(nine).m), nine);
   assert.deepEqual(Array.from(TransMatrix3.from(Float64Array.from(nine)).m), nine);
   assert.equal(String(new TransMatrix3(-0, 0, 1, 0, 1, 0, 0, 0, 1)), 'TransMatrix3(-0, 0, 1, 0, 1, 0, 0, 0, 1)');
+  assert.equal(inspect(new TransMatrix3().scale(2, 0.5)), 'TransMatrix3(2, 0, 0, 0, 0.5, 0, 0, 0, 1)');
 });
 
 test('steps chain and compose as the members do', () => {
