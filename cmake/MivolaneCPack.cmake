@@ -41,8 +41,12 @@ set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libmivolane-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
-  "${PROJECT_DESCRIPTION} (development files)\n${_mivolane_about}\n\nThis package holds the header and the CMake and pkg-config files.")
+  "${PROJECT_DESCRIPTION} (development files)\n${_mivolane_about}\n\nThis package holds the header, the CMake and pkg-config files, and\nmivolane-selftest with its known-answer vectors.")
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
+# It carries mivolane-selftest, stripped like the other programs, which
+# checks RotateDeg through MivolaneC (stated as for the tools).
+set(CPACK_DEBIAN_DEVELOPMENT_DEBUGINFO_PACKAGE ON)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libmivolanec1 (>= ${MIVOLANE_C_VERSION})")
 
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME mivolane-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)

@@ -185,10 +185,11 @@ TEST(Exports, NeedsNoCxxRuntimeAndRegistersNothingAtExit) {
         EXPECT_TRUE((kPlatformSinCos && lib_name.rfind("libm.so", 0) == 0) || lib_name.rfind("libc.so", 0) == 0)
             << lib_name;
     // The C start-up files bring __cxa_finalize and a few weak hooks; nothing
-    // else may be imported but memory moves (and, in the platform build, the
+    // else may be imported but memory moves and fills (and, in the platform build, the
     // mathematical functions).
     std::set<std::string> allowed = {"memcpy",
                                      "memmove",
+                                     "memset", // 32-bit ARM's GCC clears local arrays with it
                                      "__cxa_finalize",
                                      "__gmon_start__",
                                      "_ITM_registerTMCloneTable",

@@ -90,8 +90,18 @@ expect_version(crun "${C_VERSION}")
 expect_version(cdev "${C_VERSION}")
 
 # libMivolane
-if(NOT dev_depends STREQUAL "${run_name} (= ${run_version})")
-  fail("${dev_name} depends on '${dev_depends}', not '${run_name} (= ${run_version})'")
+# The very same runtime, and what the self-check program mivolane-selftest
+# needs: MivolaneC and the C++ runtime.
+string(REPLACE ", " ";" dev_items "${dev_depends}")
+list(FIND dev_items "${run_name} (= ${run_version})" exact)
+foreach(item IN LISTS dev_items)
+  if(NOT item STREQUAL "${run_name} (= ${run_version})" AND
+     NOT item MATCHES "^(libc6|libgcc-s1|libstdc\\+\\+6|${crun_name}) \\(>= [^)]+\\)$")
+    set(exact -1)
+  endif()
+endforeach()
+if(exact EQUAL -1)
+  fail("${dev_name} depends on '${dev_depends}', not '${run_name} (= ${run_version})', MivolaneC and the C++ runtime")
 endif()
 # Dependencies as dpkg-shlibdeps finds them: none for a library that needs
 # no other shared object.

@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "real.h"
-
 namespace mvdiff {
 
 namespace {
@@ -18,20 +16,45 @@ const Bits kFraction = (Bits(1) << 52) - 1;
 
 Bits Finite(unsigned biased, Bits fraction) { return (Bits(biased) << 52) | (fraction & kFraction); }
 
-// The double nearest k pi/4 (k >= 1, below 2^64).
+// pi/4 to 256 bits (truncated), the most significant word first.
+const Bits kQuarterPi[4] = {0xc90fdaa22168c234u, 0xc4c6628b80dc1cd1u, 0x29024e088a67cc74u, 0x020bbea63b139b22u};
+
+// The 128-bit product a b as two words.
+void Multiply(Bits a, Bits b, Bits &high, Bits &low) {
+    const Bits a1 = a >> 32, a0 = a & 0xffffffffu, b1 = b >> 32, b0 = b & 0xffffffffu;
+    const Bits p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const Bits middle = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+    low = (middle << 32) | (p00 & 0xffffffffu);
+    high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+}
+
+// The double nearest k pi/4 (k >= 1, below 2^64): k times pi/4's 256 bits,
+// rounded to nearest, ties to even. The truncated tail of pi/4 could only
+// matter within 2^-190 of a tie, which no multiple of pi comes near.
 Bits NearestMultiple(Bits k) {
-    mpfr_t t;
-    mpfr_init2(t, 256);
-    mpfr_const_pi(t, MPFR_RNDN);
-    mpfr_t kk;
-    mpfr_init2(kk, 64);
-    mpfr_set_uj(kk, k, MPFR_RNDN);
-    mpfr_mul(t, t, kk, MPFR_RNDN);
-    mpfr_div_2ui(t, t, 2, MPFR_RNDN);
-    mvmodel::Real r;
-    mpfr_set(r.get(), t, MPFR_RNDN);
-    mpfr_clears(t, kk, static_cast<mpfr_ptr>(nullptr));
-    return r.ToBits();
+    Bits p[5] = {}; // k pi/4 times 2^256, most significant word first
+    Bits carry = 0;
+    for (int i = 3; i >= 0; --i) {
+        Bits high, low;
+        Multiply(k, kQuarterPi[i], high, low);
+        p[i + 1] = low + carry;
+        carry = high + (p[i + 1] < low);
+    }
+    p[0] = carry;
+    // Shift the leading one to bit 63 of q[0]: k >= 1 puts it in p[0] or at the top of p[1].
+    const int s = p[0] ? __builtin_clzll(p[0]) : 64;
+    Bits q[5];
+    for (int i = 0; i < 5; ++i) {
+        const Bits here = s == 64 ? (i + 1 < 5 ? p[i + 1] : 0) : p[i] << s;
+        const Bits next = s == 0 || s == 64 || i + 1 >= 5 ? 0 : p[i + 1] >> (64 - s);
+        q[i] = here | next;
+    }
+    const Bits biased = Bits(1086 - s); // the value lies in [2^(63-s), 2^(64-s))
+    const Bits significand = q[0] >> 11;
+    const bool half = (q[0] >> 10) & 1;
+    const bool rest = (q[0] & 0x3ff) || q[1] || q[2] || q[3] || q[4];
+    const Bits x = ((biased - 1) << 52) + significand;
+    return half && (rest || (significand & 1)) ? x + 1 : x;
 }
 
 // The doubles nearest a multiple of pi/2 that are known to come closest to

@@ -8,7 +8,7 @@
 namespace mvdiff {
 
 // The bit pattern of an angle; the same words give the same angle on every
-// platform (integer arithmetic, and MPFR for the multiples of pi/4).
+// platform (integer arithmetic only).
 std::uint64_t Angle(const std::uint64_t words[4]);
 
 // The bit pattern of the k-th angle in degrees: first the listed ones (every

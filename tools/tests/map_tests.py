@@ -19,6 +19,10 @@ RSVG = sys.argv[3] if len(sys.argv) > 3 else ""
 # Under sanitizers the runtime caps memory itself (an address-space limit
 # would refuse its shadow memory).
 SANITIZED = bool(os.environ.get("MIVOLANE_MAP_TEST_SANITIZED"))
+# Under qemu-user a cap on the heap or the address space holds the emulator
+# too, which needs room for its code buffer and the guest's memory: the runs
+# are made, uncapped.
+EMULATED = bool(os.environ.get("MIVOLANE_MAP_TEST_EMULATED"))
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLE = os.path.join(HERE, "..", "samples", "f.txt")
 failures = []
@@ -448,7 +452,7 @@ def group_streaming():
     limit = 16 << 20
 
     def cap():
-        if not SANITIZED:
+        if not (SANITIZED or EMULATED):
             resource.setrlimit(resource.RLIMIT_DATA, (limit, limit))
 
     with tempfile.TemporaryDirectory() as tmp:
@@ -483,7 +487,7 @@ def limited(args, stdin=b"", timeout=30, cwd=None, stdin_file=None, preexec=None
             env[var] = (env.get(var, "") + ":" + caps).lstrip(":")
 
     def setup():
-        if not SANITIZED:
+        if not (SANITIZED or EMULATED):
             resource.setrlimit(resource.RLIMIT_AS, (memory_mb << 20, memory_mb << 20))
         if preexec:
             preexec()
@@ -830,7 +834,7 @@ def group_threads():
     limit = 48 << 20
 
     def cap():
-        if not SANITIZED:
+        if not (SANITIZED or EMULATED):
             resource.setrlimit(resource.RLIMIT_DATA, (limit, limit))
     with tempfile.TemporaryDirectory() as tmp:
         big = os.path.join(tmp, "big")
@@ -1013,7 +1017,7 @@ def group_crash():
         check(p.returncode == 1 and first and b"byte offset 16007: the file was truncated" in err,
               "input truncated while read: rc %s, %d bytes out, %r" % (p.returncode, len(first + rest), err))
         svg = os.path.join(tmp, "p.svg")
-        if not SANITIZED:
+        if not (SANITIZED or EMULATED):  # the cap is what is tested
             for what, args, memory, rc_want, out_want in (
                     ("a picture larger than memory", ["--svg", svg, "--svg-limit", "100000000", "--input-format",
                                                       "binary", "-i", "/dev/zero", "-o", os.devnull], 400, 1, None),
@@ -1028,7 +1032,9 @@ def group_crash():
                  "SIGSYS", "SIGPWR", "SIGRTMIN", "SIGRTMAX"]
         faults = ("SIGILL", "SIGTRAP", "SIGABRT", "SIGBUS", "SIGFPE", "SIGSEGV")  # a sanitizer's runtime owns these
         for name in names:
-            if not hasattr(signal, name) or (SANITIZED and name in faults):
+            # qemu-user takes a fault signal as its own crash, keeps the real-time ones,
+            # and on 32-bit ARM may end the guest before its handler runs: natively only.
+            if not hasattr(signal, name) or (SANITIZED and name in faults) or EMULATED:
                 continue
             sig = getattr(signal, name)
             def default_action(sig=sig):  # a shell's background job ignores INT and QUIT; the tool keeps that
