@@ -7,14 +7,14 @@
 #include <new>
 
 #define CTransMatrix3 LimitMatrix3
-#include "TransMatrix3.cpp"
+#include "TransMatrix3.cpp" // NOLINT(bugprone-suspicious-include): the library's source is what is measured
 #undef CTransMatrix3
 
 namespace bench {
 
 namespace {
 
-LimitMatrix3 Of(const Rows &r) { return LimitMatrix3(const_cast<double(*)[3]>(r.m)); }
+LimitMatrix3 Of(const Rows &r) { return {const_cast<double(*)[3]>(r.m)}; }
 
 // Flattened: every call below, the members' included, is inlined into the
 // loop.

@@ -6,7 +6,7 @@ const kDoubles = 8;
 const kMatrixBytes = 9 * kDoubles;
 // Points go through the module's memory in chunks of this many, so that a
 // call of any size needs no more memory, and the chunk stays in cache.
-const kChunkPoints = 16384;
+const kChunkPoints = 8192;
 
 // (func (result v128) (f64x2.add (v128.const 0) (v128.const 0))): compiles
 // only where the engine has SIMD128.
@@ -193,6 +193,12 @@ export async function load(kernel) {
       return this;
     }
 
+    rotateDeg(degrees) {
+      if (arguments.length !== 1 || typeof degrees !== 'number') reject('rotateDeg', arguments, 1);
+      c.mivolane_rotate_deg(this.#p, degrees);
+      return this;
+    }
+
     xShear(h) {
       if (arguments.length !== 1 || typeof h !== 'number') reject('xShear', arguments, 1);
       c.mivolane_xshear(this.#p, h);
@@ -273,6 +279,12 @@ export async function load(kernel) {
     toString() {
       const text = Array.from(this.m, (v) => (Object.is(v, -0) ? '-0' : String(v)));
       return `TransMatrix3(${text.join(', ')})`;
+    }
+
+    // What Node's console.log shows: the entries live in the module's
+    // memory, not in a property.
+    [Symbol.for('nodejs.util.inspect.custom')]() {
+      return this.toString();
     }
   }
 

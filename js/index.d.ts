@@ -24,6 +24,8 @@ export declare class TransMatrix3 {
   scale(sx: number, sy: number): this;
   /** A positive angle (radians) turns the x axis toward the y axis. */
   rotate(radians: number): this;
+  /** rotate in degrees, the angle reduced exactly: rotateDeg(90) is an exact quarter turn. */
+  rotateDeg(degrees: number): this;
   xShear(h: number): this;
   yShear(h: number): this;
   /** The step x' = a x + c y + e, y' = b x + d y + f. */

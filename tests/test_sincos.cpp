@@ -4,6 +4,7 @@
 #include "kernel.h"
 #include "paths.h"
 #include "sincos.h"
+#include "sincos_cases.h"
 #include "support/bits.h"
 
 #include <cfenv>
@@ -19,13 +20,9 @@ using mvbits::Bits;
 using mvbits::BitsOf;
 using mvbits::DoubleOf;
 
-const int kModes[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
-const char *const kModeNames[4] = {"to nearest", "upward", "downward", "toward zero"};
-
-struct Case {
-    Bits x;
-    Bits sin[4], cos[4]; // to nearest, upward, downward, toward zero
-};
+using mvsincos::Case;
+using mvsincos::kModeNames;
+using mvsincos::kModes;
 
 // clang-format off
 const Case kCases[] = {
@@ -74,34 +71,9 @@ const Case kCases[] = {
 
 bool IsNaN(double d) { return d != d; }
 
-TEST(SinCos, ListedValuesInEveryMode) {
-    for (const Case &c : kCases) {
-        for (int m = 0; m < 4; ++m) {
-            double s = 0, co = 0;
-            std::fesetround(kModes[m]);
-            sincos(DoubleOf(c.x), &s, &co);
-            std::fesetround(FE_TONEAREST);
-            EXPECT_EQ(BitsOf(s), c.sin[m]) << std::hex << "sin of 0x" << c.x << ", " << kModeNames[m];
-            EXPECT_EQ(BitsOf(co), c.cos[m]) << std::hex << "cos of 0x" << c.x << ", " << kModeNames[m];
-        }
-    }
-}
+TEST(SinCos, ListedValuesInEveryMode) { mvsincos::ExpectListed(sincos, kCases); }
 
-TEST(SinCos, InfinitiesAndNaNsGiveNaN) {
-    for (Bits x : {Bits(0x7ff0000000000000u),
-                   Bits(0xfff0000000000000u),
-                   Bits(0x7ff8000000000000u),
-                   Bits(0x7ff0000000000001u),
-                   Bits(0xffffffffffffffffu)}) {
-        for (int m = 0; m < 4; ++m) {
-            double s = 0, c = 0;
-            std::fesetround(kModes[m]);
-            sincos(DoubleOf(x), &s, &c);
-            std::fesetround(FE_TONEAREST);
-            EXPECT_TRUE(IsNaN(s) && IsNaN(c)) << std::hex << "0x" << x << ", " << kModeNames[m];
-        }
-    }
-}
+TEST(SinCos, InfinitiesAndNaNsGiveNaN) { mvsincos::ExpectNaNs(sincos); }
 
 TEST(SinCos, LeavesTheRoundingModeAsItFoundIt) {
     for (int m = 0; m < 4; ++m) {

@@ -154,7 +154,8 @@ private:
             return Usage({"unexpected number ", Quote(a.data(), a.size()), " after ", lastOp_, " and its arguments"});
         struct stat st;
         if (!op && stat(std::string(a).c_str(), &st) == 0)
-            return Usage({"unknown operation ", Quote(a.data(), a.size()), "; an input file is named with -i FILE or after --"});
+            return Usage(
+                {"unknown operation ", Quote(a.data(), a.size()), "; an input file is named with -i FILE or after --"});
         if (!op)
             return Usage({"unknown operation ", Quote(a.data(), a.size())});
         lastOp_ = op->name;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,17 +22,17 @@ char gTemporary[PATH_MAX];
 
 // Every catchable signal whose default action ends the process, the tool's
 // own faults and aborts included; the real-time ones are added at run time.
-const int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,
-                              SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,   SIGXCPU, SIGXFSZ,
-                              SIGVTALRM, SIGPROF, SIGSYS,
+const int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGSTKFLT
-                              SIGSTKFLT,
+    SIGSTKFLT,
 #endif
 #ifdef SIGPOLL
-                              SIGPOLL,
+    SIGPOLL,
 #endif
 #ifdef SIGPWR
-                              SIGPWR,
+    SIGPWR,
 #endif
 };
 
@@ -43,8 +44,7 @@ extern "C" void RemoveTemporary(int sig) {
     raise(sig);
 }
 
-template <class F>
-void ForEachEndingSignal(F f) {
+template <class F> void ForEachEndingSignal(F f) {
     for (int sig : kEndingSignals)
         f(sig);
 #ifdef SIGRTMIN
@@ -158,11 +158,19 @@ bool PictureFile::Open(const std::string &name) {
     // writing in place would empty the old picture before the run succeeds.
     const std::string::size_type slash = target_.rfind('/');
     std::string temp = (slash == std::string::npos ? "" : target_.substr(0, slash + 1)) + ".mivolane-XXXXXX";
+    // Signals wait while the file is made and its handlers set, so that none
+    // ends the tool between the two and leaves the file behind.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
     const int fd = mkstemp(temp.data());
+    if (fd >= 0) {
+        temp_ = temp;
+        WatchTemporary(temp_);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
     if (fd < 0)
         return fail(": cannot create a temporary file beside it: ");
-    temp_ = temp;
-    WatchTemporary(temp_);
     if (fchmod(fd, mode) != 0 || !(f_ = fdopen(fd, "w"))) {
         fail(": cannot create: ");
         close(fd);

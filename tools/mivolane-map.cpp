@@ -105,7 +105,8 @@ int Run(Options &o) {
         o.inputs.emplace_back("-");
     const bool pointsToStdout = readPoints && o.output == "-";
     if ((o.svg == "-" || PictureOnStdout(o)) && (pointsToStdout || report)) {
-        Error({"--svg ", o.svg == "-" ? "-" : ShownName(o.svg, true),
+        Error({"--svg ",
+               o.svg == "-" ? "-" : ShownName(o.svg, true),
                ": standard output already takes the ",
                pointsToStdout ? "points" : "reports",
                " (try 'mivolane-map --help')"});
@@ -120,14 +121,19 @@ int Run(Options &o) {
 
     // Every input is opened, and its header read, before an output is
     // touched: a run that fails before its first point leaves them as they
-    // were. Standard input named again is opened when it is reached.
+    // were. Named files after the first are closed again once checked and
+    // opened anew when reached, so a long list needs one descriptor;
+    // standard input stays open, and named again it is checked when reached.
     std::vector<Input> inputs(o.inputs.size());
     bool stdinOpened = false;
     for (std::size_t k = 0; k < o.inputs.size(); ++k) {
-        if (o.inputs[k] == "-" && std::exchange(stdinOpened, true))
+        const bool isStdin = o.inputs[k] == "-";
+        if (isStdin && std::exchange(stdinOpened, true))
             continue;
         if (!OpenInput(o.inputs[k], o.inputFormat, &inputs[k]))
             return kInputError;
+        if (k > 0 && !isStdin)
+            CloseInput(inputs[k]);
     }
 
     std::unique_ptr<SvgPicture> svg;
@@ -156,8 +162,7 @@ int Run(Options &o) {
     const MapSettings settings{
         &o.transform, o.inputFormat, o.outputFormat, o.threads ? o.threads : DefaultThreads(), svg.get()};
     for (std::size_t k = 0; k < inputs.size(); ++k)
-        if (status != 0 || out.Failed() ||
-            (inputs[k].fd < 0 && !OpenInput(o.inputs[k], o.inputFormat, &inputs[k])) ||
+        if (status != 0 || out.Failed() || (inputs[k].fd < 0 && !OpenInput(o.inputs[k], o.inputFormat, &inputs[k])) ||
             !MapInput(inputs[k], settings, out)) {
             status = kInputError;
             break;

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <memory>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <poll.h>
@@ -36,12 +36,6 @@ const std::size_t kTextPoint = 2 * kNumberChars + 2; // the longest text of a po
 // Blocks in flight at most, whatever -j says: beyond it more threads only
 // cost memory, and -j 256 stays a few megabytes.
 const std::size_t kMaxSlots = 32;
-
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-constexpr bool kLittleEndian = false;
-#else
-constexpr bool kLittleEndian = true;
-#endif
 
 // Binary points are little-endian binary64 on every host.
 // NOLINTNEXTLINE(readability-non-const-parameter): swapped in place on big-endian hosts
@@ -313,13 +307,14 @@ std::string Offset(std::uint64_t at) { return ": byte offset " + std::to_string(
 
 class Mapper {
 public:
-    Mapper(const MapSettings &s, Output &out, Input &in)
-        : s_(s), out_(out), in_(in), pool_(Workers(s), s) {
+    Mapper(const MapSettings &s, Output &out, Input &in) : s_(s), out_(out), in_(in), pool_(Workers(s), s) {
         slots_.resize(pool_.Threads() ? std::min(2 * pool_.Threads(), kMaxSlots) : 1);
         const bool text = s.inputFormat == Format::Text;
         const bool binaryOut = s.outputFormat == Format::Binary;
         const std::size_t inBytes = text ? kMaxLine + kTextBlock + 1 : binaryOut ? kBinaryBlock : kBinaryTextBlock;
-        const std::size_t outBytes = text ? 2 * kTextBlock : binaryOut ? kBinaryBlock : inBytes / kPointBytes * kTextPoint;
+        const std::size_t outBytes = text        ? 2 * kTextBlock
+                                     : binaryOut ? kBinaryBlock
+                                                 : inBytes / kPointBytes * kTextPoint;
         for (Block &b : slots_) {
             b.in.resize((inBytes + 7) / 8);
             b.out.resize(outBytes / 8);
@@ -783,13 +778,13 @@ bool ReadNpyHeader(Input *in) {
     return true;
 }
 
-void Close(Input &in) {
+} // namespace
+
+void CloseInput(Input &in) {
     if (in.fd > 0)
         close(in.fd);
     in.fd = -1;
 }
-
-} // namespace
 
 void Output::Fail(int err) {
     if (!failed_)
@@ -832,14 +827,14 @@ bool OpenInput(const std::string &name, Format format, Input *in) {
     in->size = known && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
     if (known && S_ISDIR(st.st_mode)) {
         Error({in->shown, ": read error: ", std::strerror(EISDIR)});
-        Close(*in);
+        CloseInput(*in);
         return false;
     }
     // Read from where the file stands, as a shell redirection leaves it.
     const off_t at = lseek(in->fd, 0, SEEK_CUR);
     in->offset = at > 0 ? static_cast<std::uint64_t>(at) : 0;
     if (format == Format::Npy && !ReadNpyHeader(in)) {
-        Close(*in);
+        CloseInput(*in);
         return false;
     }
     return true;
@@ -850,7 +845,7 @@ bool MapInput(Input &in, const MapSettings &s, Output &out) {
         s.svg->StartPath();
     struct Closer {
         Input &in;
-        ~Closer() { Close(in); }
+        ~Closer() { CloseInput(in); }
     } closer{in};
     return Mapper(s, out, in).Run();
 }

@@ -60,6 +60,9 @@ struct Input {
 // message (a directory, a bad .npy header).
 bool OpenInput(const std::string &name, Format format, Input *in);
 
+// Closes an input opened by OpenInput (never standard input).
+void CloseInput(Input &in);
+
 // Maps the input to out and closes it; false after reporting a bad line, a
 // read error or a write error. Throws std::bad_alloc when the picture cannot
 // grow.

@@ -5,8 +5,8 @@
 import { TransMatrix3, kernel } from 'mivolane';
 
 const kSteps = {
-  translate: ['translate', 2], scale: ['scale', 2], rotate: ['rotate', 1], xshear: ['xShear', 1],
-  yshear: ['yShear', 1], affine: ['affine', 6], invert: ['invert', 0], identity: ['identity', 0],
+  translate: ['translate', 2], scale: ['scale', 2], rotate: ['rotate', 1], 'rotate-deg': ['rotateDeg', 1],
+  xshear: ['xShear', 1], yshear: ['yShear', 1], affine: ['affine', 6], invert: ['invert', 0], identity: ['identity', 0],
 };
 
 // "translate 3 4 rotate 0.5" -> the matrix of those steps, or an Error.

@@ -1,8 +1,9 @@
 // Speed of the package, side by side in one run, as ratios:
 //   mapPoints on both modules against a plain JavaScript loop doing the same
-//   arithmetic, and against the native library's SSE2 kernel (through the
-//   oracle, MIVOLANE_KERNEL=sse2); transformPoint per call against a
-//   JavaScript function doing the same arithmetic.
+//   arithmetic, and against the native library's SSE2 kernel and the one it
+//   chooses (through the oracle, MIVOLANE_KERNEL=sse2), on a projective and
+//   an affine matrix; transformPoint per call against a JavaScript function
+//   doing the same arithmetic.
 //
 //   node js/bench/bench.mjs [--points N] [--calls N] [--runs N]
 // with MIVOLANE_PACKAGE and MIVOLANE_ORACLE set as ctest sets them
@@ -27,8 +28,12 @@ if (!pkg || !oracle) {
 const load = (entry) => import(pathToFileURL(join(pkg, `${entry}.js`)).href);
 const [simd, scalar] = await Promise.all([load('simd'), load('scalar')]);
 
-// The oracle's benchmark matrix and points: projective, coordinates in +-1000.
-const m = Float64Array.of(1.5, -0.25, 3, 0.5, 2, -1, 1e-3, 2e-3, 1);
+// The oracle's benchmark matrices (a projective one, and the same with the
+// third row 0, 0, 1) and points, coordinates in +-1000.
+const matrices = {
+  projective: Float64Array.of(1.5, -0.25, 3, 0.5, 2, -1, 1e-3, 2e-3, 1),
+  affine: Float64Array.of(1.5, -0.25, 3, 0.5, 2, -1, 0, 0, 1),
+};
 const xy = new Float64Array(2 * points);
 for (let i = 0, s = 12345; i < xy.length; ++i) {
   s = (Math.imul(s, 1103515245) + 12345) >>> 0;
@@ -55,31 +60,53 @@ function jsTransformPoint(m, x, y) {
 }
 
 // Every contender once per round, so that all of them meet the same load on
-// the machine; each one's best round, in ns per unit.
-function race(units, contenders) {
+// the machine; each one's best round, in ns per unit. As many rounds again
+// go first, untimed: V8 starts WebAssembly on its baseline compiler and
+// JavaScript in its interpreter, and optimises both later. `between` runs
+// before each round, untimed.
+function race(units, contenders, between = () => {}) {
+  for (let r = 0; r < runs; ++r) contenders.forEach(([, f]) => f());
   const best = contenders.map(() => Infinity);
-  for (let r = 0; r < runs; ++r)
+  for (let r = 0; r < runs; ++r) {
+    between();
     contenders.forEach(([, f], i) => {
       const start = process.hrtime.bigint();
       f();
       best[i] = Math.min(best[i], Number(process.hrtime.bigint() - start));
     });
+  }
   return contenders.map(([name], i) => [name, best[i] / units]);
 }
 
-const native = (kernel) => JSON.parse(execFileSync(oracle, ['bench', String(points)],
-  { encoding: 'utf8', env: { ...process.env, MIVOLANE_KERNEL: kernel } }));
-const rows = race(points, [
-  ['mapPoints, SIMD128 module', () => simd.TransMatrix3.from(m).mapPoints(xy, out)],
-  ['mapPoints, scalar module', () => scalar.TransMatrix3.from(m).mapPoints(xy, out)],
-  ['plain JavaScript loop', () => jsMapPoints(m, xy, out)],
-]);
-const sse2 = native('sse2');
-rows.push([`native ${sse2.kernel} kernel (C library)`, sse2.nsPerPoint]);
-const chosen = native('');
-if (chosen.kernel !== sse2.kernel) rows.push([`native ${chosen.kernel} kernel (C library)`, chosen.nsPerPoint]);
+// The native kernels run in the oracle, once per round (after an untimed
+// run of its own), and time themselves. A process started from here makes
+// this one's pages copy-on-write for a moment, which would slow the
+// contender after it: one untimed pass of the contenders follows it.
+// best[kernel] collects each kernel's best ns per point.
+function nativeRound(shape, contenders, best) {
+  for (const kernel of ['sse2', '']) {
+    const env = { ...process.env, MIVOLANE_KERNEL: kernel };
+    const r = JSON.parse(execFileSync(oracle, ['bench', String(points), '1', shape], { encoding: 'utf8', env }));
+    best[r.kernel] = Math.min(best[r.kernel] ?? Infinity, r.nsPerPoint);
+  }
+  contenders.forEach(([, f]) => f());
+}
+
+const mapRows = {};
+for (const [shape, m] of Object.entries(matrices)) {
+  const contenders = [
+    ['mapPoints, SIMD128 module', () => void simd.TransMatrix3.from(m).mapPoints(xy, out)],
+    ['mapPoints, scalar module', () => void scalar.TransMatrix3.from(m).mapPoints(xy, out)],
+    ['plain JavaScript loop', () => void jsMapPoints(m, xy, out)],
+  ];
+  const native = {};
+  const rows = race(points, contenders, () => nativeRound(shape, contenders, native));
+  for (const [kernel, ns] of Object.entries(native)) rows.push([`native ${kernel} kernel (C library)`, ns]);
+  mapRows[shape] = rows;
+}
 
 let sink = 0;
+const m = matrices.projective;
 const t = simd.TransMatrix3.from(m);
 const callRows = race(calls, [
   ['transformPoint, SIMD128 module', () => {
@@ -91,16 +118,22 @@ const callRows = race(calls, [
 ]);
 
 const f = (v, d = 2) => v.toFixed(d);
+const ratios = [];
 console.log(`${points} points, best of ${runs} runs, into an array written before (node ${process.versions.node})`);
-console.log('| mapPoints | ns/point | x the JS loop |');
-console.log('|---|---:|---:|');
-const loop = rows[2][1];
-for (const [name, ns] of rows) console.log(`| ${name} | ${f(ns)} | ${f(ns / loop)} |`);
+for (const [shape, rows] of Object.entries(mapRows)) {
+  console.log(`\n| mapPoints, ${shape} matrix | ns/point | x the JS loop |`);
+  console.log('|---|---:|---:|');
+  const loop = rows[2][1];
+  for (const [name, ns] of rows) console.log(`| ${name} | ${f(ns)} | ${f(ns / loop)} |`);
+  const sse2 = rows.find(([name]) => name.includes(' sse2 '));
+  ratios.push(`${shape}: JS loop / mapPoints (SIMD128) ${f(loop / rows[0][1])} (wanted >= 1.5), ` +
+    `mapPoints (SIMD128) / native SSE2 ${f(rows[0][1] / sse2[1])} (wanted <= 2)`);
+}
 console.log(`\n${calls} calls, best of ${runs} runs`);
 console.log('| per call | ns/call | x the JS function |');
 console.log('|---|---:|---:|');
 for (const [name, ns] of callRows) console.log(`| ${name} | ${f(ns)} | ${f(ns / callRows[1][1])} |`);
-console.log(`\nJS loop / mapPoints (SIMD128): ${f(loop / rows[0][1])} (wanted >= 1.5)`);
-console.log(`mapPoints (SIMD128) / native SSE2: ${f(rows[0][1] / sse2.nsPerPoint)} (wanted <= 2)`);
+console.log('');
+for (const line of ratios) console.log(line);
 console.log(`transformPoint / JS function: ${f(callRows[0][1] / callRows[1][1])} (wanted <= 3)`);
 if (Number.isNaN(sink)) console.log('(sink)');

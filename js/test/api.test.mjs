@@ -5,6 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
+import { inspect } from 'node:util';
 
 import { importPackage, packageDir } from './compare.mjs';
 
@@ -35,6 +36,7 @@ test('construction', () => {
   assert.deepEqual(Array.from(TransMatrix3.from(nine).m), nine);
   assert.deepEqual(Array.from(TransMatrix3.from(Float64Array.from(nine)).m), nine);
   assert.equal(String(new TransMatrix3(-0, 0, 1, 0, 1, 0, 0, 0, 1)), 'TransMatrix3(-0, 0, 1, 0, 1, 0, 0, 0, 1)');
+  assert.equal(inspect(new TransMatrix3().scale(2, 0.5)), 'TransMatrix3(2, 0, 0, 0, 0.5, 0, 0, 0, 1)');
 });
 
 test('steps chain and compose as the members do', () => {
@@ -47,6 +49,19 @@ test('steps chain and compose as the members do', () => {
   assert.equal(new TransMatrix3().isIdentity(), true);
   assert.equal(new TransMatrix3().scale(-1, 1).isUnitLinear(), true);
   assert.equal(new TransMatrix3().rotate(1).isUnitLinear(), false);
+});
+
+// Degrees are reduced exactly: quarter turns and sin 30 = 1/2 are exact,
+// zeros signed as Rotate's step signs them.
+test('rotateDeg: exact turns', () => {
+  const turned = (d) => Array.from(new TransMatrix3().rotateDeg(d).m);
+  assert.deepEqual(turned(90), [0, -1, 0, 1, 0, 0, 0, 0, 1]);
+  assert.deepEqual(turned(-90), [0, 1, 0, -1, 0, 0, 0, 0, 1]);
+  assert.deepEqual(turned(180), [-1, -0, -0, 0, -1, 0, 0, 0, 1]); // c 0 - s 0 = -0 in m02
+  assert.deepEqual(turned(360 * 2 ** 40 + 90), turned(90));
+  assert.equal(turned(30)[3], 0.5);
+  assert.equal(turned(-150)[3], -0.5);
+  assert.deepEqual(new TransMatrix3().rotateDeg(90).transformPoint(1, 2), [-2, 1]);
 });
 
 test('m is a copy; assigning it sets all nine entries', () => {
@@ -84,6 +99,8 @@ const bad = [
   ['scale(1, null)', () => t.scale(1, null), TypeError, /scale: argument 2 must be a number, got null/],
   ['rotate("1")', () => t.rotate('1'), TypeError, /rotate: argument 1 must be a number, got string/],
   ['rotate()', () => t.rotate(), TypeError, /rotate: expected 1 argument, got 0/],
+  ['rotateDeg(1, 2)', () => t.rotateDeg(1, 2), TypeError, /rotateDeg: expected 1 argument, got 2/],
+  ['rotateDeg("90")', () => t.rotateDeg('90'), TypeError, /rotateDeg: argument 1 must be a number, got string/],
   ['xShear(undefined)', () => t.xShear(undefined), TypeError, /xShear: argument 1 must be a number, got undefined/],
   ['yShear(1, 2)', () => t.yShear(1, 2), TypeError, /yShear: expected 1 argument, got 2/],
   ['affine with 5', () => t.affine(1, 2, 3, 4, 5), TypeError, /affine: expected 6 arguments, got 5/],

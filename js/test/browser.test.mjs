@@ -24,26 +24,33 @@ function chromium() {
   throw new Error('no chromium on PATH (Debian: apt-get install chromium)');
 }
 
-let server, browser, profile;
+let server, browser;
+const profiles = [];
+
+// A headless Chromium with a fresh profile; extra arguments after the usual.
+async function launch(...extra) {
+  const profile = mkdtempSync(join(tmpdir(), 'mivolane-chromium-'));
+  profiles.push(profile);
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', ...extra];
+  if (process.getuid?.() === 0) args.push('--no-sandbox'); // Chromium's sandbox refuses root
+  return puppeteer.launch({ executablePath: chromium(), headless: true, args, userDataDir: profile,
+    protocolTimeout: 600000 });
+}
 
 before(async () => {
   server = await serve({ root: process.env.MIVOLANE_ROOT, pkg: packageDir(), data: process.env.MIVOLANE_DATA });
-  profile = mkdtempSync(join(tmpdir(), 'mivolane-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox'); // Chromium's sandbox refuses root
-  browser = await puppeteer.launch({ executablePath: chromium(), headless: true, args, userDataDir: profile,
-    protocolTimeout: 600000 });
+  browser = await launch();
 });
 
 after(async () => {
   await browser?.close();
   await server?.close();
-  rmSync(profile, { recursive: true, force: true });
+  for (const profile of profiles) rmSync(profile, { recursive: true, force: true });
 });
 
-async function open(path) {
-  const page = await browser.newPage();
+async function open(path, on = browser) {
+  const page = await on.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
@@ -72,6 +79,22 @@ test('test page: the shared tables and the random model cases, bit for bit', asy
       const differ = await page.evaluate((e, l) => window.mivolaneTest.rotateDifferences(e, l), entry, angles);
       assert.deepEqual(reportRotate(`chromium-${entry}`, differ), []);
     });
+  }
+});
+
+// V8 compiles SIMD128 only with SSE4.1: without it, this Chromium is a
+// browser without SIMD, where the page must get the scalar module.
+test('test page in a Chromium without SIMD128: the scalar module, the shared tables', async () => {
+  const plain = await launch('--js-flags=--no-enable-sse4-1');
+  try {
+    const { page, errors } = await open('/js/test/page.html', plain);
+    await page.waitForFunction(() => document.getElementById('state').textContent !== 'loading');
+    assert.deepEqual(errors, []);
+    assert.equal(await page.evaluate(() => window.mivolaneTest.kernel('index')), 'scalar');
+    assert.match(await page.evaluate(() => window.mivolaneTest.kernel('simd')), /^not loaded: .*SIMD unsupported/);
+    assert.deepEqual(await page.evaluate(() => window.mivolaneTest.tables('index')), []);
+  } finally {
+    await plain.close();
   }
 });
 
@@ -111,6 +134,8 @@ test('example page: composes the typed steps, shows their bits, draws the F', as
   await page.$eval('#ops', (input) => { input.value = input.defaultValue; });
   await page.click('button');
   await page.waitForFunction(() => document.body.dataset.shown === document.getElementById('ops').defaultValue);
+  const sample = new TransMatrix3().translate(-2.5, -3.5).rotateDeg(30).xShear(0.5).translate(4, 3).m;
+  (await tableNumbers(page, '#matrix')).flat().forEach((v, k) => assert.ok(same(v, sample[k]), `sample's entry ${k}: ${v}`));
   const screenshot = join(outDir(), 'example-web.png');
   await page.screenshot({ path: screenshot });
   t.diagnostic(`screenshot: ${screenshot}`);

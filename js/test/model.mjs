@@ -57,6 +57,8 @@ export function generate(seed, member, index) {
   for (let i = 0; i < 9; ++i) a.push(pick(r, nearOnly));
   for (let i = 0; i < 9; ++i) b.push(pick(r, false));
   for (let i = 0; i < 6; ++i) s.push(pick(r, false));
+  // Half of rotateDeg's angles are multiples of 15 degrees within two turns.
+  if (member === kRotateDeg && r.next() % 2 === 0) s[0] = ((r.next() % 97) - 48) * 15;
   return { a, b, s };
 }
 
@@ -82,8 +84,10 @@ const kMembers = {
   isDiagonal: (api, c, t) => [t.isDiagonal() ? 1 : 0],
   isIdentity: (api, c, t) => [t.isIdentity() ? 1 : 0],
   isUnitLinear: (api, c, t) => [t.isUnitLinear() ? 1 : 0],
+  rotateDeg: (api, c, t) => t.rotateDeg(c.s[0]).m,
 };
 export const memberNames = Object.keys(kMembers);
+const kRotateDeg = memberNames.indexOf('rotateDeg');
 
 // A result's two words, any NaN as the one quiet NaN (its sign and payload
 // are not part of the results).

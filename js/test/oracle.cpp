@@ -5,7 +5,8 @@
 //   mivolane-js-oracle digests SEED CASES            per-member digests of the random cases
 //   mivolane-js-oracle results SEED MEMBER FROM N    the results of N cases, one line each
 //   mivolane-js-oracle rotate FILE...                Rotate on each angle of the files
-//   mivolane-js-oracle bench POINTS                  ns per point of mivolane_map_points
+//   mivolane-js-oracle bench POINTS RUNS SHAPE       ns per point of mivolane_map_points
+//                                                    (SHAPE: affine or projective)
 //
 // The random cases come from the generator of js/test/model.mjs, written
 // here again in C++: 32-bit integer steps only, so that both sides draw the
@@ -23,23 +24,15 @@
 
 #include "cases/rotate.h"
 #include "cases/tables.h"
+#include "support/bits.h"
 
 namespace {
 
 using u32 = std::uint32_t;
 using u64 = std::uint64_t;
 
-u64 BitsOf(double d) {
-    u64 b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-
-double DoubleOf(u64 b) {
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
+using mvbits::BitsOf;
+using mvbits::DoubleOf;
 
 // ---------------------------------------------------------------------------
 // The shared case tables, every double as its bit pattern "0x...".
@@ -148,9 +141,11 @@ struct Rng {
     }
 };
 
-const double kSpecials[] = {0.0,     -0.0,   __builtin_inf(),      -__builtin_inf(), __builtin_nan(""), 0x1p-1074,
-                            -0x1p-1074, 0x1.fffffffffffffp+1023, -0x1.fffffffffffffp+1023, 0x1p-1022, 1.0, -1.0,
-                            0.5,     2.0,    1e-6,                 -1e-6};
+// clang-format off
+const double kSpecials[] = {0.0, -0.0, __builtin_inf(), -__builtin_inf(), __builtin_nan(""), 0x1p-1074, -0x1p-1074,
+                            0x1.fffffffffffffp+1023, -0x1.fffffffffffffp+1023, 0x1p-1022, 1.0, -1.0, 0.5, 2.0,
+                            1e-6, -1e-6};
+// clang-format on
 const u32 kSpecialCount = sizeof kSpecials / sizeof kSpecials[0];
 
 // 0, 1 or -1 moved by a multiple of 2^-24 within about 2e-6: both sides of
@@ -185,6 +180,8 @@ struct Case {
     double a[9], b[9], s[6];
 };
 
+const u32 kRotateDeg = 18; // its index in kMembers below
+
 Case Generate(u32 seed, u32 member, u32 index) {
     Rng r{seed ^ ((member + 1) * 0x27d4eb2du) ^ (index * 0x165667b1u)};
     r.Next();
@@ -196,15 +193,21 @@ Case Generate(u32 seed, u32 member, u32 index) {
         v = Pick(r, false);
     for (double &v : c.s)
         v = Pick(r, false);
+    // Half of rotateDeg's angles are multiples of 15 degrees within two turns.
+    if (member == kRotateDeg && r.Next() % 2 == 0)
+        c.s[0] = (double(r.Next() % 97) - 48.0) * 15.0;
     return c;
 }
 
 // The members the package offers, in the order of model.mjs, and each one's
 // results: the nine entries, or the scalar results.
-const char *const kMembers[] = {"new",    "from",     "identity", "copy",   "translate",   "scale",
-                                "rotate", "xShear",   "yShear",   "affine", "mult",        "multSelf",
-                                "invert", "determinant", "transformPoint", "isDiagonal", "isIdentity", "isUnitLinear"};
+// clang-format off
+const char *const kMembers[] = {"new", "from", "identity", "copy", "translate", "scale", "rotate", "xShear", "yShear",
+                                "affine", "mult", "multSelf", "invert", "determinant", "transformPoint", "isDiagonal",
+                                "isIdentity", "isUnitLinear", "rotateDeg"};
+// clang-format on
 const u32 kMemberCount = sizeof kMembers / sizeof kMembers[0];
+static_assert(sizeof kMembers / sizeof kMembers[0] == kRotateDeg + 1, "rotateDeg is the last member");
 
 int MemberIndex(const char *name) {
     for (u32 i = 0; i < kMemberCount; ++i)
@@ -221,28 +224,61 @@ std::vector<double> Run(u32 member, const Case &c) {
     double rows[3][3];
     std::memcpy(rows, c.a, sizeof rows);
     switch (member) {
-    case 0: break;
-    case 1: mivolane_set_rows(&t, rows); break;
-    case 2: mivolane_identity(&t); break;
-    case 3: mivolane_copy(&b, &t); t = b; break;
-    case 4: mivolane_translate(&t, s[0], s[1]); break;
-    case 5: mivolane_scale(&t, s[0], s[1]); break;
-    case 6: mivolane_rotate(&t, s[0]); break;
-    case 7: mivolane_xshear(&t, s[0]); break;
-    case 8: mivolane_yshear(&t, s[0]); break;
-    case 9: mivolane_affine(&t, s[0], s[1], s[2], s[3], s[4], s[5]); break;
-    case 10: mivolane_mult(&t, &b); break;
-    case 11: mivolane_mult(&t, &t); break;
-    case 12: mivolane_invert(&t); break;
-    case 13: return {mivolane_determinant(&t)};
+    case 0:
+        break;
+    case 1:
+        mivolane_set_rows(&t, rows);
+        break;
+    case 2:
+        mivolane_identity(&t);
+        break;
+    case 3:
+        mivolane_copy(&b, &t);
+        t = b;
+        break;
+    case 4:
+        mivolane_translate(&t, s[0], s[1]);
+        break;
+    case 5:
+        mivolane_scale(&t, s[0], s[1]);
+        break;
+    case 6:
+        mivolane_rotate(&t, s[0]);
+        break;
+    case 7:
+        mivolane_xshear(&t, s[0]);
+        break;
+    case 8:
+        mivolane_yshear(&t, s[0]);
+        break;
+    case 9:
+        mivolane_affine(&t, s[0], s[1], s[2], s[3], s[4], s[5]);
+        break;
+    case 10:
+        mivolane_mult(&t, &b);
+        break;
+    case 11:
+        mivolane_mult(&t, &t);
+        break;
+    case 12:
+        mivolane_invert(&t);
+        break;
+    case 13:
+        return {mivolane_determinant(&t)};
     case 14: {
         double x, y;
         mivolane_transform_point(&t, s[0], s[1], &x, &y);
         return {x, y};
     }
-    case 15: return {double(mivolane_is_diagonal(&t))};
-    case 16: return {double(mivolane_is_identity(&t))};
-    case 17: return {double(mivolane_is_unit_linear(&t))};
+    case 15:
+        return {double(mivolane_is_diagonal(&t))};
+    case 16:
+        return {double(mivolane_is_identity(&t))};
+    case 17:
+        return {double(mivolane_is_unit_linear(&t))};
+    case kRotateDeg:
+        mivolane_rotate_deg(&t, s[0]);
+        break;
     }
     return std::vector<double>(&t.m[0][0], &t.m[0][0] + 9);
 }
@@ -325,16 +361,18 @@ bool Rotate(int count, char **files) {
 }
 
 // The kernel chosen at load (MIVOLANE_KERNEL=sse2 forces SSE2) on a
-// projective matrix, into an array written before; the best of 15 runs.
-void Bench(size_t points) {
+// projective or an affine matrix, into an array written before (by a
+// first, untimed run); the best of `runs` runs.
+void Bench(size_t points, int runs, bool affine) {
     mivolane_matrix t;
-    mivolane_set(&t, 1.5, -0.25, 3, 0.5, 2, -1, 1e-3, 2e-3, 1);
+    mivolane_set(&t, 1.5, -0.25, 3, 0.5, 2, -1, affine ? 0 : 1e-3, affine ? 0 : 2e-3, 1);
     std::vector<double> xy(2 * points), out(2 * points);
     Rng r{12345};
     for (double &v : xy)
         v = double(r.Next() % 20001) / 10.0 - 1000.0;
+    mivolane_map_points(&t, xy.data(), out.data(), points);
     double best = 1e300;
-    for (int run = 0; run < 15; ++run) {
+    for (int run = 0; run < runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
         mivolane_map_points(&t, xy.data(), out.data(), points);
         const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
@@ -342,12 +380,16 @@ void Bench(size_t points) {
             best = took.count();
     }
     std::printf("{\"kernel\":\"%s\",\"points\":%zu,\"nsPerPoint\":%.4f,\"check\":\"0x%016" PRIx64 "\"}\n",
-                mivolane_kernel(), points, best / double(points), BitsOf(out[2 * points - 1]));
+                mivolane_kernel(),
+                points,
+                best / double(points),
+                BitsOf(out[2 * points - 1]));
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: mivolane-js-oracle tables | digests SEED CASES | results SEED MEMBER FROM N | "
-                         "rotate FILE... | bench POINTS\n");
+    std::fprintf(stderr,
+                 "usage: mivolane-js-oracle tables | digests SEED CASES | results SEED MEMBER FROM N | "
+                 "rotate FILE... | bench POINTS RUNS affine|projective\n");
     return 2;
 }
 
@@ -370,8 +412,7 @@ int main(int argc, char **argv) {
         Digests(u32(n[0]), u32(n[1]));
         return 0;
     }
-    if (command == "results" && argc == 6 && Number(argv[2], n[0]) && Number(argv[4], n[1]) &&
-        Number(argv[5], n[2])) {
+    if (command == "results" && argc == 6 && Number(argv[2], n[0]) && Number(argv[4], n[1]) && Number(argv[5], n[2])) {
         const int member = MemberIndex(argv[3]);
         if (member < 0) {
             std::fprintf(stderr, "mivolane-js-oracle: unknown member '%s'\n", argv[3]);
@@ -382,8 +423,10 @@ int main(int argc, char **argv) {
     }
     if (command == "rotate" && argc >= 3)
         return Rotate(argc - 2, argv + 2) ? 0 : 1;
-    if (command == "bench" && argc == 3 && Number(argv[2], n[0]) && n[0] > 0) {
-        Bench(size_t(n[0]));
+    const std::string shape = argc == 5 ? argv[4] : "";
+    if (command == "bench" && argc == 5 && Number(argv[2], n[0]) && n[0] > 0 && Number(argv[3], n[1]) && n[1] > 0 &&
+        (shape == "affine" || shape == "projective")) {
+        Bench(size_t(n[0]), int(n[1]), shape == "affine");
         return 0;
     }
     return Usage();

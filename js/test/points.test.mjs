@@ -54,7 +54,7 @@ for (const entry of ['scalar', 'simd']) {
         }
       });
       await t.test(`${name}: past 1 MiB`, () => {
-        const n = 70001; // 1.07 MiB of points, four chunks and a part
+        const n = 70001; // 1.07 MiB of points, eight chunks and a part
         const xy = points(n, 99);
         const out = new Float64Array(2 * n + 2).fill(42);
         assert.equal(api.mapPoints(tm, xy, out), out);

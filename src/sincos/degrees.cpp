@@ -6,8 +6,6 @@
 #include "kernel.h"
 #include "sincos.h"
 
-#include <cstring>
-
 namespace mivolane_internal {
 
 namespace {
@@ -22,37 +20,27 @@ inline u64 BitsOf(double d) {
     return b;
 }
 
-inline double FromBits(u64 b) {
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
-
-inline int Clz(u64 v) { // v != 0
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_clzll(v);
-#else
-    int n = 0;
-    while (!(v >> 63)) {
-        v <<= 1;
-        ++n;
-    }
-    return n;
-#endif
-}
-
-// x mod 45 for x < 2^60, without division: 2^12 = 91 45 + 1, so x and the
-// sum of its 12-bit digits agree modulo 45.
+// x mod 45 for x < 2^60, without division: with c = ceil(2^66/45) = (2^66
+// + 26)/45, x c/2^66 exceeds x/45 by less than 2^60 26/(45 2^66) < 1/45,
+// and the fraction of x/45 is at most 44/45, so floor(x c/2^66) = floor(x/45).
 inline u64 Mod45(u64 x) {
-    u64 s = 0;
-    for (int i = 0; i < 60; i += 12)
-        s += (x >> i) & 0xfff; // below 5 2^12
-    s = (s & 0xfff) + (s >> 12); // below 2^12 + 5 < 45 2^7
-    for (int k = 6; k >= 0; --k)
-        if (s >= (u64(45) << k))
-            s -= u64(45) << k;
-    return s;
+    const u64 c = 0x16c16c16c16c16c2u; // ceil(2^66/45)
+    u64 hi, lo;
+    Mul64(x, c, hi, lo);
+    (void)lo;
+    return x - 45 * (hi >> 2);
 }
+
+// 2^i mod 45 for i = 0 .. 11 (2^12 = 91 45 + 1).
+struct PowersMod45 {
+    u64 p[12];
+    constexpr PowersMod45() : p() {
+        u64 v = 1;
+        for (int i = 0; i < 12; ++i, v = 2 * v % 45)
+            p[i] = v;
+    }
+};
+constexpr PowersMod45 kPow2Mod45;
 
 // t mod 12 for 0 <= t < 1100, by a product: floor(t/12) = (t 2731) >> 15 there.
 constexpr int Mod12(int t) { return t - 12 * ((t * 2731) >> 15); }
@@ -67,7 +55,7 @@ static_assert(Mod12Holds(), "the product gives t mod 12 over the whole range");
 
 // The turn |d|/360 = M 2^-s/45, M < 2^56, 50 <= s < 128: the product of M
 // and L limbs of 1/45 (truncated), shifted; out[0 .. L-1], truncated.
-template <int L> void TurnOf(u64 M, int s, u64 *out) {
+template <int L> MIVOLANE_INLINE void TurnOf(u64 M, int s, u64 *out) {
     u64 p[L + 1]; // p[0] the integer part, below 2^51
     u64 carry = 0;
     for (int i = L - 1; i >= 0; --i) {
@@ -85,10 +73,10 @@ template <int L> void TurnOf(u64 M, int s, u64 *out) {
     }
 }
 
-// The one rounding operation of a value known to 54 bits, t (leading bit
-// at 53) times 2^(v - 53), never a breakpoint: a, the truncation to 53
-// bits, plus a quarter or three quarters of its ulp. v + S within the
-// normal range with room below for the quarter ulp (S: see Scaled).
+// The one rounding operation of an irrational value whose first 54 bits are
+// t (leading bit at 53) times 2^(v - 53): a, the truncation to 53 bits, plus
+// a quarter or three quarters of its ulp lies between the same breakpoints.
+// v and v - 54 within the normal range (see kScale).
 inline double RoundAt(u64 t, int v, bool negative) {
     const u64 sign = u64(negative) << 63;
     const u64 a = (u64(1023 + v - 1) << 52) + (t >> 1);
@@ -100,8 +88,8 @@ inline double RoundAt(u64 t, int v, bool negative) {
 // back by a product that is exact for every normal result.
 const int kScale = 512;
 
-// Largest |d| of the tiny path, 2^-60 (exponent field): the sine's series
-// past d pi/180 is below 2^-134 relative there.
+// The tiny path takes |d| below 2^-60 (this exponent field): the sine's
+// series past d pi/180 is below 2^-134 relative there.
 const int kTinyField = 1023 - 60;
 
 // 0 < |d| < 2^-60, |d| = m 2^e: sin(pi d/180) = x (1 - delta) with x = d
@@ -109,9 +97,9 @@ const int kTinyField = 1023 - 60;
 // 2^133 pi/180 truncated, P in [2^179, 2^181)) is within 2^54 units of the
 // sine on the scale 2^(e - 133), and no breakpoint (a multiple of 2^g units:
 // half an ulp, or 2^-1075 in the subnormal range) lies that close to it
-// (continued fractions of pi/180, proofs/degrees_tiny.py): the sine rounds
-// as P's bits from g on say.
-void Tiny(u64 ax, bool dNeg, double *s, double *c) {
+// (continued fractions of pi/180, proofs/degrees.py): so P's bits from g on
+// are the sine's, and it rounds as they say.
+MIVOLANE_NOINLINE void Tiny(u64 ax, bool dNeg, double *s, double *c) {
     u64 m = ax & ((u64(1) << 52) - 1);
     int e = -1074;
     if (ax >> 52) {
@@ -149,7 +137,7 @@ void Tiny(u64 ax, bool dNeg, double *s, double *c) {
 // d = +-(90 k + r) with r = 0 or r = +-30: sin r, cos r are 0 and 1, or 1/2
 // and sqrt(3)/2 (rounded from its 54 bits); each takes its role and sign in
 // sin d, cos d. A zero is +0, but for the sine's, which takes d's sign.
-void Exactly(unsigned k, bool thirty, bool rNeg, bool dNeg, double *s, double *c) {
+MIVOLANE_NOINLINE void Exactly(unsigned k, bool thirty, bool rNeg, bool dNeg, double *s, double *c) {
     // k = 0: (sin r, cos r); 1: (cos r, -sin r); 2: (-sin r, -cos r); 3: (-cos r, sin r).
     const bool swap = (k & 1) != 0;
     const bool sinNeg = (swap ? k == 3 : rNeg != (k == 2)) != dNeg;
@@ -168,7 +156,7 @@ void Exactly(unsigned k, bool thirty, bool rNeg, bool dNeg, double *s, double *c
 
 // The exact path: the quarter turn 4 t = n + g on 320 bits, within 2^-56
 // units of its last limb below the exact one.
-void Exact(u64 M, int sh, bool dNeg, double *s, double *c) {
+MIVOLANE_NOINLINE void Exact(u64 M, int sh, bool dNeg, double *s, double *c) {
     u64 t[kLimbs + 1];
     TurnOf<kLimbs + 1>(M, sh, t);
     Fixed g;
@@ -177,9 +165,9 @@ void Exact(u64 M, int sh, bool dNeg, double *s, double *c) {
     EvaluateExact(unsigned(t[0] >> 62), g, dNeg, s, c);
 }
 
-// |d|/360 = M 2^-sh/45: the double path on its turn, within 2^-121 below
+// |d|/360 = M 2^-sh/45: the double path on its turn, within 2^-122 below
 // the exact one, then the exact path where its rounding test hands over.
-inline void FromTurn(u64 M, int sh, bool dNeg, double *s, double *c) {
+MIVOLANE_INLINE void FromTurn(u64 M, int sh, bool dNeg, double *s, double *c) {
     u64 t[2];
     TurnOf<2>(M, sh, t);
     if (!EvaluateDouble({t[0], t[1]}, dNeg, s, c))
@@ -188,10 +176,10 @@ inline void FromTurn(u64 M, int sh, bool dNeg, double *s, double *c) {
 
 // |d| >= 45, D = (|d| mod 360) 2^47 below 45 2^50: |d| = 90 n + r modulo
 // 360 with |r| <= 45, R = r 2^47 exactly.
-inline void Reduced(u64 D, bool dNeg, double *s, double *c) {
+MIVOLANE_INLINE void Reduced(u64 D, bool dNeg, double *s, double *c) {
     const u64 H = u64(45) << 47; // 45 degrees
     const unsigned n = unsigned(D >= H) + unsigned(D >= 3 * H) + unsigned(D >= 5 * H) + unsigned(D >= 7 * H);
-    const u64 R = D - n * 2 * H; // modulo 2^64: negative where D lies below 90 n
+    const u64 R = D - u64(2 * n) * H; // modulo 2^64: negative where D lies below 90 n
     const bool rNeg = (R >> 63) != 0;
     const u64 A = rNeg ? 0 - R : R;
     if (A == 0 || A == u64(30) << 47)
@@ -200,15 +188,23 @@ inline void Reduced(u64 D, bool dNeg, double *s, double *c) {
         FromTurn(D, 50, dNeg, s, c);
 }
 
-// NaN, infinities, zeros and tiny angles.
-void Apart(u64 ax, bool dNeg, double *s, double *c) {
+// |d| < 45, which needs no reduction (30, the turn, tiny angles and zeros),
+// NaN and infinities: out of line, so that the common paths keep their
+// registers.
+MIVOLANE_NOINLINE void Apart(u64 ax, bool dNeg, double *s, double *c) {
+    const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
+    const int e = int(ax >> 52) - 1075;
     if ((ax >> 52) == 0x7ff) { // NaN or infinity: NaN
         *s = *c = FromBits(ax) - FromBits(ax);
-    } else if (ax == 0) {
+    } else if (ax == BitsOf(30.0)) {
+        Exactly(0, true, false, dNeg, s, c);
+    } else if ((ax >> 52) >= u64(kTinyField)) {
+        FromTurn(m, 3 - e, dNeg, s, c); // |d|/360 = m 2^(e - 3)/45
+    } else if (ax != 0) {
+        Tiny(ax, dNeg, s, c);
+    } else {
         *s = FromBits(u64(dNeg) << 63);
         *c = 1.0;
-    } else {
-        Tiny(ax, dNeg, s, c);
     }
 }
 
@@ -219,21 +215,24 @@ void sincos_deg(double d, double *s, double *c) {
     const bool dNeg = (b >> 63) != 0;
     const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
     const int e = int(ax >> 52) - 1075;
-    if (ax >= BitsOf(45.0) && ax < BitsOf(360.0)) {
+    if (ax - BitsOf(45.0) < BitsOf(360.0) - BitsOf(45.0)) {
         Reduced(m << (e + 47), dNeg, s, c); // (|d| mod 360) 2^47 = |d| 2^47
-    } else if (ax < BitsOf(45.0) && (ax >> 52) >= u64(kTinyField)) {
-        if (ax == BitsOf(30.0))
-            Exactly(0, true, false, dNeg, s, c);
-        else
-            FromTurn(m, 3 - e, dNeg, s, c); // |d|/360 = m 2^(e - 3)/45
-    } else if (ax >= BitsOf(360.0) && (ax >> 52) < 0x7ff) {
-        // |d| 2^47 = m 2^k, k = e + 47 >= 11: modulo 45 2^50, 2^12 = 1 (mod 45).
+    } else if (ax - BitsOf(360.0) < (u64(0x7ff) << 52) - BitsOf(360.0)) {
+        // |d| 2^47 = m 2^k, k = e + 47 >= 3, modulo 45 2^50: above 2^50 by
+        // the residue of m 2^(k - 50) modulo 45, with 2^12 = 1 (mod 45).
         const int k = e + 47;
-        Reduced(k >= 50 ? Mod45(Mod45(m) << Mod12(k - 50)) << 50
-                        : (Mod45(m >> (50 - k)) << 50) | ((m << k) & ((u64(1) << 50) - 1)),
-                dNeg,
-                s,
-                c);
+        if (k < 50) {
+            Reduced((Mod45(m >> (50 - k)) << 50) | ((m << k) & ((u64(1) << 50) - 1)), dNeg, s, c);
+            return;
+        }
+        // |d| mod 360 = 8 R: the turn R/45 from its table, but for the
+        // exact results at 0, 120 and 240 degrees.
+        const u64 R = Mod45(m * kPow2Mod45.p[Mod12(k - 50)]);
+        const u64 kExactAt = (u64(1) << 0) | (u64(1) << 15) | (u64(1) << 30);
+        if ((kExactAt >> R) & 1)
+            Reduced(R << 50, dNeg, s, c);
+        else if (!EvaluateDouble({kTurn45[R][0], kTurn45[R][1]}, dNeg, s, c))
+            Exact(R << 50, 50, dNeg, s, c);
     } else {
         Apart(ax, dNeg, s, c);
     }

@@ -13,6 +13,9 @@
 //                         cannot decide on 320): sin, cos of (n + fraction) pi/2, n the
 //                         quadrant, the sine negated if negative
 //   Mul64(a, b, hi, lo)   the 64 x 64 -> 128-bit product; Mul64Halves its 32-bit form
+//   FromBits, Clz         a double from its bits; the leading zeros of a nonzero limb
+//   MIVOLANE_INLINE, MIVOLANE_NOINLINE
+//                         inlined into the caller's frame; kept out of line
 //
 // Both round correctly in the caller's mode if the exact sine and cosine are
 // no breakpoints (neither 0, +-1/2 nor +-1) and the argument is as close as
@@ -20,8 +23,29 @@
 #ifndef MIVOLANE_SINCOS_KERNEL_H
 #define MIVOLANE_SINCOS_KERNEL_H
 
+#include <cstring>
+
 #if defined(_MSC_VER) && !defined(__clang__) && defined(_M_X64)
 #  include <intrin.h>
+#endif
+
+// Hot pieces are inlined into their caller's frame: their cost is mostly
+// call and spill overhead otherwise.
+#if defined(__GNUC__) || defined(__clang__)
+#  define MIVOLANE_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#  define MIVOLANE_INLINE __forceinline
+#else
+#  define MIVOLANE_INLINE inline
+#endif
+
+// Rare paths stay out of line, so that the common ones keep their registers.
+#if defined(__GNUC__) || defined(__clang__)
+#  define MIVOLANE_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#  define MIVOLANE_NOINLINE __declspec(noinline)
+#else
+#  define MIVOLANE_NOINLINE
 #endif
 
 namespace mivolane_internal {
@@ -48,6 +72,25 @@ inline void Mul64(u64 a, u64 b, u64 &hi, u64 &lo) {
     lo = _umul128(a, b, &hi);
 #else
     Mul64Halves(a, b, hi, lo);
+#endif
+}
+
+inline double FromBits(u64 b) {
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
+
+inline int Clz(u64 v) { // v != 0
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_clzll(v);
+#else
+    int n = 0;
+    while (!(v >> 63)) {
+        v <<= 1;
+        ++n;
+    }
+    return n;
 #endif
 }
 

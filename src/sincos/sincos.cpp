@@ -18,25 +18,6 @@
 #  include <emmintrin.h>
 #endif
 
-// The double path's pieces are inlined into one frame: its cost is mostly
-// call and spill overhead otherwise.
-#if defined(__GNUC__) || defined(__clang__)
-#  define MIVOLANE_INLINE inline __attribute__((always_inline))
-#elif defined(_MSC_VER)
-#  define MIVOLANE_INLINE __forceinline
-#else
-#  define MIVOLANE_INLINE inline
-#endif
-
-// Rare paths stay out of line, so that the common one keeps its registers.
-#if defined(__GNUC__) || defined(__clang__)
-#  define MIVOLANE_NOINLINE __attribute__((noinline))
-#elif defined(_MSC_VER)
-#  define MIVOLANE_NOINLINE __declspec(noinline)
-#else
-#  define MIVOLANE_NOINLINE
-#endif
-
 namespace mivolane_internal {
 
 namespace {
@@ -86,25 +67,6 @@ struct DoubleNode {
 };
 
 #include "tables.inc"
-
-inline double FromBits(u64 b) {
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
-
-inline int Clz(u64 v) { // v != 0
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_clzll(v);
-#else
-    int n = 0;
-    while (!(v >> 63)) {
-        v <<= 1;
-        ++n;
-    }
-    return n;
-#endif
-}
 
 // The one rounding operation: t holds the leading bit 2^-(p+1) and the 53
 // bits after it; a = t/2 2^-(p+53), q = (1 or 3) 2^-(p+55).
@@ -531,7 +493,7 @@ template <int L> constexpr u64 kExactErr = L == 2 ? 256 : 1024;
 // leaving *s and *c alone, where the rounding test cannot decide; on 5
 // limbs it always decides (the interval never holds a breakpoint, 2^-180
 // margin; should that fail, the truncation of the approximation stands).
-template <int L> bool EvaluateExact(unsigned n, Limbs<L> g, bool negative, double *s, double *c) {
+template <int L> MIVOLANE_INLINE bool EvaluateExact(unsigned n, Limbs<L> g, bool negative, double *s, double *c) {
     // The nearest integer quadrant, so that |f| <= 1/2.
     bool fNeg = false;
     if (g.w[0] >> 63) {
@@ -604,8 +566,8 @@ namespace {
 
 // Everything the double path leaves but the exact path: NaN, infinities,
 // zeros, tiny and small arguments; false where the small arguments' test
-// hands over. Out of line: the common path keeps its registers.
-MIVOLANE_NOINLINE bool Apart(double x, double *s, double *c) {
+// hands over. Inlined into Rest, which stays out of line.
+MIVOLANE_INLINE bool Apart(double x, double *s, double *c) {
     u64 b;
     std::memcpy(&b, &x, sizeof b);
     const u64 ax = b & ~(u64(1) << 63);

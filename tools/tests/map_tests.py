@@ -980,6 +980,13 @@ def group_loss():
                 rc, out, err = limited(args, stdin_file=f)
             check(rc == 0 and out == want, "%s from byte %d: rc %s, %d bytes, want %d, %r"
                   % (args, skip, rc, len(out), len(want), err))
+        # Inputs are checked before the output is made, yet a long list needs
+        # no descriptor per file.
+        import resource
+        few = lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (16, 16))
+        rc, out, err = limited(["-i", good] * 200, preexec=few)
+        check(rc == 0 and out == b"1 1\n" * 200, "200 inputs under 16 descriptors: rc %s, %d lines, %r"
+              % (rc, out.count(b"\n"), err[-200:]))
         # A file whose size reads 0 (as in /proc) is read to its real end. The
         # tool's own command line, padded to whole points, is the input.
         base = [TOOL, "--input-format", "binary", "--output-format", "binary", "-i", "/proc/self/cmdline",
@@ -1030,11 +1037,18 @@ def group_crash():
             if not hasattr(signal, name) or (SANITIZED and name in faults) or EMULATED:
                 continue
             sig = getattr(signal, name)
+            def default_action(sig=sig):  # a shell's background job ignores INT and QUIT; the tool keeps that
+                resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+                signal.signal(sig, signal.SIG_DFL)
             p = subprocess.Popen([TOOL, "--svg", svg], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                 preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
+                                 preexec_fn=default_action)
             made = wait_for(lambda: any(f.startswith(".") for f in os.listdir(tmp)))
             p.send_signal(sig)
-            rc = p.wait(timeout=30)
+            try:
+                rc = p.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                rc = "still running %r" % p.wait()
             p.stdin.close()
             leftovers = [f for f in os.listdir(tmp) if f.startswith(".")]
             check(made and rc == -sig and leftovers == [], "%s: rc %s, temporary files left: %r"

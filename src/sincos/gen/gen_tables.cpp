@@ -152,6 +152,16 @@ int Degrees() {
     mpfr_div_ui(v, v, 180, MPFR_RNDN);
     mpfr_mul_2ui(v, v, 5, MPFR_RNDN);
     Limbs(v, 2, false);
+    std::printf(";\n\n// R/45 for R = 0 .. 44, truncated: the turns of 8 R degrees, where every |d| >= 2^55\n");
+    std::printf("// (a multiple of 8) lands modulo 360.\nconst u64 kTurn45[45][2] = {\n");
+    for (int r = 0; r < 45; ++r) {
+        mpfr_set_ui(v, r, MPFR_RNDN);
+        mpfr_div_ui(v, v, 45, MPFR_RNDN);
+        std::printf("    ");
+        Limbs(v, 2, false);
+        std::printf(",\n");
+    }
+    std::printf("}");
     std::printf(";\n\n// sqrt(3)/2, the cosine of 30 degrees, truncated.\nconst u64 kCos30 = ");
     mpfr_sqrt_ui(v, 3, MPFR_RNDN);
     mpfr_div_2ui(v, v, 1, MPFR_RNDN);

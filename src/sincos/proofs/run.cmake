@@ -39,6 +39,15 @@ if(NOT rc EQUAL 0 OR text MATCHES "FAIL" OR text MATCHES "< error" OR NOT text M
 endif()
 message(STATUS "Sollya:\n${text}")
 
+# The sine and cosine of degrees: their turn's bounds and the tiny path's
+# continued-fraction bound, exactly (degrees.py reads degrees.cpp, degrees.inc).
+execute_process(COMMAND ${PYTHON} ${SRC}/proofs/degrees.py ${SRC} OUTPUT_VARIABLE text ERROR_VARIABLE err
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "a bound of the degrees' paths does not hold:\n${text}${err}")
+endif()
+message(STATUS "Degrees:\n${text}")
+
 # The checked-in scripts are what make_gappa.py writes for the code as it is.
 file(GLOB kept RELATIVE ${SRC}/proofs ${SRC}/proofs/*.g ${SRC}/proofs/*.sollya)
 list(SORT kept)
