@@ -8,6 +8,8 @@
 // (0: random doubles in [0, 360); 1: i 2^-j, i < 2^20, j < 40, modulo 360;
 // 2: within 2^15 ulps of the multiples of 1/64 in [0, 360); 3: multiples of
 // 2^-47 in [0, 360), what every |d| >= 360 reduces to). Minutes per set.
+#include "support/bits.h"
+
 #include <mpfr.h>
 
 #include <algorithm>
@@ -29,18 +31,6 @@ struct Hit {
     int cosine;
 };
 
-double FromBits(u64 b) {
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
-
-u64 BitsOf(double d) {
-    u64 b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-
 // -log2 of y's distance to the nearest breakpoint, in half-ulps of binary64
 // (multiples of 2^-1075 below 2^-1022).
 double Hardness(mpfr_t y, mpfr_t w) {
@@ -59,7 +49,7 @@ double Candidate(std::mt19937_64 &rng, int set) {
     switch (set) {
     case 0: { // the low 4 bits drawn apart
         const double d = std::ldexp(double(rng() >> 11), -53) * 360.0;
-        return FromBits((BitsOf(d) & ~u64(0xf)) | (rng() & 0xf));
+        return mvbits::DoubleOf((mvbits::BitsOf(d) & ~u64(0xf)) | (rng() & 0xf));
     }
     case 1: {
         const int j = int(rng() % 40);
@@ -67,7 +57,7 @@ double Candidate(std::mt19937_64 &rng, int set) {
     }
     case 2: {
         const double base = double(rng() % (u64(360) * 64)) / 64.0;
-        return FromBits(BitsOf(base) + rng() % (1u << 16) - (1u << 15));
+        return mvbits::DoubleOf(mvbits::BitsOf(base) + rng() % (1u << 16) - (1u << 15));
     }
     default:
         return std::ldexp(double(rng() % (360ull << 47)), -47);
