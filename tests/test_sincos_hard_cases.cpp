@@ -8,6 +8,8 @@
 #include "sincos.h"
 #include "support/bits.h"
 
+#include <mpfr.h>
+
 #include <algorithm>
 #include <cfenv>
 #include <cstdio>
@@ -104,7 +106,10 @@ int main(int argc, char **argv) {
     std::vector<long> bad(n);
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < n; ++t)
-        workers.emplace_back([&, t] { bad[t] = Check(xs, t, n); });
+        workers.emplace_back([&, t] {
+            bad[t] = Check(xs, t, n);
+            mpfr_free_cache(); // the thread's own caches, or the leak checker counts them
+        });
     for (std::thread &w : workers)
         w.join();
     long total = 0;
