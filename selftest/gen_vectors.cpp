@@ -21,7 +21,10 @@ const std::uint64_t kSeed = 0x4b41542d76656374u;
 const std::uint64_t kCases = 100;
 
 [[noreturn]] void Usage(const char *why) {
-    std::fprintf(stderr, "mivolane-kat-gen: %s\nusage: mivolane-kat-gen [--seed S] [--cases N] [--member NAME] [--output FILE]\n", why);
+    std::fprintf(
+        stderr,
+        "mivolane-kat-gen: %s\nusage: mivolane-kat-gen [--seed S] [--cases N] [--member NAME] [--output FILE]\n",
+        why);
     std::exit(2);
 }
 
@@ -65,8 +68,7 @@ int main(int argc, char **argv) {
             only = mvdiff::MemberFromName(argv[++i]);
             if (only < 0)
                 Usage((std::string("unknown member ") + argv[i]).c_str());
-        }
-        else if (flag == "--output")
+        } else if (flag == "--output")
             output = argv[++i];
         else
             Usage(("unknown option " + flag).c_str());

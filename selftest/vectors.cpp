@@ -43,9 +43,7 @@ bool Group(std::istringstream &in, char key, Bits *v, int n, std::string &error)
     return true;
 }
 
-int ScalarCount(int member) {
-    return member == mvdiff::kDeterminant ? 1 : member == mvdiff::kTransformPoint ? 2 : 0;
-}
+int ScalarCount(int member) { return member == mvdiff::kDeterminant ? 1 : member == mvdiff::kTransformPoint ? 2 : 0; }
 
 bool IsPredicate(int member) {
     return member == mvdiff::kIsDiagnoal || member == mvdiff::kIsIdentity || member == mvdiff::kIsSample;
@@ -101,7 +99,9 @@ bool Read(const std::string &line, mvdiff::Case &c, mvdiff::Outcome &want, std::
     if (!Group(in, 'm', want.m, 9, error))
         return false;
     std::string mask;
-    if (!(in >> word >> mask) || word != "x" || mask.size() != 3 || mask.find_first_not_of("0123456789abcdef") != std::string::npos || std::strtoul(mask.c_str(), nullptr, 16) > 0x1ff) {
+    if (!(in >> word >> mask) || word != "x" || mask.size() != 3 ||
+        mask.find_first_not_of("0123456789abcdef") != std::string::npos ||
+        std::strtoul(mask.c_str(), nullptr, 16) > 0x1ff) {
         error = "expected 'x' and the mask of the exact entries (3 hex digits)";
         return false;
     }
@@ -111,7 +111,8 @@ bool Read(const std::string &line, mvdiff::Case &c, mvdiff::Outcome &want, std::
     if (want.scalarCount && !Group(in, 'r', want.scalar, want.scalarCount, error))
         return false;
     want.hasTruth = IsPredicate(c.member);
-    if (want.hasTruth && (!(in >> word) || word != "t" || !(in >> want.truth) || (want.truth != 0 && want.truth != 1))) {
+    if (want.hasTruth &&
+        (!(in >> word) || word != "t" || !(in >> want.truth) || (want.truth != 0 && want.truth != 1))) {
         error = "expected 't' and 0 or 1";
         return false;
     }
