@@ -5,6 +5,7 @@
 // depending on the last result).
 // Round to nearest.
 //   mivolane-bench-sincos [benchmark options]
+#include "median_reporter.h"
 #include "paths.h"
 #include "sincos.h"
 
@@ -14,7 +15,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,19 +93,6 @@ template <class SinCos> void RegisterLatency(const std::string &name, const Angl
     });
 }
 
-class Collect : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run> &runs) override {
-        // Repetitions: the median; otherwise the one run. CPU time, so that a
-        // busy machine's preemptions stay out of the ratios.
-        for (const Run &r : runs)
-            if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median")
-                ns[r.run_name.str()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -149,7 +136,7 @@ int main(int argc, char **argv) {
         });
     }
     benchmark::Initialize(&argc, argv);
-    Collect reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%-8s %12s %12s %12s %12s %12s %10s %10s\n",
                 "angles",
