@@ -29,7 +29,8 @@ inline int FloorDiv32(int a) { return a >= 0 ? a / 32 : -((31 - a) / 32); }
 
 inline int TopBit32(limb x) {
     int k = 0;
-    while (x >>= 1) ++k;
+    while (x >>= 1)
+        ++k;
     return k;
 }
 
@@ -42,7 +43,8 @@ inline int TopBit(View a) { return 32 * (a.e + a.n - 1) + TopBit32(a.d[a.n - 1])
 u64 Window(View a, int p) {
     int q = FloorDiv32(p), r = p - 32 * q;
     u64 w = u64(LimbAt(a, q)) | u64(LimbAt(a, q + 1)) << 32;
-    if (r == 0) return w;
+    if (r == 0)
+        return w;
     return (w >> r) | u64(LimbAt(a, q + 2)) << (64 - r);
 }
 
@@ -50,7 +52,8 @@ u64 Window(View a, int p) {
 bool StickyBelow(View a, int p) {
     int q = FloorDiv32(p), r = p - 32 * q;
     for (int i = a.e; i < q && i < a.e + a.n; ++i)
-        if (LimbAt(a, i) != 0) return true;
+        if (LimbAt(a, i) != 0)
+            return true;
     return r != 0 && (LimbAt(a, q) & ((limb(1) << r) - 1)) != 0;
 }
 
@@ -69,8 +72,10 @@ void SetOver(Out r) {
 // Drops the zero limbs at both ends of r's n limbs.
 void Trim(Out r) {
     int lo = 0, n = *r.n;
-    while (n > 0 && r.d[n - 1] == 0) --n;
-    while (lo < n && r.d[lo] == 0) ++lo;
+    while (n > 0 && r.d[n - 1] == 0)
+        --n;
+    while (lo < n && r.d[lo] == 0)
+        ++lo;
     if (lo == n) {
         bool over = *r.over;
         SetZero(r);
@@ -78,7 +83,8 @@ void Trim(Out r) {
         return;
     }
     if (lo > 0)
-        for (int i = lo; i < n; ++i) r.d[i - lo] = r.d[i];
+        for (int i = lo; i < n; ++i)
+            r.d[i - lo] = r.d[i];
     *r.n = n - lo;
     *r.e += lo;
 }
@@ -86,8 +92,10 @@ void Trim(Out r) {
 View Of(Out r) { return View{r.d, *r.n, *r.e, *r.neg, *r.over}; }
 
 void Copy(Out r, View a) {
-    if (a.n > r.cap) return SetOver(r);
-    for (int i = 0; i < a.n; ++i) r.d[i] = a.d[i];
+    if (a.n > r.cap)
+        return SetOver(r);
+    for (int i = 0; i < a.n; ++i)
+        r.d[i] = a.d[i];
     *r.n = a.n;
     *r.e = a.e;
     *r.neg = a.neg;
@@ -95,25 +103,31 @@ void Copy(Out r, View a) {
 }
 
 int CompareMagnitudes(View a, View b) {
-    if (a.n == 0 || b.n == 0) return (a.n != 0) - (b.n != 0);
+    if (a.n == 0 || b.n == 0)
+        return (a.n != 0) - (b.n != 0);
     int ta = TopBit(a), tb = TopBit(b);
-    if (ta != tb) return ta > tb ? 1 : -1;
+    if (ta != tb)
+        return ta > tb ? 1 : -1;
     int hi = a.e + a.n, lo = a.e < b.e ? a.e : b.e;
     for (int i = hi - 1; i >= lo; --i) {
         limb x = LimbAt(a, i), y = LimbAt(b, i);
-        if (x != y) return x > y ? 1 : -1;
+        if (x != y)
+            return x > y ? 1 : -1;
     }
     return 0;
 }
 
 // r = |a| + |b|, or |a| - |b| where |a| >= |b|; r's sign is set by the caller.
 void AddMagnitudes(Out r, View a, View b, bool subtract) {
-    if (b.n == 0) return Copy(r, a);
-    if (a.n == 0) return Copy(r, b);
+    if (b.n == 0)
+        return Copy(r, a);
+    if (a.n == 0)
+        return Copy(r, b);
     int lo = a.e < b.e ? a.e : b.e;
     int ha = a.e + a.n, hb = b.e + b.n;
     int hi = (ha > hb ? ha : hb) + (subtract ? 0 : 1);
-    if (hi - lo > r.cap) return SetOver(r);
+    if (hi - lo > r.cap)
+        return SetOver(r);
     u64 carry = 0;
     for (int i = lo; i < hi; ++i) {
         u64 x = LimbAt(a, i), y = LimbAt(b, i);
@@ -138,10 +152,18 @@ void AddMagnitudes(Out r, View a, View b, bool subtract) {
 double Assemble(bool neg, u64 m, int u, bool round, bool sticky, Mode mode) {
     bool inexact = round || sticky, up;
     switch (mode) {
-    case kNearest: up = round && (sticky || (m & 1)); break;
-    case kUpward: up = !neg && inexact; break;
-    case kDownward: up = neg && inexact; break;
-    default: up = false; break;
+    case kNearest:
+        up = round && (sticky || (m & 1));
+        break;
+    case kUpward:
+        up = !neg && inexact;
+        break;
+    case kDownward:
+        up = neg && inexact;
+        break;
+    default:
+        up = false;
+        break;
     }
     m += up;
     if (m == kHidden << 1) {
@@ -180,8 +202,10 @@ void SetPowerOfTwo(Out r, int k) {
 Mode CurrentMode() {
     volatile double tiny = 0x1p-60;
     double t = tiny;
-    if (1.0 + t > 1.0) return kUpward;
-    if (1.0 - t == 1.0) return kNearest;
+    if (1.0 + t > 1.0)
+        return kUpward;
+    if (1.0 - t == 1.0)
+        return kNearest;
     return -1.0 - t < -1.0 ? kDownward : kTowardZero;
 }
 
@@ -190,10 +214,14 @@ void SetDouble(Out r, double x) {
     int biased = int(b >> 52 & 0x7ff);
     u64 m = b & (kHidden - 1);
     SetZero(r);
-    if (biased == 0x7ff) return SetOver(r); // not a finite value
-    if (m == 0 && biased == 0) return;
-    if (r.cap < 3) return SetOver(r);
-    if (biased != 0) m |= kHidden;
+    if (biased == 0x7ff)
+        return SetOver(r); // not a finite value
+    if (m == 0 && biased == 0)
+        return;
+    if (r.cap < 3)
+        return SetOver(r);
+    if (biased != 0)
+        m |= kHidden;
     int k = biased != 0 ? biased - 1075 : -1074;
     int q = FloorDiv32(k), s = k - 32 * q;
     u64 t = (m & kMask32) << s;
@@ -208,7 +236,8 @@ void SetDouble(Out r, double x) {
 }
 
 void Add(Out r, View a, View b, bool subtract) {
-    if (a.over || b.over) return SetOver(r);
+    if (a.over || b.over)
+        return SetOver(r);
     bool bneg = subtract ? !b.neg : b.neg;
     if (a.n == 0) {
         Copy(r, b);
@@ -231,11 +260,15 @@ void Add(Out r, View a, View b, bool subtract) {
 }
 
 void Mul(Out r, View a, View b) {
-    if (a.over || b.over) return SetOver(r);
-    if (a.n == 0 || b.n == 0) return SetZero(r);
+    if (a.over || b.over)
+        return SetOver(r);
+    if (a.n == 0 || b.n == 0)
+        return SetZero(r);
     int n = a.n + b.n;
-    if (n > r.cap) return SetOver(r);
-    for (int i = 0; i < n; ++i) r.d[i] = 0;
+    if (n > r.cap)
+        return SetOver(r);
+    for (int i = 0; i < n; ++i)
+        r.d[i] = 0;
     for (int i = 0; i < a.n; ++i) {
         u64 carry = 0, x = a.d[i];
         for (int j = 0; j < b.n; ++j) {
@@ -253,10 +286,13 @@ void Mul(Out r, View a, View b) {
 }
 
 void Scale(Out r, View a, int k) {
-    if (a.over) return SetOver(r);
-    if (a.n == 0) return SetZero(r);
+    if (a.over)
+        return SetOver(r);
+    if (a.n == 0)
+        return SetZero(r);
     int q = FloorDiv32(k), s = k - 32 * q;
-    if (a.n + 1 > r.cap) return SetOver(r);
+    if (a.n + 1 > r.cap)
+        return SetOver(r);
     u64 carry = 0;
     for (int i = 0; i < a.n; ++i) {
         u64 t = (u64(a.d[i]) << s) | carry;
@@ -283,10 +319,13 @@ int Compare(View a, View b) {
 }
 
 double Round(View a, Mode mode) {
-    if (a.over) return FromBits(u64(0x7ff8) << 48);
-    if (a.n == 0) return mode == kDownward ? -0.0 : 0.0;
+    if (a.over)
+        return FromBits(u64(0x7ff8) << 48);
+    if (a.n == 0)
+        return mode == kDownward ? -0.0 : 0.0;
     int top = TopBit(a);
-    if (top > 1023) return Overflow(a.neg, mode);
+    if (top > 1023)
+        return Overflow(a.neg, mode);
     int u = LastPlace(top);
     u64 w = Window(a, u - 1);
     return Assemble(a.neg, (w >> 1) & ((kHidden << 1) - 1), u, (w & 1) != 0, StickyBelow(a, u - 1), mode);
@@ -295,8 +334,10 @@ double Round(View a, Mode mode) {
 // Restoring division, one bit of the quotient a step, from its leading bit
 // to the round bit: r holds a - q b, t is b 2^i; w[2] takes each difference.
 double Quotient(View a, View b, Mode mode, Out *w) {
-    if (a.over || b.over || b.n == 0) return FromBits(u64(0x7ff8) << 48);
-    if (a.n == 0) return mode == kDownward ? -0.0 : 0.0;
+    if (a.over || b.over || b.n == 0)
+        return FromBits(u64(0x7ff8) << 48);
+    if (a.n == 0)
+        return mode == kDownward ? -0.0 : 0.0;
     bool neg = a.neg != b.neg;
     View ma = a, mb = b;
     ma.neg = mb.neg = false;
@@ -305,9 +346,11 @@ double Quotient(View a, View b, Mode mode, Out *w) {
     // The quotient lies in [2^(k-1), 2^(k+1)).
     Scale(t, mb, k);
     int top = CompareMagnitudes(ma, Of(t)) >= 0 ? k : k - 1;
-    if (top > 1023) return Overflow(neg, mode);
+    if (top > 1023)
+        return Overflow(neg, mode);
     int u = LastPlace(top);
-    if (top < u - 1) return Assemble(neg, 0, u, false, true, mode);
+    if (top < u - 1)
+        return Assemble(neg, 0, u, false, true, mode);
     Copy(r, ma);
     u64 q = 0;
     for (int i = top; i >= u - 1; --i) {
@@ -320,7 +363,8 @@ double Quotient(View a, View b, Mode mode, Out *w) {
             next = old;
             q |= 1;
         }
-        if (*r.over || *t.over) return FromBits(u64(0x7ff8) << 48);
+        if (*r.over || *t.over)
+            return FromBits(u64(0x7ff8) << 48);
     }
     return Assemble(neg, q >> 1, u, (q & 1) != 0, *r.n != 0, mode);
 }
@@ -328,13 +372,17 @@ double Quotient(View a, View b, Mode mode, Out *w) {
 // The root's bits one at a time: with s the root so far, r = a - s^2 b, and
 // adding 2^i to s takes b (2^(i+1) s + 2^(2i)) from r.
 double SqrtRatio(View a, View b, Mode mode, Out *w) {
-    if (a.over || b.over || b.n == 0 || b.neg || a.neg) return FromBits(u64(0x7ff8) << 48);
-    if (a.n == 0) return mode == kDownward ? -0.0 : 0.0;
+    if (a.over || b.over || b.n == 0 || b.neg || a.neg)
+        return FromBits(u64(0x7ff8) << 48);
+    if (a.n == 0)
+        return mode == kDownward ? -0.0 : 0.0;
     Out r = w[0], s = w[1], t = w[2], bt = w[3], next = w[4];
-    int c = TopBit(a) - TopBit(b) + 1;                   // a/b < 2^c
+    int c = TopBit(a) - TopBit(b) + 1; // a/b < 2^c
     int hi = c >= 0 ? (c + 1) / 2 - 1 : -((-c) / 2) - 1; // ceil(c/2) - 1: the root's top bit or one above
-    if (hi > 1024) return Overflow(false, mode);
-    if (hi < -1076) return Assemble(false, 0, -1074, false, true, mode);
+    if (hi > 1024)
+        return Overflow(false, mode);
+    if (hi < -1076)
+        return Assemble(false, 0, -1074, false, true, mode);
     Copy(r, a);
     SetZero(s);
     limb pow[1];
@@ -364,14 +412,17 @@ double SqrtRatio(View a, View b, Mode mode, Out *w) {
             top = hi - 1; // the leading bit is the next one
             u = LastPlace(top);
         }
-        if (*r.over || *s.over || *bt.over || *next.over) return FromBits(u64(0x7ff8) << 48);
+        if (*r.over || *s.over || *bt.over || *next.over)
+            return FromBits(u64(0x7ff8) << 48);
     }
-    if (top > 1023) return Overflow(false, mode);
+    if (top > 1023)
+        return Overflow(false, mode);
     return Assemble(false, q >> 1, u, (q & 1) != 0, *r.n != 0, mode);
 }
 
 void Accumulator::Clear() {
-    for (int i = 0; i < kLimbs; ++i) d_[i] = 0;
+    for (int i = 0; i < kLimbs; ++i)
+        d_[i] = 0;
 }
 
 // hi:lo 2^exp added to (or taken from) the two's complement sum.
@@ -413,9 +464,12 @@ void Accumulator::AddProduct(double x, double y) {
     u64 bx = BitsOf(x), by = BitsOf(y);
     int ex = int(bx >> 52 & 0x7ff), ey = int(by >> 52 & 0x7ff);
     u64 mx = bx & (kHidden - 1), my = by & (kHidden - 1);
-    if ((mx == 0 && ex == 0) || (my == 0 && ey == 0)) return;
-    if (ex != 0) mx |= kHidden;
-    if (ey != 0) my |= kHidden;
+    if ((mx == 0 && ex == 0) || (my == 0 && ey == 0))
+        return;
+    if (ex != 0)
+        mx |= kHidden;
+    if (ey != 0)
+        my |= kHidden;
     int exp = (ex != 0 ? ex - 1075 : -1074) + (ey != 0 ? ey - 1075 : -1074);
     // The 106-bit product of the mantissas from 32-bit halves.
     u64 x0 = mx & kMask32, x1 = mx >> 32, y0 = my & kMask32, y1 = my >> 32;
@@ -429,7 +483,8 @@ void Accumulator::AddProduct(double x, double y) {
 void Accumulator::SubProduct(double x, double y) { AddProduct(-x, y); }
 
 void Accumulator::GetInto(Out r) const {
-    if (r.cap < kLimbs) return SetOver(r);
+    if (r.cap < kLimbs)
+        return SetOver(r);
     bool neg = (d_[kLimbs - 1] >> 31) != 0;
     u64 c = 1;
     for (int i = 0; i < kLimbs; ++i) {
@@ -446,7 +501,8 @@ void Accumulator::GetInto(Out r) const {
     *r.neg = neg;
     *r.over = false;
     Trim(r);
-    if (*r.n == 0) *r.neg = false;
+    if (*r.n == 0)
+        *r.neg = false;
 }
 
 } // namespace mivolane_exact

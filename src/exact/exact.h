@@ -6,12 +6,12 @@
 #ifndef MIVOLANE_EXACT_H
 #define MIVOLANE_EXACT_H
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace mivolane_exact {
 
-typedef std::uint32_t limb;
-typedef std::uint64_t u64;
+typedef uint32_t limb;
+typedef uint64_t u64;
 
 // The four IEEE 754 rounding directions, as the caller's environment has one.
 enum Mode { kNearest, kUpward, kDownward, kTowardZero };
@@ -102,9 +102,7 @@ template <int L> inline void Negate(Num<L> &a) { a.neg = a.n != 0 && !a.neg; }
 
 // The sign of a (-1, 0 or +1), and of a - b.
 template <int L> inline int Sign(const Num<L> &a) { return Sign(a.view()); }
-template <int A, int B> inline int Compare(const Num<A> &a, const Num<B> &b) {
-    return Compare(a.view(), b.view());
-}
+template <int A, int B> inline int Compare(const Num<A> &a, const Num<B> &b) { return Compare(a.view(), b.view()); }
 
 // a rounded once to a double in mode m (CurrentMode() for the caller's); an
 // exact zero is +0, or -0 when rounding downward, as IEEE 754 sums give.
@@ -132,7 +130,7 @@ template <int L, int A, int B> inline double SqrtRatio(const Num<A> &a, const Nu
 // limbs from 2^-2176 hold the exact sum of up to 2^60 of them in two's
 // complement. Adding a product touches four limbs and the carry.
 class Accumulator {
-  public:
+public:
     static const int kLimbs = 134;
     static const int kLow = -68; // the exponent, in limbs, of d_[0]
 
@@ -146,7 +144,7 @@ class Accumulator {
         GetInto(r.out());
     }
 
-  private:
+private:
     void AddShifted(u64 hi, u64 lo, int exp, bool subtract);
     void GetInto(Out r) const;
     limb d_[kLimbs];

@@ -8,12 +8,12 @@
 
 #include <cfenv>
 #include <cmath>
-#include <cstdio>
-#include <limits>
-#include <string>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,14 +47,17 @@ const char *const kModeNames[] = {"nearest", "upward", "downward", "toward zero"
 // doubles in these tests is exact, over the whole exponent range.
 struct Big {
     mpfr_t v;
-    explicit Big(mpfr_prec_t p = 20000) { mpfr_init2(v, p); mpfr_set_zero(v, 1); }
+    explicit Big(mpfr_prec_t p = 20000) {
+        mpfr_init2(v, p);
+        mpfr_set_zero(v, 1);
+    }
     ~Big() { mpfr_clear(v); }
     Big(const Big &) = delete;
     Big &operator=(const Big &) = delete;
 };
 
 class ExactTest : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         mpfr_set_emin(mpfr_get_emin_min());
         mpfr_set_emax(mpfr_get_emax_max());
@@ -86,7 +89,8 @@ template <int L> void ExactSum(Num<L> &r, const std::vector<std::vector<double>>
     r = Num<L>();
     for (const auto &t : terms) {
         Num<L> p(t[0]);
-        for (size_t i = 1; i < t.size(); ++i) Mul(p, p, Num<L>(t[i]));
+        for (size_t i = 1; i < t.size(); ++i)
+            Mul(p, p, Num<L>(t[i]));
         Add(r, r, p);
     }
 }
@@ -96,23 +100,28 @@ void MpfrSum(Big &r, const std::vector<std::vector<double>> &terms) {
     Big p;
     for (const auto &t : terms) {
         mpfr_set_d(p.v, t[0], MPFR_RNDN);
-        for (size_t i = 1; i < t.size(); ++i) mpfr_mul_d(p.v, p.v, t[i], MPFR_RNDN);
+        for (size_t i = 1; i < t.size(); ++i)
+            mpfr_mul_d(p.v, p.v, t[i], MPFR_RNDN);
         ASSERT_EQ(mpfr_add(r.v, r.v, p.v, MPFR_RNDN), 0) << "the oracle is not exact";
     }
 }
 
 // x rounded once to a double, as MPFR has it; an exact zero as IEEE sums give.
 double MpfrRound(const mpfr_t x, int m) {
-    if (mpfr_zero_p(x)) return kModes[m] == kDownward ? -0.0 : 0.0;
+    if (mpfr_zero_p(x))
+        return kModes[m] == kDownward ? -0.0 : 0.0;
     return mpfr_get_d(x, kMpfrModes[m]);
 }
 
 // Rounds to odd on p bits: truncated, with the last bit set if inexact. Any
 // rounding of that to 53 bits or fewer is the rounding of the exact value.
 void MakeOdd(mpfr_t q, int ternary) {
-    if (ternary == 0 || mpfr_min_prec(q) == mpfr_get_prec(q)) return;
-    if (mpfr_sgn(q) > 0) mpfr_nextabove(q);
-    else mpfr_nextbelow(q);
+    if (ternary == 0 || mpfr_min_prec(q) == mpfr_get_prec(q))
+        return;
+    if (mpfr_sgn(q) > 0)
+        mpfr_nextabove(q);
+    else
+        mpfr_nextbelow(q);
 }
 
 std::string Describe(const std::vector<std::vector<double>> &terms) {
@@ -155,7 +164,8 @@ TEST_F(ExactTest, SumsOfProductsOverTheWholeRange) {
         int degree = 1 + int(rng() % 3), count = 1 + int(rng() % 6);
         std::vector<std::vector<double>> terms(count, std::vector<double>(degree));
         for (auto &t : terms)
-            for (double &x : t) x = i % 3 == 0 ? AnyDouble() : (i % 3 == 1 ? Moderate() : Moderate(400));
+            for (double &x : t)
+                x = i % 3 == 0 ? AnyDouble() : (i % 3 == 1 ? Moderate() : Moderate(400));
         CheckRounding(terms);
     }
 }
@@ -167,7 +177,8 @@ TEST_F(ExactTest, CatastrophicCancellation) {
         int degree = 1 + int(rng() % 3);
         std::vector<std::vector<double>> terms(2 + rng() % 3, std::vector<double>(degree));
         for (auto &t : terms)
-            for (double &x : t) x = Moderate(i % 2 ? 30 : 300);
+            for (double &x : t)
+                x = Moderate(i % 2 ? 30 : 300);
         terms.back().assign(degree, 1.0);
         std::vector<std::vector<double>> head(terms.begin(), terms.end() - 1);
         Big o;
@@ -175,7 +186,8 @@ TEST_F(ExactTest, CatastrophicCancellation) {
         double last = -mpfr_get_d(o.v, MPFR_RNDN);
         uint64_t b = Bits(last) + (rng() % 5) - 2;
         terms.back()[0] = FromBits(b);
-        if (!(terms.back()[0] - terms.back()[0] == 0)) continue;
+        if (!(terms.back()[0] - terms.back()[0] == 0))
+            continue;
         CheckRounding(terms);
     }
 }
@@ -184,27 +196,29 @@ TEST_F(ExactTest, CatastrophicCancellation) {
 // subnormal range; the table keeps the ones worth naming.
 TEST_F(ExactTest, TiesExactValuesAndSubnormals) {
     const std::vector<std::vector<std::vector<double>>> table = {
-        {{1.0}, {0x1p-53}},                     // a tie, even below
-        {{1.0 + 0x1p-52}, {0x1p-53}},           // a tie, even above
-        {{-1.0}, {-0x1p-53}},                   // negative tie
-        {{0x1p-1074}, {0x1p-1074, 0.5}},        // a tie on the subnormal grid
-        {{0x1p-1074, 0.5}},                     // half the least subnormal
+        {{1.0}, {0x1p-53}}, // a tie, even below
+        {{1.0 + 0x1p-52}, {0x1p-53}}, // a tie, even above
+        {{-1.0}, {-0x1p-53}}, // negative tie
+        {{0x1p-1074}, {0x1p-1074, 0.5}}, // a tie on the subnormal grid
+        {{0x1p-1074, 0.5}}, // half the least subnormal
         {{0x1p-1074, 0.5}, {0x1p-1074, 0.25}}, // three quarters of it
-        {{0x1p-1022}, {-0x1p-1074}},            // the largest subnormal, exactly
-        {{0x1.fffffffffffffp1023}, {0x1p970}},  // the overflow threshold's tie
-        {{0x1.fffffffffffffp1023}, {0x1p969}},  // just below it
-        {{0x1p1023, 4.0}},                      // an exact product past the range
+        {{0x1p-1022}, {-0x1p-1074}}, // the largest subnormal, exactly
+        {{0x1.fffffffffffffp1023}, {0x1p970}}, // the overflow threshold's tie
+        {{0x1.fffffffffffffp1023}, {0x1p969}}, // just below it
+        {{0x1p1023, 4.0}}, // an exact product past the range
         {{0x1p-600, 0x1p-600}, {-0x1p-600, 0x1p-600}}, // an exact zero from tiny products
-        {{0x1p1000, 0x1p1000}, {-0x1p1000, 0x1p1000}, {3.0}},  // huge products cancel
-        {{0x1p-1074, 0x1p-1074, 0x1p-1074}},    // far below the least subnormal
+        {{0x1p1000, 0x1p1000}, {-0x1p1000, 0x1p1000}, {3.0}}, // huge products cancel
+        {{0x1p-1074, 0x1p-1074, 0x1p-1074}}, // far below the least subnormal
         {{1e300, 1e300, 1e300}, {-1e300, 1e300, 1e300}, {0x1p-1074}},
     };
-    for (const auto &terms : table) CheckRounding(terms);
+    for (const auto &terms : table)
+        CheckRounding(terms);
     for (int i = 0; i < 20000; ++i) {
         std::vector<std::vector<double>> terms(2 + rng() % 3, std::vector<double>(1 + rng() % 3));
         int at = i % 2 ? 0 : -1060;
         for (auto &t : terms)
-            for (double &x : t) x = Short(20);
+            for (double &x : t)
+                x = Short(20);
         terms[0].push_back(std::ldexp(1.0, at + int(rng() % 40) - 20));
         terms[1].push_back(std::ldexp(1.0, at - 60 + int(rng() % 20)));
         CheckRounding(terms);
@@ -218,15 +232,19 @@ TEST_F(ExactTest, Quotients) {
         std::vector<std::vector<double>> bottom(1 + rng() % 3, std::vector<double>(1 + rng() % 2));
         for (auto *side : {&top, &bottom})
             for (auto &t : *side)
-                for (double &x : t) x = i % 4 == 0 ? AnyDouble() : (i % 4 == 1 ? Moderate() : Short(i % 4 == 2 ? 10 : 500));
+                for (double &x : t)
+                    x = i % 4 == 0 ? AnyDouble() : (i % 4 == 1 ? Moderate() : Short(i % 4 == 2 ? 10 : 500));
         N3 n, d;
         ExactSum(n, top);
         ExactSum(d, bottom);
-        if (i % 5 == 0) Mul(n, d, Num<4>(bottom[0][0] + 0.5)); // an exact quotient, or a tie
+        if (i % 5 == 0)
+            Mul(n, d, Num<4>(bottom[0][0] + 0.5)); // an exact quotient, or a tie
         MpfrSum(a, top);
         MpfrSum(b, bottom);
-        if (i % 5 == 0) mpfr_mul_d(a.v, b.v, bottom[0][0] + 0.5, MPFR_RNDN);
-        if (Sign(d) == 0) continue;
+        if (i % 5 == 0)
+            mpfr_mul_d(a.v, b.v, bottom[0][0] + 0.5, MPFR_RNDN);
+        if (Sign(d) == 0)
+            continue;
         MakeOdd(q.v, mpfr_div(q.v, a.v, b.v, MPFR_RNDZ));
         for (int m = 0; m < 4; ++m) {
             double want = MpfrRound(q.v, m), got = Quotient<2 * kL>(n, d, kModes[m]);
@@ -239,14 +257,16 @@ TEST_F(ExactTest, Quotients) {
 // The oracle for a root: bounds from both directed roundings; where they round
 // apart, the grid point or midpoint between them decided exactly.
 double MpfrSqrtRatio(const mpfr_t a, const mpfr_t b, int m) {
-    if (mpfr_zero_p(a)) return kModes[m] == kDownward ? -0.0 : 0.0;
+    if (mpfr_zero_p(a))
+        return kModes[m] == kDownward ? -0.0 : 0.0;
     Big lo(400), hi(400);
     mpfr_div(lo.v, a, b, MPFR_RNDD);
     mpfr_sqrt(lo.v, lo.v, MPFR_RNDD);
     mpfr_div(hi.v, a, b, MPFR_RNDU);
     mpfr_sqrt(hi.v, hi.v, MPFR_RNDU);
     double x = mpfr_get_d(lo.v, kMpfrModes[m]), y = mpfr_get_d(hi.v, kMpfrModes[m]);
-    if (Bits(x) == Bits(y)) return x;
+    if (Bits(x) == Bits(y))
+        return x;
     // The breakpoint c between x and y: the midpoint in nearest, else y's
     // lower neighbour... the one grid point in (lo, hi] rounding apart.
     Big c(200), sq;
@@ -260,8 +280,10 @@ double MpfrSqrtRatio(const mpfr_t a, const mpfr_t b, int m) {
     mpfr_sqr(sq.v, c.v, MPFR_RNDN);
     mpfr_mul(sq.v, sq.v, b, MPFR_RNDN);
     int cmp = mpfr_cmp(sq.v, a);
-    if (cmp < 0) return y;
-    if (cmp > 0) return x;
+    if (cmp < 0)
+        return y;
+    if (cmp > 0)
+        return x;
     return mpfr_get_d(c.v, kMpfrModes[m]);
 }
 
@@ -275,7 +297,8 @@ TEST_F(ExactTest, SquareRootsOfRatios) {
                 t[0] = i % 3 == 0 ? AnyDouble() : (i % 3 == 1 ? Moderate() : Short(40));
                 t[1] = t[0]; // sums of squares
             }
-        if (i % 4 == 0) bottom.assign(1, {1.0});
+        if (i % 4 == 0)
+            bottom.assign(1, {1.0});
         N3 n, d;
         ExactSum(n, top);
         ExactSum(d, bottom);
@@ -290,7 +313,8 @@ TEST_F(ExactTest, SquareRootsOfRatios) {
             mpfr_mul_d(a.v, b.v, r, MPFR_RNDN);
             mpfr_mul_d(a.v, a.v, r, MPFR_RNDN);
         }
-        if (Sign(d) == 0) continue;
+        if (Sign(d) == 0)
+            continue;
         for (int m = 0; m < 4; ++m) {
             double want = MpfrSqrtRatio(a.v, b.v, m), got = SqrtRatio<4 * kL>(n, d, kModes[m]);
             ASSERT_TRUE(SameBits(got, want)) << kModeNames[m] << ":" << Describe(top) << "\n over" << Describe(bottom)
@@ -300,8 +324,12 @@ TEST_F(ExactTest, SquareRootsOfRatios) {
 }
 
 TEST_F(ExactTest, SignsAndComparisons) {
-    const double cases[][3] = {{1.0, 1.0, 0}, {0x1p-1074, 0.0, 1}, {-0x1p-1074, 0.0, -1},
-                               {0x1p1023, 0x1.fffffffffffffp1023, -1}, {-3.0, -2.0, -1}, {0.0, -0.0, 0}};
+    const double cases[][3] = {{1.0, 1.0, 0},
+                               {0x1p-1074, 0.0, 1},
+                               {-0x1p-1074, 0.0, -1},
+                               {0x1p1023, 0x1.fffffffffffffp1023, -1},
+                               {-3.0, -2.0, -1},
+                               {0.0, -0.0, 0}};
     for (const auto &c : cases) {
         EXPECT_EQ(Compare(N3(c[0]), N3(c[1])), int(c[2])) << c[0] << " vs " << c[1];
         N3 diff;
@@ -320,12 +348,16 @@ TEST_F(ExactTest, AccumulatorHoldsLongSums) {
         Num<Accumulator::kLimbs + 4> sum;
         for (int i = 0; i < 3000; ++i) {
             double x = round % 2 ? AnyDouble() : Moderate(500), y = round % 2 ? AnyDouble() : Moderate(500);
-            if (i % 2) acc.AddProduct(x, y);
-            else acc.SubProduct(x, y);
+            if (i % 2)
+                acc.AddProduct(x, y);
+            else
+                acc.SubProduct(x, y);
             Num<8> p;
             Mul(p, Num<4>(x), Num<4>(y));
-            if (i % 2) Add(sum, sum, p);
-            else Sub(sum, sum, p);
+            if (i % 2)
+                Add(sum, sum, p);
+            else
+                Sub(sum, sum, p);
             ASSERT_FALSE(sum.over);
         }
         Num<Accumulator::kLimbs> got;
