@@ -67,7 +67,8 @@ foreach(_mivolane_lib Mivolane MivolaneC)
   else()
     set(_mivolane_class mivolane_matrix)
     set(_mivolane_test ship.abi-c)
-    # MivolaneC 1.x only grows: 1.1 is 1.0 plus mivolane_rotate_deg.
+    # MivolaneC 1.x only grows: 1.1 is 1.0 plus mivolane_rotate_deg, 1.2 adds
+    # the correctly rounded mapping.
     set(_mivolane_grown -DGROWN_FROM=${PROJECT_SOURCE_DIR}/abi/libMivolaneC.so.1.0.abi)
   endif()
   set(_mivolane_abi_args -DLIBRARY=$<TARGET_FILE:${_mivolane_lib}> -DWORK=${_mivolane_ship}/abi
