@@ -269,7 +269,7 @@ std::vector<double> Run(u32 member, const Case &c) {
         return {ox[0], oy[0], ox[1], oy[1], ox[2], oy[2]};
     }
     }
-    return std::vector<double>(&t.m[0][0], &t.m[0][0] + 9);
+    return {&t.m[0][0], &t.m[0][0] + 9};
 }
 
 // Any NaN hashes as the one quiet NaN: a NaN's sign and payload are not
@@ -359,8 +359,7 @@ int main(int argc, char **argv) {
         Digests(seed, cases);
         return 0;
     }
-    if (command == "results" && argc == 7 && Number(argv[2], seed) && Number(argv[5], from) &&
-        Number(argv[6], cases)) {
+    if (command == "results" && argc == 7 && Number(argv[2], seed) && Number(argv[5], from) && Number(argv[6], cases)) {
         const int mode = Index(kModeNames, 4, argv[3]);
         const int member = Index(kMembers, kMemberCount, argv[4]);
         if (mode < 0 || member < 0) {
