@@ -930,8 +930,9 @@ def as_nobody():
 
 def group_loss():
     """No point and no old file is lost: large .npy files, outputs created only
-    when the inputs are open, input read from where it stands and to its real
-    end, an old picture kept when no temporary can be made."""
+    when the inputs are open, outputs that are one file through links refused,
+    input read from where it stands and to its real end, an old picture kept
+    when no temporary can be made."""
     with tempfile.TemporaryDirectory() as tmp:
         os.chmod(tmp, 0o755)
         src, dst = os.path.join(tmp, "in.npy"), os.path.join(tmp, "out.bin")
@@ -955,6 +956,7 @@ def group_loss():
                 rc, out, err = limited(args + out_opt, cwd=tmp)
                 check(rc == 1 and open(old).read() == "OLD", "%s %s: rc %s, the old file now %r, %r"
                       % (args, out_opt, rc, open(old).read()[:20], err))
+        linked_outputs(tmp)
         # No temporary picture can be made beside the old one: it stays, and nothing is mapped.
         ro = os.path.join(tmp, "ro")
         os.mkdir(ro)
@@ -997,6 +999,53 @@ def group_loss():
         rc, out, err = limited(args)
         check(rc == 0 and len(out) == length + pad, "/proc/self/cmdline as binary: rc %s, %d bytes, want %d, %r"
               % (rc, len(out), length + pad, err))
+
+
+# Outputs that are one file through symbolic links, dangling ones included:
+# refused before anything is written. (what, links NAME -> TARGET, arguments)
+LINKED_OUTPUTS = [
+    ("the picture a link to new points", {"pic.svg": "pts.txt"}, ["-o", "pts.txt", "--svg", "pic.svg"]),
+    ("two dangling links to one file", {"a": "t", "b": "t"}, ["-o", "a", "--svg", "b"]),
+    ("-o LINK --svg TARGET", {"l": "t"}, ["-o", "l", "--svg", "t"]),
+    ("-o TARGET --svg LINK", {"l": "t"}, ["-o", "t", "--svg", "l"]),
+    ("a link from a subdirectory", {"sub/l": "../t"}, ["-o", "t", "--svg", "sub/l"]),
+    ("a chain of two links", {"l1": "l2", "l2": "t"}, ["-o", "l1", "--svg", "t"]),
+]
+
+
+def tree_state(top):
+    """Every name under top with its link target or its contents."""
+    state = {}
+    for d, dirs, files in os.walk(top):
+        for n in dirs + files:
+            path = os.path.join(d, n)
+            state[os.path.relpath(path, top)] = ("link", os.readlink(path)) if os.path.islink(path) else \
+                ("dir",) if os.path.isdir(path) else ("file", open(path, "rb").read())
+    return state
+
+
+def linked_outputs(tmp):
+    for what, links, args in LINKED_OUTPUTS:
+        top = os.path.join(tmp, "links")
+        os.mkdir(top)
+        for name, target in links.items():
+            os.makedirs(os.path.dirname(os.path.join(top, name)), exist_ok=True)
+            os.symlink(target, os.path.join(top, name))
+        before = tree_state(top)
+        rc, out, err = limited(args, b"1 1\n", cwd=top)
+        after = tree_state(top)
+        check(rc == 2 and out == b"" and b"the same file as the output" in err and after == before,
+              "%s: rc %s, %r, now %r" % (what, rc, err, sorted(set(after.items()) - set(before.items()))))
+        subprocess.run(["rm", "-rf", top])
+    # Dangling links to two files are two outputs.
+    top = os.path.join(tmp, "links")
+    os.mkdir(top)
+    os.symlink("t1", os.path.join(top, "a"))
+    os.symlink("t2", os.path.join(top, "b"))
+    rc, out, err = limited(["-o", "a", "--svg", "b"], b"1 1\n", cwd=top)
+    check(rc == 0 and open(os.path.join(top, "t1")).read() == "1 1\n" and
+          open(os.path.join(top, "t2")).read().startswith("<?xml"), "links to two files: rc %s %r" % (rc, err))
+    subprocess.run(["rm", "-rf", top])
 
 
 def group_crash():
@@ -1073,6 +1122,50 @@ NPY_HEADERS = [  # (header, accepted, message)
 ]
 
 
+# Standard output and pipes named by path. A picture into a pipe is written
+# in place; an output that mixes two kinds of data on standard output is
+# refused. (what, arguments, exit status, stdout pattern, stderr pattern);
+# {fd} is a pipe's write end, {o} a file.
+MATRIX = b"# matrix:\n#   1  0  0\n#   0  1  0\n#   0  0  1\n"
+PICTURE_STREAMS = [
+    ("--svg /dev/fd/N of a pipe", ["--svg", "/dev/fd/{fd}"], 0, rb"1 1\n", rb""),
+    ("--svg /dev/stdout into a pipe, points to a file", ["--svg", "/dev/stdout", "-o", "{o}"], 0,
+     rb"<\?xml .*</svg>\n", rb""),
+    ("-o /dev/stdout --svg -", ["-o", "/dev/stdout", "--svg", "-"], 2, rb"",
+     rb"mivolane-map: --svg -: standard output already takes the points \(try 'mivolane-map --help'\)\n"),
+    ("-o /dev/stdout --svg /dev/stdout", ["-o", "/dev/stdout", "--svg", "/dev/stdout"], 2, rb"",
+     rb"mivolane-map: --svg /dev/stdout: standard output already takes the points .*\n"),
+    ("-o /dev/stdout with binary points and a report", ["-o", "/dev/stdout", "-b", "-m", "-i", "-"], 2, rb"",
+     rb"mivolane-map: reports and binary points cannot share standard output .*\n"),
+    ("-o /dev/stdout with a report", ["-o", "/dev/stdout", "-m", "-i", "-"], 0, re.escape(MATRIX) + rb"1 1\n",
+     rb""),
+]
+
+
+def picture_streams(tmp):
+    o = os.path.join(tmp, "streams.txt")
+    for what, template, rc_want, out_pattern, err_pattern in PICTURE_STREAMS:
+        to_pipe, to_file = ("{%s}" % k in " ".join(template) for k in ("fd", "o"))
+        r, w = os.pipe()
+        args = [a.format(fd=w, o=o) for a in template]
+        p = subprocess.Popen([TOOL] + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             pass_fds=(w,))
+        os.close(w)
+        out, err = p.communicate(b"1 1\n", timeout=30)
+        piped = b""
+        while True:
+            k = os.read(r, 1 << 16)
+            if not k:
+                break
+            piped += k
+        os.close(r)
+        drawn = not to_pipe or (piped.startswith(b"<?xml") and piped.endswith(b"</svg>\n"))
+        check(p.returncode == rc_want and re.fullmatch(out_pattern, out, re.S) and re.fullmatch(err_pattern, err)
+              and drawn and (rc_want != 0 or not to_file or open(o).read() == "1 1\n"),
+              "%s: rc %s, stdout %r, stderr %r, %d bytes through the pipe" % (what, p.returncode, out[:60], err,
+                                                                              len(piped)))
+
+
 def group_clarity():
     """Every bad input or request is told, and named clearly: an inverse out
     of range, long and linked picture names, .npy headers parsed as
@@ -1107,6 +1200,7 @@ def group_clarity():
         os.close(r)
         check(p.returncode == 2 and got == b"" and b"standard output already takes the points" in p.stderr,
               "--svg /dev/stdout with points on a pipe: rc %s, %r, %r" % (p.returncode, got[:40], p.stderr))
+        picture_streams(tmp)
         src = os.path.join(tmp, "h.npy")
         for header, ok, pattern in NPY_HEADERS:
             open(src, "wb").write(npy_bytes(pack([(1.0, 2.0), (3.0, 4.0)]), 2, header))
