@@ -782,7 +782,12 @@ def group_binary():
                               (npy(pts[:3], shape="(3, 3)"), b"shape is not \\(N, 2\\)"),
                               (npy(pts[:3], shape="(6,)"), b"shape is not \\(N, 2\\)"),
                               (b"\x93NUMPX" + npy(pts[:3])[6:], b"no .npy magic"),
+                              (b"", b"no .npy magic"),
                               (npy(pts[:3])[:20], b"header cut off"),
+                              # the magic is there, the rest of the header is not
+                              (b"\x93NUMPY\x02\x00\x10", b"header cut off"),
+                              (b"\x93NUMPY\x01\x00\x76", b"header cut off"),
+                              (b"\x93NU", b"header cut off"),
                               (npy(pts[:3], shape="(5, 2)"), b"byte offset 176: file ends after 3 of 5 points"),
                               (npy(pts[:3], shape="(2, 2)"), b"byte offset 160: data after the 2 points")):
             p = subprocess.run([TOOL, "--input-format", "npy"], input=data, capture_output=True)
@@ -931,8 +936,8 @@ def as_nobody():
 def group_loss():
     """No point and no old file is lost: large .npy files, outputs created only
     when the inputs are open, outputs that are one file through links refused,
-    input read from where it stands and to its real end, an old picture kept
-    when no temporary can be made."""
+    input read from where it stands and to its real end, a file cut ahead of
+    the reader told, an old picture kept when no temporary can be made."""
     with tempfile.TemporaryDirectory() as tmp:
         os.chmod(tmp, 0o755)
         src, dst = os.path.join(tmp, "in.npy"), os.path.join(tmp, "out.bin")
@@ -957,6 +962,7 @@ def group_loss():
                 check(rc == 1 and open(old).read() == "OLD", "%s %s: rc %s, the old file now %r, %r"
                       % (args, out_opt, rc, open(old).read()[:20], err))
         linked_outputs(tmp)
+        truncated_ahead(tmp)
         # No temporary picture can be made beside the old one: it stays, and nothing is mapped.
         ro = os.path.join(tmp, "ro")
         os.mkdir(ro)
@@ -1046,6 +1052,49 @@ def linked_outputs(tmp):
     check(rc == 0 and open(os.path.join(top, "t1")).read() == "1 1\n" and
           open(os.path.join(top, "t2")).read().startswith("<?xml"), "links to two files: rc %s %r" % (rc, err))
     subprocess.run(["rm", "-rf", top])
+
+
+# A file cut by another process ahead of the reader (which stands at most a
+# few MiB in, behind a full pipe): an error at the offset where it now ends,
+# with every point before it written. (what, arguments, a point, its output, cut)
+ONE = struct.pack("<dd", 1.0, 2.0)
+TRUNCATED_AHEAD = [
+    ("text to text", [], b"1 2\n", b"1 2\n", 8 << 20),
+    ("text to binary", ["--output-format", "binary"], b"1 2\n", ONE, 8 << 20),
+    ("binary to text", ["--input-format", "binary"], ONE, b"1 2\n", 8 << 20),
+    ("binary to binary", ["-b"], ONE, ONE, 8 << 20),
+    ("text, cut inside a line", [], b"1 2\n", b"1 2\n", (8 << 20) + 2),
+]
+
+
+def reader_position(pid, path):
+    """The offset of the descriptor with which process pid reads path."""
+    for fd in os.listdir("/proc/%d/fd" % pid):
+        try:
+            if os.readlink("/proc/%d/fd/%s" % (pid, fd)) == path:
+                return int(open("/proc/%d/fdinfo/%s" % (pid, fd)).read().split()[1])
+        except OSError:
+            pass
+    return None
+
+
+def truncated_ahead(tmp):
+    src = os.path.join(tmp, "cut.in")
+    for what, args, point, mapped, cut in TRUNCATED_AHEAD:
+        open(src, "wb").write(point * ((12 << 20) // len(point)))
+        p = subprocess.Popen([TOOL] + args + ["-i", src], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        first = read_ready(p.stdout, len(mapped))
+        wait_for(lambda: False, 0.3)  # the tool now waits on the full pipe
+        at = reader_position(p.pid, src)
+        os.truncate(src, cut)
+        out = first + p.stdout.read()
+        err = p.stderr.read()
+        p.wait(timeout=60)
+        want = ("mivolane-map: %s: byte offset %d: the file was truncated while it was read\n" % (src, cut)).encode()
+        check(p.returncode == 1 and err == want and out == mapped * (cut // len(point)) and at is not None and at < cut,
+              "%s, cut at %d ahead of the reader at %s: rc %s, %d bytes out (want %d), %r"
+              % (what, cut, at, p.returncode, len(out), len(mapped) * (cut // len(point)), err[-200:]))
+    os.remove(src)
 
 
 def group_crash():
