@@ -937,7 +937,7 @@ def group_loss():
     """No point and no old file is lost: large .npy files, outputs created only
     when the inputs are open, outputs that are one file through links refused,
     input read from where it stands and to its real end, a file cut ahead of
-    the reader told, an old picture kept when no temporary can be made."""
+    the reader told."""
     with tempfile.TemporaryDirectory() as tmp:
         os.chmod(tmp, 0o755)
         src, dst = os.path.join(tmp, "in.npy"), os.path.join(tmp, "out.bin")
@@ -963,17 +963,7 @@ def group_loss():
                       % (args, out_opt, rc, open(old).read()[:20], err))
         linked_outputs(tmp)
         truncated_ahead(tmp)
-        # No temporary picture can be made beside the old one: it stays, and nothing is mapped.
-        ro = os.path.join(tmp, "ro")
-        os.mkdir(ro)
-        pic = os.path.join(ro, "p.svg")
-        open(pic, "w").write("OLD")
-        os.chmod(pic, 0o666)
-        os.chmod(ro, 0o555)
-        rc, out, err = limited(["--svg", pic], b"1 1\n1 x\n", preexec=as_nobody)
-        check(rc == 1 and out == b"" and open(pic).read() == "OLD" and b"cannot create a temporary" in err,
-              "unwritable directory: rc %s, picture %r, %r" % (rc, open(pic).read()[:20], err))
-        os.chmod(ro, 0o755)
+        unprivileged_skips(tmp)
         # Input from where it stands: a redirected file after a read of 16 bytes.
         pts = [(1.0, 2.0), (3.0, 4.0), (5.0, 6.0)]
         bin_src = os.path.join(tmp, "in.bin")
@@ -1095,6 +1085,52 @@ def truncated_ahead(tmp):
               "%s, cut at %d ahead of the reader at %s: rc %s, %d bytes out (want %d), %r"
               % (what, cut, at, p.returncode, len(out), len(mapped) * (cut // len(point)), err[-200:]))
     os.remove(src)
+
+
+def unprivileged_skips(tmp):
+    """Where the unprivileged user cannot reach the tool (a tree under a
+    mode-0700 directory, run as root), its group is a skip, not a failure."""
+    if os.geteuid() != 0:
+        return
+    closed = os.path.join(tmp, "closed")
+    os.mkdir(closed, 0o700)
+    tool = os.path.join(closed, "mivolane-map")
+    subprocess.run(["cp", TOOL, tool], check=True)
+    p = subprocess.run([sys.executable, os.path.abspath(__file__), tool, "unprivileged"], capture_output=True,
+                       timeout=60)
+    check(p.returncode == SKIP and b"SKIP" in p.stdout, "unprivileged group, tool under a mode-0700 directory: rc %d %r"
+          % (p.returncode, p.stdout + p.stderr))
+    subprocess.run(["rm", "-rf", closed])
+
+
+SKIP = 77  # CTest's SKIP_RETURN_CODE of the unprivileged group
+
+
+def group_unprivileged():
+    """What only a user without root's rights can show: no temporary picture
+    can be made beside the old one, so it stays and nothing is mapped. A
+    skip, told, where that user cannot reach the tool."""
+    if os.geteuid() == 0:
+        try:
+            reached = limited(["--version"], preexec=as_nobody)[0] == 0
+        except OSError:
+            reached = False
+        if not reached:
+            print("SKIP: user %d cannot run %s (a directory above it is closed to others)" % (65534, TOOL))
+            sys.exit(SKIP)
+    with tempfile.TemporaryDirectory() as tmp:
+        os.chmod(tmp, 0o755)
+        # No temporary picture can be made beside the old one: it stays, and nothing is mapped.
+        ro = os.path.join(tmp, "ro")
+        os.mkdir(ro)
+        pic = os.path.join(ro, "p.svg")
+        open(pic, "w").write("OLD")
+        os.chmod(pic, 0o666)
+        os.chmod(ro, 0o555)
+        rc, out, err = limited(["--svg", pic], b"1 1\n1 x\n", preexec=as_nobody)
+        check(rc == 1 and out == b"" and open(pic).read() == "OLD" and b"cannot create a temporary" in err,
+              "unwritable directory: rc %s, picture %r, %r" % (rc, open(pic).read()[:20], err))
+        os.chmod(ro, 0o755)
 
 
 def group_crash():
