@@ -85,40 +85,6 @@ struct Block {
     std::size_t OutBytes() const { return out.size() * sizeof(double); }
 };
 
-std::string LineMessage(const LineResult &r) {
-    switch (r.status) {
-    case LineStatus::FieldCount:
-        return "expected 2 numbers, got " + std::to_string(r.fields);
-    case LineStatus::Malformed:
-        return "malformed number " + Quote(r.bad, r.badLength);
-    case LineStatus::OutOfRange:
-        return "number out of range of a double " + Quote(r.bad, r.badLength);
-    case LineStatus::EmptyField:
-        return "empty field (a comma with no number on one side)";
-    case LineStatus::Ok:
-    case LineStatus::Empty:
-        break;
-    }
-    return "";
-}
-
-std::string TooLong() { return "line longer than " + std::to_string(kMaxLine) + " bytes"; }
-
-// One point line at [p, last), or a bad line's message.
-bool ParseLine(const char *p, const char *last, double *xy, bool *empty, std::string *message) {
-    if (static_cast<std::size_t>(last - p) > kMaxLine) {
-        *message = TooLong();
-        return false;
-    }
-    const LineResult r = ParsePointLine(p, last, &xy[0], &xy[1]);
-    *empty = r.status == LineStatus::Empty;
-    if (r.status != LineStatus::Ok && !*empty) {
-        *message = LineMessage(r);
-        return false;
-    }
-    return true;
-}
-
 // Parses, maps and formats the text block from pos on, until its end, its
 // first bad line, or until out is full (the caller then calls again).
 void MapTextBlock(Block &b, const CTransMatrix3 &t, Format outFormat) {
@@ -126,17 +92,14 @@ void MapTextBlock(Block &b, const CTransMatrix3 &t, Format outFormat) {
     const std::size_t perPoint = outFormat == Format::Text ? kTextPoint : kPointBytes;
     char *o = b.Out(), *oend = o + b.OutBytes();
     while (p != end && oend - o >= static_cast<std::ptrdiff_t>(perPoint)) {
-        const char *nl = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        const char *last = nl ? nl : end;
         double xy[2];
-        bool empty;
-        if (!ParseLine(p, last, xy, &empty, &b.message)) {
+        const TextLine line = NextPointLine(&p, end, xy, &b.message);
+        if (line == TextLine::Bad) {
             b.bad = true;
             break;
         }
         ++b.lines;
-        p = nl ? nl + 1 : end;
-        if (empty)
+        if (line == TextLine::Empty)
             continue;
         double m[2];
         t.TransformPoint(xy[0], xy[1], &m[0], &m[1]);
@@ -591,15 +554,14 @@ private:
         };
         if (s_.inputFormat == Format::Text) {
             const char *p = b.In() + b.start, *end = b.In() + b.pos;
-            std::string ignored;
+            std::string ignored; // [start, pos) has no bad line
+            double xy[2];
             while (p != end && !s_.svg->Full()) {
-                const char *nl = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-                const char *last = nl ? nl : end;
-                double xy[2];
-                bool empty;
-                if (ParseLine(p, last, xy, &empty, &ignored) && !empty)
+                const TextLine line = NextPointLine(&p, end, xy, &ignored);
+                if (line == TextLine::Bad)
+                    break;
+                if (line == TextLine::Point)
                     add(xy[0], xy[1]);
-                p = nl ? nl + 1 : end;
             }
         } else {
             const double *xy = b.in.data() + b.start / sizeof(double);

@@ -8,6 +8,7 @@
 #include <mivolane/TransMatrix3.h>
 
 #include "cli.h"
+#include "numtext.h"
 #include "svg_picture.h"
 
 #include <cstddef>
@@ -16,9 +17,6 @@
 #include <string>
 
 namespace mvmap {
-
-// The longest line of a point file, its newline not counted.
-constexpr std::size_t kMaxLine = 65536;
 
 // Where mapped points go; the first failed write is reported, and every
 // later one is refused so that the caller stops reading.
