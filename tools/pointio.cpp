@@ -4,20 +4,17 @@
 
 #include "messages.h"
 #include "numtext.h"
+#include "thread_pool.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <fcntl.h>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <poll.h>
-#include <pthread.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,7 +62,7 @@ void MapPoints(const CTransMatrix3 &t, const double *xy, double *out, std::size_
 // A block of whole lines or whole binary points and what became of it. Its
 // buffers are allocated once: a worker never allocates, and memory stays
 // flat. They are doubles so that binary points are read in place.
-struct Block {
+struct Block : Job {
     std::vector<double> in;
     std::size_t size = 0; // bytes of in that belong to the block
     std::size_t start = 0, pos = 0; // the last call mapped in[start, pos)
@@ -77,7 +74,6 @@ struct Block {
     bool flush = false; // the input had no more bytes ready after it
     bool last = false; // the input ended with it
     std::string message; // for a bad line: what follows "FILE:LINE: "
-    bool ready = true; // not with a worker
 
     char *In() { return reinterpret_cast<char *>(in.data()); }
     char *Out() { return reinterpret_cast<char *>(out.data()); }
@@ -163,80 +159,6 @@ void MapBlock(Block &b, const MapSettings &s) {
         MapBinaryBlock(b, *s.transform, s.outputFormat);
 }
 
-// Worker threads taking blocks in order. With no threads (or none that
-// could be started) the blocks are mapped by the caller.
-class Pool {
-public:
-    Pool(unsigned threads, const MapSettings &s) : s_(s) {
-        pthread_attr_t attr;
-        pthread_attr_init(&attr);
-        pthread_attr_setstacksize(&attr, 256 << 10); // MapBlock needs little; keeps memory flat
-        for (unsigned k = 0; threads > 1 && k < threads; ++k) {
-            pthread_t th;
-            if (pthread_create(&th, &attr, &Pool::Main, this) != 0)
-                break;
-            threads_.push_back(th);
-        }
-        pthread_attr_destroy(&attr);
-    }
-    ~Pool() {
-        {
-            std::lock_guard<std::mutex> l(m_);
-            stop_ = true;
-        }
-        work_.notify_all();
-        for (pthread_t th : threads_)
-            pthread_join(th, nullptr);
-    }
-    Pool(const Pool &) = delete;
-    Pool &operator=(const Pool &) = delete;
-    std::size_t Threads() const { return threads_.size(); }
-    void Submit(Block *b) {
-        b->ready = false;
-        if (threads_.empty()) {
-            MapBlock(*b, s_);
-            b->ready = true;
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> l(m_);
-            queue_.push_back(b);
-        }
-        work_.notify_one();
-    }
-    void Wait(Block *b) {
-        std::unique_lock<std::mutex> l(m_);
-        done_.wait(l, [b] { return b->ready; });
-    }
-
-private:
-    static void *Main(void *self) {
-        static_cast<Pool *>(self)->Run();
-        return nullptr;
-    }
-    void Run() {
-        std::unique_lock<std::mutex> l(m_);
-        while (true) {
-            work_.wait(l, [this] { return stop_ || !queue_.empty(); });
-            if (queue_.empty())
-                return;
-            Block *b = queue_.front();
-            queue_.pop_front();
-            l.unlock();
-            MapBlock(*b, s_);
-            l.lock();
-            b->ready = true;
-            done_.notify_all();
-        }
-    }
-    const MapSettings &s_;
-    std::vector<pthread_t> threads_;
-    std::mutex m_;
-    std::condition_variable work_, done_;
-    std::deque<Block *> queue_;
-    bool stop_ = false;
-};
-
 // read() retried when a signal interrupts it.
 ssize_t ReadSome(int fd, char *p, std::size_t n) {
     ssize_t k;
@@ -271,7 +193,8 @@ std::string Offset(std::uint64_t at) { return ": byte offset " + std::to_string(
 
 class Mapper {
 public:
-    Mapper(const MapSettings &s, Output &out, Input &in) : s_(s), out_(out), in_(in), pool_(Workers(s), s) {
+    Mapper(const MapSettings &s, Output &out, Input &in)
+        : s_(s), out_(out), in_(in), pool_(Workers(s), &Mapper::MapJob, &s) {
         slots_.resize(pool_.Threads() ? std::min(2 * pool_.Threads(), kMaxSlots) : 1);
         const bool text = s.inputFormat == Format::Text;
         const bool binaryOut = s.outputFormat == Format::Binary;
@@ -290,6 +213,10 @@ public:
     bool Run() { return pool_.Threads() ? RunThreaded() : RunInline(); }
 
 private:
+    static void MapJob(Job *j, const void *settings) {
+        MapBlock(static_cast<Block &>(*j), *static_cast<const MapSettings *>(settings));
+    }
+
     // Binary to binary runs at the speed of memory on one thread: more
     // threads only add hand-overs.
     static unsigned Workers(const MapSettings &s) {
@@ -318,14 +245,14 @@ private:
     bool RunThreaded() {
         const std::size_t slots = slots_.size();
         pthread_t writer;
-        if (pthread_create(&writer, nullptr, &Mapper::WriterMain, this) != 0)
+        if (!StartThread(&writer, &Mapper::WriterMain, this, 0))
             return RunInline();
         bool more = true;
         std::size_t submitted = 0;
         while (more) {
             {
-                std::unique_lock<std::mutex> l(m_);
-                cv_.wait(l, [&] { return failed_ || submitted - written_ < slots; });
+                Lock l(m_);
+                cv_.Wait(l, [&] { return failed_ || submitted - written_ < slots; });
                 if (failed_)
                     break;
             }
@@ -333,15 +260,15 @@ private:
             more = Fill(b);
             if (b.size) {
                 pool_.Submit(&b);
-                std::lock_guard<std::mutex> l(m_);
+                Lock l(m_);
                 submitted_ = ++submitted;
-                cv_.notify_all();
+                cv_.NotifyAll();
             }
         }
         {
-            std::lock_guard<std::mutex> l(m_);
+            Lock l(m_);
             ended_ = true;
-            cv_.notify_all();
+            cv_.NotifyAll();
         }
         pthread_join(writer, nullptr);
         for (Block &b : slots_) // after an error: let the workers finish
@@ -358,8 +285,8 @@ private:
     void WriterLoop() {
         for (std::size_t k = 0;; ++k) {
             {
-                std::unique_lock<std::mutex> l(m_);
-                cv_.wait(l, [&] { return k < submitted_ || ended_; });
+                Lock l(m_);
+                cv_.Wait(l, [&] { return k < submitted_ || ended_; });
                 if (k >= submitted_)
                     return;
             }
@@ -371,10 +298,10 @@ private:
             } catch (const std::bad_alloc &) { // the picture; the reading thread reports it
                 outOfMemory_ = true;
             }
-            std::lock_guard<std::mutex> l(m_);
+            Lock l(m_);
             ++written_;
             failed_ = !ok;
-            cv_.notify_all();
+            cv_.NotifyAll();
             if (!ok)
                 return;
         }
@@ -583,8 +510,8 @@ private:
     std::string end_; // what ended the input, if not its end
     long lines_ = 0; // lines written (the writer's)
     // Between the reading and the writing thread:
-    std::mutex m_;
-    std::condition_variable cv_;
+    Mutex m_;
+    CondVar cv_;
     std::size_t submitted_ = 0, written_ = 0; // blocks
     bool ended_ = false, failed_ = false, outOfMemory_ = false;
 };
