@@ -351,7 +351,7 @@ namespace Mivolane
             get { return Native.mivolane_is_unit_linear(ref m) != 0; }
         }
 
-        /// <summary>The batch kernel MivolaneC chose when it was loaded: "scalar", "sse2", "avx2" or "neon".</summary>
+        /// <summary>The batch kernel MivolaneC chose when it was loaded, such as "scalar", "sse2" or "avx2" (mivolane.h lists them).</summary>
         public static string Kernel
         {
             get { return Marshal.PtrToStringAnsi(Native.mivolane_kernel()); }
