@@ -12,7 +12,7 @@ if(NOT MSVC)
   set(_mivolane_prefix_maps
     "-ffile-prefix-map=${PROJECT_BINARY_DIR}=." "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
   target_compile_options(Mivolane PRIVATE ${_mivolane_prefix_maps})
-  foreach(_mivolane_part mivolane_sincos mivolane_exact)
+  foreach(_mivolane_part mivolane_sincos mivolane_atan2 mivolane_exact)
     if(TARGET ${_mivolane_part})
       target_compile_options(${_mivolane_part} PRIVATE ${_mivolane_prefix_maps})
     endif()

@@ -114,6 +114,23 @@ MIVOLANE_C_API int mivolane_is_diagonal(const mivolane_matrix *t);
 MIVOLANE_C_API int mivolane_is_identity(const mivolane_matrix *t);
 MIVOLANE_C_API int mivolane_is_unit_linear(const mivolane_matrix *t);
 
+/* The angle of the point (x, y) from the positive x axis, atan(y/x) in the
+ * quadrant of (x, y): in radians in [-pi, pi], correctly rounded in the
+ * caller's rounding mode (the same bits on every platform). Zeros,
+ * infinities and NaN as IEEE 754-2019's atan2: atan2(+-0, +0) = +-0,
+ * atan2(+-0, -0) = +-pi, atan2(+-0, x < 0) = +-pi, atan2(+-0, x > 0) = +-0,
+ * atan2(y, +-0) = +-pi/2 for y != 0, atan2(+-inf, +inf) = +-pi/4,
+ * atan2(+-inf, -inf) = +-3pi/4, atan2(+-inf, finite x) = +-pi/2,
+ * atan2(+-y, +inf) = +-0 and atan2(+-y, -inf) = +-pi for finite y > 0; a
+ * NaN argument gives NaN. Since MivolaneC 1.2. */
+MIVOLANE_C_API double mivolane_atan2(double y, double x);
+/* The same angle in degrees, in [-180, 180]: the exact angle times 180/pi,
+ * rounded once in the caller's rounding mode. The same special cases, with
+ * pi = 180. Exact results are exact, the same bits in every mode: +-0,
+ * +-45 (|y| = |x|), +-90, +-135 and +-180; no other result is. Since
+ * MivolaneC 1.2. */
+MIVOLANE_C_API double mivolane_atan2_deg(double y, double x);
+
 /* Batch mapping: n points, each exactly as mivolane_transform_point maps it.
  *
  * mivolane_map_points: xy holds n interleaved pairs x0, y0, x1, y1, ...; out
@@ -128,7 +145,7 @@ MIVOLANE_C_API void mivolane_map_points(const mivolane_matrix *t, const double *
 MIVOLANE_C_API void
 mivolane_map_points_xy(const mivolane_matrix *t, const double *x, const double *y, double *ox, double *oy, size_t n);
 
-/* Correctly rounded mapping (Since MivolaneC 1.2.)
+/* Correctly rounded mapping.
  *
  * The rule: each coordinate is the exact value of its formula, computed from
  * the exact values of the inputs, rounded once to the nearest double in the
@@ -153,7 +170,8 @@ mivolane_map_points_xy(const mivolane_matrix *t, const double *x, const double *
  * (1.1102230246251565e-15), which transform_point_cr gives;
  * transform_point rounds 3 x first and gives 6 2^-52 (1.3322676295501878e-15).
  * Where the exact image is a double (integer coordinates below 2^50 under
- * integer entries, power-of-two scales), it is given exactly. */
+ * integer entries, power-of-two scales), it is given exactly. Since
+ * MivolaneC 1.2. */
 MIVOLANE_C_API void mivolane_transform_point_cr(const mivolane_matrix *t, double x, double y, double *px, double *py);
 /* n points, each with exactly the bits of mivolane_transform_point_cr; the
  * arrays as for mivolane_map_points and mivolane_map_points_xy (out may equal
@@ -185,9 +203,10 @@ MIVOLANE_C_API int mivolane_determinant_sign(const mivolane_matrix *t);
  * else 0 (NaN included). Since MivolaneC 1.2. */
 MIVOLANE_C_API int mivolane_is_affine(const mivolane_matrix *t);
 
-/* The name of the batch kernel in use: "scalar", "sse2", "avx2" or "neon".
- * It is chosen once, when the library is loaded, from what the processor
- * and the operating system support; the environment variable
+/* The name of the batch kernel in use: "scalar", "sse2", "avx2", "avx512",
+ * "neon" or "simd128" (WebAssembly). It is chosen once, when the library is
+ * loaded, from what the processor and the operating system support (the
+ * widest); the environment variable
  * MIVOLANE_KERNEL, read at that moment, forces one of the kernels the
  * machine can run (an unknown or unsupported name is ignored). Every kernel
  * gives the same bits; only the speed differs. */
