@@ -204,6 +204,34 @@ void SetState(Matrix &t, const py::bytes &state) {
     }
 }
 
+// Methods that take self as a plain handle see any object when called through
+// the class (TransMatrix3.copy(5)): refuse it as Python's own descriptors do.
+Matrix &Receiver(py::handle self, const char *method) {
+    if (!py::isinstance<Matrix>(self))
+        throw py::type_error(std::string("descriptor '") + method +
+                             "' requires a 'mivolane.TransMatrix3' object but received a '" + TypeName(self) + "'");
+    return self.cast<Matrix &>();
+}
+
+// float(v) of an attribute: where that fails, a TypeError (or OverflowError,
+// for an int beyond the floats) that names the attribute.
+double NumberAttribute(const char *function, const py::object &obj, const char *name) {
+    const py::object v = obj.attr(name);
+    const double x = PyFloat_AsDouble(v.ptr());
+    if (x == -1.0 && PyErr_Occurred()) {
+        const bool overflow = PyErr_ExceptionMatches(PyExc_OverflowError) != 0;
+        if (!overflow && !PyErr_ExceptionMatches(PyExc_TypeError))
+            throw py::error_already_set();
+        PyErr_Clear();
+        const std::string text =
+            std::string(function) + ": attribute " + name +
+            (overflow ? " is an int too large for a float" : " must be a real number, not " + TypeName(v));
+        PyErr_SetString(overflow ? PyExc_OverflowError : PyExc_TypeError, text.c_str());
+        throw py::error_already_set();
+    }
+    return x;
+}
+
 // A subclass instance's own attributes, or None (TransMatrix3 has no __dict__).
 py::object Attributes(py::handle self) {
     py::object d = py::getattr(self, "__dict__", py::none());
@@ -211,7 +239,7 @@ py::object Attributes(py::handle self) {
 }
 
 py::object FullState(py::handle self) {
-    py::object state = State(self.cast<const Matrix &>());
+    py::object state = State(Receiver(self, "__getstate__"));
     const py::object attributes = Attributes(self);
     return attributes.is_none() ? state : py::make_tuple(state, attributes);
 }
@@ -275,13 +303,14 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
     // constructor and skips it on a live object, so these two are named apart.)
     cls.attr("__init__") = py::cpp_function(
         [cls, allocate, construct](py::handle self, const py::args &args, const py::kwargs &kwargs) {
+            Matrix &t = Receiver(self, "__init__");
             if (py::len(args) == 0 && py::len(kwargs) == 0) {
-                self.cast<Matrix &>().Identity();
+                t.Identity();
                 return;
             }
             py::object value = allocate(cls);
             construct(value, *args, **kwargs);
-            self.cast<Matrix &>() = value.cast<const Matrix &>();
+            t = value.cast<const Matrix &>();
         },
         py::name("init"),
         py::is_method(cls),
@@ -291,8 +320,9 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
     // A copy keeps the subclass and its attributes; deepcopy goes through
     // __reduce__, which copies the attributes deeply.
     const auto copy = [newObject](py::handle self) {
+        const Matrix &t = Receiver(self, "copy");
         py::object c = newObject(py::type::handle_of(self));
-        c.cast<Matrix &>() = self.cast<const Matrix &>();
+        c.cast<Matrix &>() = t;
         const py::object attributes = Attributes(self);
         if (!attributes.is_none())
             c.attr("__dict__").attr("update")(attributes);
@@ -310,16 +340,18 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
         .def(
             "__reduce__",
             [newObject](py::handle self) {
+                Receiver(self, "__reduce__");
                 return py::make_tuple(newObject, py::make_tuple(py::type::handle_of(self)), FullState(self));
             },
             "(copyreg.__newobj__, (type(self),), self.__getstate__()).");
     cls.attr("__setstate__") = py::cpp_function(
         [](py::handle self, const py::object &state) {
+            Matrix &t = Receiver(self, "__setstate__");
             if (py::isinstance<py::tuple>(state) && py::len(state) == 2) {
-                SetState(self.cast<Matrix &>(), state[py::int_(0)]);
+                SetState(t, state[py::int_(0)]);
                 self.attr("__dict__").attr("update")(state[py::int_(1)]);
             } else {
-                SetState(self.cast<Matrix &>(), state);
+                SetState(t, state);
             }
         },
         py::name("setstate"),
@@ -541,7 +573,7 @@ Returns the array written.)");
         .def_static(
             "from_affine",
             [](const py::object &obj) {
-                const auto at = [&obj](const char *name) { return obj.attr(name).cast<double>(); };
+                const auto at = [&obj](const char *name) { return NumberAttribute("from_affine", obj, name); };
                 return Matrix(at("a"), at("b"), at("c"), at("d"), at("e"), at("f"), 0.0, 0.0, 1.0);
             },
             py::arg("obj"),
@@ -567,7 +599,7 @@ Returns the array written.)");
     cls.def_property(
         "m",
         [](const py::object &self) {
-            Matrix &t = self.cast<Matrix &>();
+            Matrix &t = Receiver(self, "m");
             // A view of the object's own nine doubles; it keeps the object alive.
             return py::array_t<double>({py::ssize_t(3), py::ssize_t(3)},
                                        {py::ssize_t(sizeof t.m[0]), py::ssize_t(sizeof t.m[0][0])},
@@ -598,13 +630,14 @@ Returns the array written.)");
     cls.def(
         "__array__",
         [](const py::object &self, const py::object &dtype, const py::object &copy) -> py::object {
+            const Matrix &t = Receiver(self, "__array__");
             // NumPy 2 passes copy: False asks for no copy, which the view is.
             if (copy.is(py::bool_(false))) {
                 if (!dtype.is_none() && !py::dtype::from_args(dtype).is(py::dtype::of<double>()))
                     throw py::value_error("the entries are float64: a view of another dtype needs a copy");
                 return self.attr("m");
             }
-            py::array a = EntriesCopy(self.cast<const Matrix &>());
+            py::array a = EntriesCopy(t);
             return dtype.is_none() ? a : a.attr("astype")(dtype);
         },
         py::arg("dtype") = py::none(),

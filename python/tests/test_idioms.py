@@ -127,6 +127,26 @@ def test_init_and_setstate_again_set_the_entries():
     assert exact_entries(entries(t), ODD)  # a failed __init__ changes nothing
 
 
+# Called through the class on another object, each method refuses it as
+# Python's own descriptors do, naming the type it needs.
+@pytest.mark.parametrize("name, call", [
+    ("copy", lambda: T.copy(5)),
+    ("copy", lambda: T.__copy__(5)),
+    ("__getstate__", lambda: T.__getstate__(5)),
+    ("__reduce__", lambda: T.__reduce__(5)),
+    ("__setstate__", lambda: T.__setstate__(5, bytes(72))),
+    ("__init__", lambda: T.__init__(5)),
+    ("__init__", lambda: T.__init__(5, 1, 0, 0, 0, 1, 0, 0, 0, 1)),
+    ("__array__", lambda: T.__array__(5)),
+    ("__array__", lambda: T.__array__(5, copy=False)),
+    ("m", lambda: T.m.fget(5)),
+], ids=lambda v: v if isinstance(v, str) else "")
+def test_methods_called_on_other_objects(name, call):
+    with pytest.raises(TypeError, match=r"^descriptor '%s' requires a 'mivolane.TransMatrix3' object but received "
+                                        r"a 'int'$" % name):
+        call()
+
+
 def test_a_subclass_need_not_call_the_base_init():
     class Bare(T):
         def __init__(self):
