@@ -37,6 +37,17 @@ async function moduleBytes(file) {
   return response.arrayBuffer();
 }
 
+// The typed array under any subclass, read through %TypedArray%'s own
+// getters, which a subclass cannot override: a plain Float64Array of the
+// same memory, or null for anything that is not a Float64Array.
+const typedArrayPrototype = Object.getPrototypeOf(Float64Array.prototype);
+const intrinsic = (key) => Object.getOwnPropertyDescriptor(typedArrayPrototype, key).get;
+const [kindOf, bufferOf, offsetOf, lengthOf] = [Symbol.toStringTag, 'buffer', 'byteOffset', 'length'].map(intrinsic);
+function plainFloat64(a) {
+  if (kindOf.call(a) !== 'Float64Array') return null;
+  return new Float64Array(bufferOf.call(a), offsetOf.call(a), lengthOf.call(a));
+}
+
 function typeName(v) {
   if (v === null) return 'null';
   if (typeof v === 'object') return v.constructor?.name ?? 'object';
@@ -64,25 +75,30 @@ function reject(name, args, count) {
 
 // Nine entries from a Float64Array (moved as bits) or an array of numbers.
 function checkNine(name, a) {
-  if (a instanceof Float64Array) {
-    if (a.length !== 9) throw new RangeError(`${name}: expected 9 entries, got ${a.length}`);
-    return a;
+  const plain = plainFloat64(a);
+  if (plain) {
+    if (plain.length !== 9) throw new RangeError(`${name}: expected 9 entries, got ${plain.length}`);
+    return plain;
   }
   if (!Array.isArray(a)) throw new TypeError(`${name}: expected a Float64Array or an array of 9 numbers, got ${typeName(a)}`);
   if (a.length !== 9) throw new RangeError(`${name}: expected 9 entries, got ${a.length}`);
-  checkNumbers(name, a);
-  return a;
+  const nine = Array.from({ length: 9 }, (_, i) => a[i]);
+  checkNumbers(name, nine);
+  return nine;
 }
 
-function checkPoints(name, xy, out) {
-  if (!(xy instanceof Float64Array))
-    throw new TypeError(`${name}: points must be a Float64Array of interleaved x, y, got ${typeName(xy)}`);
+// The points and out as plain Float64Arrays of their real memory (a
+// subclass's length getter may lie), and what mapPoints returns.
+function checkPoints(name, points, result) {
+  const xy = plainFloat64(points);
+  if (!xy) throw new TypeError(`${name}: points must be a Float64Array of interleaved x, y, got ${typeName(points)}`);
   if (xy.length % 2 !== 0) throw new RangeError(`${name}: points must have an even length, got ${xy.length}`);
-  if (out === undefined) return new Float64Array(xy.length);
-  if (!(out instanceof Float64Array)) throw new TypeError(`${name}: out must be a Float64Array, got ${typeName(out)}`);
+  if (result === undefined) result = new Float64Array(xy.length);
+  const out = plainFloat64(result);
+  if (!out) throw new TypeError(`${name}: out must be a Float64Array, got ${typeName(result)}`);
   if (out.length < xy.length)
     throw new RangeError(`${name}: out holds ${out.length} numbers, the points need ${xy.length}`);
-  return out;
+  return { xy, out, result };
 }
 
 function overlaps(a, b) {
@@ -262,18 +278,23 @@ export async function load(kernel) {
 
     // Maps n interleaved points x0, y0, x1, y1, ... into out (a new array by
     // default; it may be xy itself), each exactly as transformPoint does.
-    mapPoints(xy, out) {
+    // The counts come from the arrays' real lengths, and no chunk is longer
+    // than the scratch area.
+    mapPoints(points, out) {
       checkCount('mapPoints', arguments, [1, 2]);
-      out = checkPoints('mapPoints', xy, out);
-      if (out !== xy && overlaps(xy, out)) xy = xy.slice();
+      const checked = checkPoints('mapPoints', points, out);
+      let xy = checked.xy;
+      const into = checked.out;
+      const inPlace = into.buffer === xy.buffer && into.byteOffset === xy.byteOffset;
+      if (!inPlace && overlaps(xy, into)) xy = xy.slice();
       const k = chunk / kDoubles;
       for (let i = 0; i < xy.length; i += 2 * kChunkPoints) {
         const part = xy.subarray(i, i + 2 * kChunkPoints);
         f64.set(part, k);
         c.mivolane_map_points(this.#p, chunk, chunk, part.length / 2);
-        out.set(f64.subarray(k, k + part.length), i);
+        into.set(f64.subarray(k, k + part.length), i);
       }
-      return out;
+      return checked.result;
     }
 
     toString() {

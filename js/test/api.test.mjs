@@ -84,6 +84,63 @@ test('matrices keep their entries while the memory grows', () => {
   assert.deepEqual(Array.from(first.mapPoints(new Float64Array([0, 0]))), [3 * (1 / 9), 6 * (1 / 9)]); // one reciprocal of w
 });
 
+// Arrays whose length getter lies (a subclass can override it): the real
+// length counts, and nothing outside the arrays changes.
+const lying = (lie) => class extends Float64Array {
+  get length() {
+    return lie;
+  }
+};
+const realPoints = [1.5, -2, 0.25, 1e300];
+const liars = [
+  // [what, call, the result wanted or the error and message]
+  ['points that say 100000 entries', () => new (lying(100000))(realPoints)],
+  ['points that say 2^22 entries', () => new (lying(2 ** 22))(realPoints)],
+  ['points that say 2^31 entries', () => new (lying(2 ** 31))(realPoints)],
+  ['points that say 0 entries', () => new (lying(0))(realPoints)],
+  ['points that say 3 entries', () => new (lying(3))(realPoints)],
+  ['points that say NaN entries', () => new (lying(NaN))(realPoints)],
+];
+const liarsThrow = [
+  ['out of 2 that says 1000000', (u) => u.mapPoints(Float64Array.from(realPoints), new (lying(1e6))(2)),
+    RangeError, /mapPoints: out holds 2 numbers, the points need 4/],
+  ['from 10 entries that say 9', () => TransMatrix3.from(new (lying(9))(10)), RangeError, /expected 9 entries, got 10/],
+  ['m = 8 entries that say 9', (u) => { u.m = new (lying(9))(8); }, RangeError, /m: expected 9 entries, got 8/],
+  ['points not a typed array', (u) => u.mapPoints(Object.create(Float64Array.prototype)), TypeError,
+    /points must be a Float64Array of interleaved x, y, got Float64Array/],
+  ['points a Proxy', (u) => u.mapPoints(new Proxy(new Float64Array(2), {})), TypeError,
+    /points must be a Float64Array/],
+  ['out not a typed array', (u) => u.mapPoints(new Float64Array(2), Object.create(Float64Array.prototype)), TypeError,
+    /out must be a Float64Array, got Float64Array/],
+];
+
+test('arrays whose length lies: the real length counts, and no other matrix changes', async (tt) => {
+  const u = new TransMatrix3().translate(1, -1).scale(3, 0.5);
+  const want = Array.from(u.mapPoints(Float64Array.from(realPoints)));
+  for (const [what, make] of liars)
+    await tt.test(what, () => {
+      const before = new TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, 9);
+      const points = make();
+      assert.deepEqual(Array.from(new Float64Array(points.buffer)), realPoints);
+      const got = u.mapPoints(points);
+      assert.deepEqual(Array.from(new Float64Array(got.buffer)), want);
+      const out = new (lying(5))(6).fill(42);
+      assert.equal(u.mapPoints(points, out), out);
+      assert.deepEqual(Array.from(new Float64Array(out.buffer)), [...want, 42, 42]);
+      assert.deepEqual(Array.from(before.m), [1, 2, 3, 4, 5, 6, 7, 8, 9]);
+      assert.deepEqual(Array.from(new TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, 9).m), [1, 2, 3, 4, 5, 6, 7, 8, 9]);
+    });
+  for (const [what, call, error, message] of liarsThrow)
+    await tt.test(what, () => {
+      const before = new TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, 9);
+      const entries = Array.from(u.m);
+      assert.throws(() => call(u), (e) => e instanceof error && message.test(e.message), what);
+      assert.deepEqual(Array.from(u.m), entries);
+      assert.deepEqual(Array.from(before.m), [1, 2, 3, 4, 5, 6, 7, 8, 9]);
+      assert.deepEqual(Array.from(new TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, 9).m), [1, 2, 3, 4, 5, 6, 7, 8, 9]);
+    });
+});
+
 const t = new TransMatrix3();
 const bad = [
   // [what, call, error, message]
