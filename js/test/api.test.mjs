@@ -76,12 +76,49 @@ test('m is a copy; assigning it sets all nine entries', () => {
   assert.deepEqual(Array.from(c.m), [2, 0, 0, 0, 3, 0, 0, 0, 1], 'a copy is its own matrix');
 });
 
-test('matrices keep their entries while the memory grows', () => {
+test('many matrices keep their entries', () => {
   const first = new TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, 9);
   const many = Array.from({ length: 5000 }, (_, i) => new TransMatrix3().translate(i, 2 * i));
   assert.deepEqual(Array.from(first.m), [1, 2, 3, 4, 5, 6, 7, 8, 9]);
   many.forEach((t, i) => assert.deepEqual(t.transformPoint(0, 0), [i, 2 * i]));
   assert.deepEqual(Array.from(first.mapPoints(new Float64Array([0, 0]))), [3 * (1 / 9), 6 * (1 / 9)]); // one reciprocal of w
+});
+
+// The module's slot keeps the last matrix used: whatever changes a matrix
+// between calls, or a call on another matrix, must reach the next call.
+test('entries changed between calls reach the next call', () => {
+  const t = new TransMatrix3().scale(2, 3), u = new TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, 10);
+  const steps = [
+    // [what, step, t's determinant after it]
+    ['a call', () => {}, 6],
+    ['m assigned', () => { t.m = [5, 0, 0, 0, 7, 0, 0, 0, 1]; }, 35],
+    ['identity', () => t.identity(), 1],
+    ['a call on another matrix', () => u.invert(), 1],
+    ['from and copy', () => { t.m = TransMatrix3.from([0, 1, 0, 1, 0, 0, 0, 0, 1]).copy().m; }, -1],
+    ['mult by itself', () => t.scale(2, 1).mult(t), 4],
+    ['another matrix set by its entries', () => new TransMatrix3(9, 0, 0, 0, 9, 0, 0, 0, 1), 4],
+  ];
+  for (const [what, step, det] of steps) {
+    step();
+    assert.equal(t.determinant(), det, what);
+  }
+  assert.deepEqual(Array.from(u.m), Array.from(new TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, 10).invert().m));
+});
+
+// The module never holds a matrix between calls: a loop that makes and
+// drops matrices, with no turn of the event loop, needs no more of its memory.
+test('matrices made and dropped in one synchronous loop need no module memory', () => {
+  const grow = WebAssembly.Memory.prototype.grow;
+  WebAssembly.Memory.prototype.grow = () => {
+    throw new Error('the module memory grew');
+  };
+  try {
+    let sum = 0;
+    for (let i = 0; i < 1e6; ++i) sum += new TransMatrix3().translate(i, 1).transformPoint(0, 0)[0];
+    assert.equal(sum, 499999500000);
+  } finally {
+    WebAssembly.Memory.prototype.grow = grow;
+  }
 });
 
 // Arrays whose length getter lies (a subclass can override it): the real
