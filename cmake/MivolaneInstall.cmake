@@ -12,9 +12,7 @@ if(NOT MSVC)
   set(_mivolane_prefix_maps
     "-ffile-prefix-map=${PROJECT_BINARY_DIR}=." "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
   target_compile_options(Mivolane PRIVATE ${_mivolane_prefix_maps})
-  if(TARGET mivolane_sincos)
-    target_compile_options(mivolane_sincos PRIVATE ${_mivolane_prefix_maps})
-  endif()
+  target_compile_options(mivolane_sincos PRIVATE ${_mivolane_prefix_maps})
   add_compile_options(${_mivolane_prefix_maps})
 endif()
 # A DLL names its PDB in its debug directory: by file name only.
