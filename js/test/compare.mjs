@@ -65,11 +65,11 @@ export async function compareDigests(label, got, want, resultLines) {
   return summary;
 }
 
-// The published hard angles of the sine and cosine (../shared/data beside
-// the source tree, as in CI), with the native library's Rotate on each: the
-// oracle's lines, or null where the data is not there.
+// The published hard angles of the sine and cosine (src/sincos/data/), with
+// the native library's Rotate on each: the oracle's lines, or null where the
+// data is not there.
 export function hardAngles() {
-  const dir = join(need('MIVOLANE_ROOT'), '..', 'shared', 'data', 'sincos-hard-cases');
+  const dir = join(need('MIVOLANE_ROOT'), 'src', 'sincos', 'data', 'sincos-hard-cases');
   let files;
   try {
     files = readdirSync(dir).filter((f) => f.endsWith('.txt')).map((f) => join(dir, f));

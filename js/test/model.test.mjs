@@ -21,7 +21,7 @@ for (const entry of ['scalar', 'simd']) {
 
 for (const entry of ['scalar', 'simd']) {
   test(`${entry} module: Rotate on the published hard angles equals the native library's bits`,
-    { skip: angles ? false : 'no ../shared/data/sincos-hard-cases beside the source tree' }, async () => {
+    { skip: angles ? false : 'no src/sincos/data/sincos-hard-cases in the source tree' }, async () => {
       const differ = rotateDifferences(await importPackage(entry), angles);
       assert.deepEqual(reportRotate(`node-${entry}`, differ), []);
     });
