@@ -126,9 +126,10 @@ MIVOLANE_C_API void mivolane_map_points(const mivolane_matrix *t, const double *
 MIVOLANE_C_API void
 mivolane_map_points_xy(const mivolane_matrix *t, const double *x, const double *y, double *ox, double *oy, size_t n);
 
-/* The name of the batch kernel in use: "scalar", "sse2", "avx2" or "neon".
- * It is chosen once, when the library is loaded, from what the processor
- * and the operating system support; the environment variable
+/* The name of the batch kernel in use: "scalar", "sse2", "avx2", "avx512",
+ * "neon" or "simd128" (WebAssembly). It is chosen once, when the library is
+ * loaded, from what the processor and the operating system support (the
+ * widest); the environment variable
  * MIVOLANE_KERNEL, read at that moment, forces one of the kernels the
  * machine can run (an unknown or unsupported name is ignored). Every kernel
  * gives the same bits; only the speed differs. */

@@ -75,7 +75,7 @@ test('test page: the shared tables and the random model cases, bit for bit', asy
         page.evaluate((...a) => window.mivolaneTest.resultLines(...a), entry, want.seed, name, from, count);
       assert.deepEqual(await compareDigests(`chromium-${entry}`, got, want, lines), []);
     });
-    await t.test(`${entry}: Rotate on the published hard angles`, { skip: angles ? false : 'no ../shared/data' }, async () => {
+    await t.test(`${entry}: Rotate on the published hard angles`, { skip: angles ? false : 'no src/sincos/data/sincos-hard-cases' }, async () => {
       const differ = await page.evaluate((e, l) => window.mivolaneTest.rotateDifferences(e, l), entry, angles);
       assert.deepEqual(reportRotate(`chromium-${entry}`, differ), []);
     });
