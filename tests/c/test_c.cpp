@@ -276,6 +276,32 @@ void RotatedIdentity(double s, double c, double out[9]) {
     out[8] = 1.0;
 }
 
+// The C functions are atan2's own (whose paths its folder's tests check
+// against MPFR): a few angles whose bits are known in every mode.
+TEST(Atan2, KnownAnglesInEveryMode) {
+    const struct {
+        double y, x;
+        bool degrees;
+        Bits want[4]; // to nearest, upward, downward, toward zero
+    } cases[] = {
+        {1.0, 1.0, false, {0x3fe921fb54442d18u, 0x3fe921fb54442d19u, 0x3fe921fb54442d18u, 0x3fe921fb54442d18u}},
+        {0.0, -1.0, false, {0x400921fb54442d18u, 0x400921fb54442d19u, 0x400921fb54442d18u, 0x400921fb54442d18u}},
+        {-1.0, 0.0, false, {0xbff921fb54442d18u, 0xbff921fb54442d18u, 0xbff921fb54442d19u, 0xbff921fb54442d18u}},
+        {-0.0, 0.0, false, {0x8000000000000000u, 0x8000000000000000u, 0x8000000000000000u, 0x8000000000000000u}},
+        {1.0, -1.0, true, {0x4060e00000000000u, 0x4060e00000000000u, 0x4060e00000000000u, 0x4060e00000000000u}},
+        {-0.0, -0.0, true, {0xc066800000000000u, 0xc066800000000000u, 0xc066800000000000u, 0xc066800000000000u}},
+        {-INFINITY, INFINITY, true, {0xc046800000000000u, 0xc046800000000000u, 0xc046800000000000u, 0xc046800000000000u}},
+    };
+    for (const auto &c : cases)
+        for (int mode = 0; mode < 4; ++mode) {
+            std::fesetround(kModes[mode]);
+            const double got = c.degrees ? mivolane_atan2_deg(c.y, c.x) : mivolane_atan2(c.y, c.x);
+            std::fesetround(FE_TONEAREST);
+            EXPECT_EQ(Hex(c.want[mode]), Hex(B(got)))
+                << (c.degrees ? "atan2_deg(" : "atan2(") << c.y << ", " << c.x << "), " << kModeNames[mode];
+        }
+}
+
 TEST(RotateDeg, ExactAnglesGiveExactEntries) {
     for (const ExactDegrees &e : kExactDegrees)
         for (int mode = 0; mode < 4; ++mode) {
