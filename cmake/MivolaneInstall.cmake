@@ -13,6 +13,7 @@ if(NOT MSVC)
   target_compile_options(Mivolane PRIVATE ${MIVOLANE_PREFIX_MAPS})
   target_compile_options(mivolane_sincos PRIVATE ${MIVOLANE_PREFIX_MAPS})
   target_compile_options(mivolane_atan2 PRIVATE ${MIVOLANE_PREFIX_MAPS})
+  target_compile_options(mivolane_exact PRIVATE ${MIVOLANE_PREFIX_MAPS})
   add_compile_options(${MIVOLANE_PREFIX_MAPS})
 endif()
 # A DLL names its PDB in its debug directory: by file name only.
