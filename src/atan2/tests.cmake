@@ -8,12 +8,13 @@ if(MPFR_LIBRARY AND GMP_LIBRARY AND MPFR_INCLUDE_DIR)
     SOURCES ${_atan2}/tests/test_atan2.cpp INCLUDES ${MPFR_INCLUDE_DIR}
     LIBRARIES mivolane_atan2 ${MPFR_LIBRARY} ${GMP_LIBRARY})
 
-  # The published hard cases and the search's own, in all four modes; the
-  # count is that of the distinct pairs the files hold.
+  # The published hard cases (CORE-MATH's, data/README.md) and the search's
+  # own (gen/search_degrees.cpp), in all four modes; the count is that of the
+  # distinct pairs the files hold.
   mivolane_add_test_executable(mivolane-atan2-hard-cases SOURCES ${_atan2}/tests/hard_cases.cpp
     INCLUDES ${MPFR_INCLUDE_DIR} LIBRARIES mivolane_atan2 ${MPFR_LIBRARY} ${GMP_LIBRARY})
   file(GLOB _atan2_hard_cases ${_atan2}/data/*.txt)
-  add_test(NAME atan2-hard-cases COMMAND mivolane-atan2-hard-cases --expect 26482 ${_atan2_hard_cases})
+  add_test(NAME atan2-hard-cases COMMAND mivolane-atan2-hard-cases --expect 26682 ${_atan2_hard_cases})
   set_tests_properties(atan2-hard-cases PROPERTIES LABELS model TIMEOUT 600)
 endif()
 
