@@ -18,6 +18,15 @@ if(MPFR_LIBRARY AND GMP_LIBRARY AND MPFR_INCLUDE_DIR)
   set_tests_properties(atan2-hard-cases PROPERTIES LABELS model TIMEOUT 600)
 endif()
 
+# MivolaneC's functions against the MPFR model, on seeded classes of points
+# (the differential test's model, tests/model).
+if(TARGET mivolane-model)
+  mivolane_add_test_executable(mivolane-atan2-differential SOURCES ${_atan2}/tests/differential.cpp
+    LIBRARIES mivolane-model Mivolane::MivolaneC)
+  add_test(NAME atan2-differential COMMAND mivolane-atan2-differential --cases 20000)
+  set_tests_properties(atan2-differential PROPERTIES LABELS model TIMEOUT 600)
+endif()
+
 # The checked-in tables are what their generator writes (needs MPFR).
 add_subdirectory(${_atan2}/gen ${CMAKE_CURRENT_BINARY_DIR}/atan2-gen)
 
