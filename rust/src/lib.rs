@@ -371,7 +371,7 @@ impl Transform {
         unsafe { sys::mivolane_map_points(&self.0, p, p, points.len()) };
     }
 
-    /// Maps the points (x[i], y[i]) into (ox[i], oy[i]): the planar form of
+    /// Maps the points `(x[i], y[i])` into `(ox[i], oy[i])`: the planar form of
     /// [`Transform::map_points`]. All four slices must have the same length.
     ///
     /// ```
@@ -394,7 +394,7 @@ impl Transform {
         Ok(())
     }
 
-    /// Maps the points (x[i], y[i]) in place. The slices must have the same
+    /// Maps the points `(x[i], y[i])` in place. The slices must have the same
     /// length.
     pub fn map_points_xy_in_place(&self, x: &mut [f64], y: &mut [f64]) -> Result<(), LengthError> {
         check("y", y.len(), x.len())?;
