@@ -2,6 +2,7 @@
 // rounding modes. The oracle solves each system by Gaussian elimination, not
 // by the library's determinants, and rounds through MPFR.
 #include "mivolane/mivolane.h"
+#include <mivolane/Fit.h>
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>
@@ -696,6 +697,25 @@ TEST_F(Fit, MapRectHoldsWhereRoundedCornersMiss) {
     ASSERT_TRUE(Exact(corner) > exact) << "the fixture no longer shows the miss";
     EXPECT_TRUE(Exact(out[0]) <= exact);
     EXPECT_TRUE(SameBits(out[0], Round(exact, MPFR_RNDD)));
+}
+
+// The C++ forms act on CTransMatrix3 itself, and leave it alone on failure.
+TEST_F(Fit, CppFormsOnTheObject) {
+    const double src[6] = {0, 0, 1, 0, 0, 1}, dst[6] = {2, 3, 4, 3, 2, 7}, line[6] = {0, 0, 1, 1, 2, 2};
+    CTransMatrix3 t;
+    ASSERT_TRUE(mivolane::FitAffine(src, dst, t));
+    const double want[9] = {2, 0, 2, 0, 4, 3, 0, 0, 1};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_TRUE(SameBits(t.m[i / 3][i % 3], want[i])) << "entry " << i;
+    EXPECT_FALSE(mivolane::FitAffine(line, dst, t));
+    EXPECT_TRUE(SameBits(t.m[1][1], 4.0));
+    const double r[4] = {0, 0, 1, 1};
+    double box[4];
+    EXPECT_EQ(mivolane::MapRect(t, r, box), MIVOLANE_RECT_BOUNDED);
+    EXPECT_TRUE(SameBits(box[0], 2.0) && SameBits(box[1], 3.0) && SameBits(box[2], 4.0) && SameBits(box[3], 7.0));
+    const double s4[4] = {0, 0, 2, 1}, d4[4] = {10, 10, 14, 14};
+    ASSERT_TRUE(mivolane::FitRect(s4, d4, mivolane::kFitCenter, t));
+    EXPECT_TRUE(SameBits(t.m[1][2], 11.0));
 }
 
 } // namespace
