@@ -823,7 +823,7 @@ Returns the array written.)");
            py::arg("src"),
            py::arg("dst"),
            "fit_affine(src, dst): the affine map of three points (a (3, 2) array_like) onto three, each "
-           "coefficient the exact solution rounded once (mivolane_fit_affine); ValueError where the source points "
+           "coefficient the exact solution rounded once; ValueError where the source points "
            "are collinear.")
         .def_static(
             "fit_projective",
@@ -838,7 +838,7 @@ Returns the array written.)");
             py::arg("src"),
             py::arg("dst"),
             "fit_projective(src, dst): the projective map of a quad ((4, 2) array_like) onto a quad, corner i to "
-            "corner i, with m22 = 1, each coefficient rounded once (mivolane_fit_projective); ValueError where "
+            "corner i, with m22 = 1, each coefficient rounded once; ValueError where "
             "three corners of either are collinear or the exact map has m22 = 0.")
         .def_static(
             "fit_rect",
@@ -855,7 +855,7 @@ Returns the array written.)");
             py::arg("dst"),
             py::arg("fit") = "fill",
             "fit_rect(src, dst, fit='fill'): the scale and translation that fit the rectangle src (x0, y0, x1, y1) "
-            "into dst as Skia's setRectToRect, fit 'fill', 'start', 'center' or 'end' (mivolane_fit_rect); "
+            "into dst as Skia's setRectToRect, fit 'fill', 'start', 'center' or 'end'; "
             "ValueError where src is empty.")
         .def_static(
             "fit_affine_lsq",
@@ -884,7 +884,7 @@ Returns the array written.)");
             },
             py::arg("rect"),
             "map_rect(rect): (xmin, ymin, xmax, ymax), the smallest box of doubles that holds the exact image of "
-            "the rectangle (x0, y0, x1, y1), rounded outward in every mode (mivolane_map_rect); infinite bounds "
+            "the rectangle (x0, y0, x1, y1), rounded outward in every mode; infinite bounds "
             "where the rectangle meets the line w = 0, NaN for a NaN.");
 
     cls.def_property(
