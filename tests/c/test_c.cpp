@@ -17,8 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case.h"
 #include "cases/tables.h"
-#include "check.h"
 #include "kernels.h"
 #include "support/bits.h"
 #include "support/calls_c.h"
