@@ -346,6 +346,16 @@ PYBIND11_MODULE(mivolane, mod) {
         "The name of the C library's batch kernel that map_points uses: chosen once, at load, from what the "
         "processor runs (MIVOLANE_KERNEL set before the import forces one); every kernel gives the same bits.");
 
+    mod.def(
+        "atan2", [](double y, double x) { return mivolane_atan2(y, x); }, py::arg("y"), py::arg("x"),
+        "atan2(y, x): the angle of the point (x, y) in radians, in [-pi, pi], correctly rounded in the current "
+        "rounding mode (the C library's mivolane_atan2): the same bits on every platform. Zeros, infinities and NaN "
+        "as IEEE 754-2019's atan2.");
+    mod.def(
+        "atan2_deg", [](double y, double x) { return mivolane_atan2_deg(y, x); }, py::arg("y"), py::arg("x"),
+        "atan2_deg(y, x): the same angle in degrees, in [-180, 180], rounded once (mivolane_atan2_deg); 0, 45, 90, "
+        "135 and 180 (signed) are exact.");
+
     py::class_<Matrix> cls(mod, "TransMatrix3", R"(A 3 x 3 matrix of doubles, a transform of the plane.
 
 A point (x, y) is the column (x, y, 1) and maps to m . (x, y, 1). translate,
