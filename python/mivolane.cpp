@@ -119,7 +119,13 @@ PyArrayObject *CheckOut(const py::object &maskedArray, py::handle obj, npy_intp 
 // Below this many points map_points keeps the GIL: about a microsecond of work.
 constexpr npy_intp kPointsWithGil = 1024;
 
-py::object MapPoints(const py::object &maskedArray, const Matrix &self, py::handle points, py::handle outArg) {
+typedef void (*BatchFn)(const mivolane_matrix *, const double *, double *, std::size_t);
+
+py::object MapPoints(const py::object &maskedArray,
+                     const Matrix &self,
+                     py::handle points,
+                     py::handle outArg,
+                     BatchFn batch = mivolane_map_points) {
     py::object in = AsFloat64(maskedArray, points, "points", -1, 2);
     npy_intp shape[2] = {PyArray_DIMS(AsArray(in))[0], 2};
     const npy_intp n = shape[0];
@@ -148,10 +154,10 @@ py::object MapPoints(const py::object &maskedArray, const Matrix &self, py::hand
     // The C library's batch kernel: TransformPoint's bits for every point.
     // Releasing the GIL costs more than mapping a few points takes.
     if (n < kPointsWithGil) {
-        mivolane_map_points(&t, src, dst, static_cast<std::size_t>(n));
+        batch(&t, src, dst, static_cast<std::size_t>(n));
     } else {
         py::gil_scoped_release unlocked;
-        mivolane_map_points(&t, src, dst, static_cast<std::size_t>(n));
+        batch(&t, src, dst, static_cast<std::size_t>(n));
     }
     return out;
 }
@@ -598,6 +604,55 @@ are converted first. The result goes to a new (N, 2) float64 array, or into
 out, which must be a writable C-contiguous float64 array of the same shape
 and may be points itself (in place). The GIL is released while mapping.
 Returns the array written.)");
+
+    // The correctly rounded calls of MivolaneC 1.2.
+    cls.def(
+           "transform_point_cr",
+           [](const Matrix &t, double x, double y) {
+               double X = 0, Y = 0;
+               mivolane_transform_point_cr(reinterpret_cast<const mivolane_matrix *>(&t), x, y, &X, &Y);
+               return py::make_tuple(X, Y);
+           },
+           py::arg("x"),
+           py::arg("y"),
+           "transform_point_cr(x, y): each coordinate the exact (m00*x + m01*y + m02)/w, w = m20*x + m21*y + m22, "
+           "rounded once in the current rounding mode (the numerators alone where the exact w is 0); NaN or "
+           "infinite input gives transform_point's result.")
+        .def(
+            "map_points_cr",
+            [maskedArray](const Matrix &t, py::handle points, py::handle out) {
+                return MapPoints(maskedArray, t, points, out, mivolane_map_points_cr);
+            },
+            py::arg("points"),
+            py::arg("out") = py::none(),
+            "map_points_cr(points, out=None): map_points with each point as transform_point_cr maps it.")
+        .def(
+            "inverse_point_cr",
+            [](const Matrix &t, double X, double Y) {
+                double x = 0, y = 0;
+                if (!mivolane_inverse_point_cr(reinterpret_cast<const mivolane_matrix *>(&t), X, Y, &x, &y))
+                    throw py::value_error("no point maps to (" + py::str(py::float_(X)).cast<std::string>() + ", " +
+                                          py::str(py::float_(Y)).cast<std::string>() + ")");
+                return py::make_tuple(x, y);
+            },
+            py::arg("X"),
+            py::arg("Y"),
+            "inverse_point_cr(X, Y): the point that maps to (X, Y), solved exactly and rounded once per "
+            "coordinate; ValueError where none exists (a singular matrix, a point on the vanishing line, NaN).")
+        .def(
+            "determinant_sign",
+            [](const Matrix &t) {
+                const int sign = mivolane_determinant_sign(reinterpret_cast<const mivolane_matrix *>(&t));
+                if (sign == MIVOLANE_DETERMINANT_UNORDERED)
+                    throw py::value_error("determinant_sign() of a matrix with a NaN or infinite entry");
+                return sign;
+            },
+            "determinant_sign(): -1, 0 or 1, the sign of the exact determinant; ValueError for a NaN or "
+            "infinite entry.")
+        .def(
+            "is_affine",
+            [](const Matrix &t) { return mivolane_is_affine(reinterpret_cast<const mivolane_matrix *>(&t)) != 0; },
+            "is_affine(): True where the third row is exactly (0, 0, 1), zeros of either sign.");
 
     // ~t raises where invert() is silent: the determinant is +-0 or NaN.
     const py::object singular = py::reinterpret_steal<py::object>(
