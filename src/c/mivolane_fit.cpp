@@ -78,7 +78,7 @@ typedef Num<4> Exact;
 
 // A fit's rows (x, y, 1) for three source points, as the system's matrix.
 void PointRows(const Exact *x, const Exact *y, const Exact &one, const Exact **g) {
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
         g[3 * i] = &x[i];
         g[3 * i + 1] = &y[i];
         g[3 * i + 2] = &one;
@@ -89,7 +89,7 @@ int FitAffine(const double *src, const double *dst, mivolane_matrix *out) {
     if (!AllFinite(src, 6) || !AllFinite(dst, 6))
         return 0;
     Exact x[3], y[3], u[3], v[3], one(1.0);
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
         x[i] = Exact(src[2 * i]);
         y[i] = Exact(src[2 * i + 1]);
         u[i] = Exact(dst[2 * i]);
@@ -122,7 +122,7 @@ typedef Num<LimbsFor(2)> Quadratic;
 
 bool QuadWeights(const double *q, Quadratic *L, Quadratic *adj) {
     Exact x[4], y[4], one(1.0);
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i) {
         x[i] = Exact(q[2 * i]);
         y[i] = Exact(q[2 * i + 1]);
     }
@@ -162,7 +162,7 @@ int FitProjective(const double *src, const double *dst, mivolane_matrix *out) {
     if (!AllFinite(src, 8) || !AllFinite(dst, 8))
         return 0;
     Quadratic L[3], M[3], adj[9];
-    if (!QuadWeights(src, L, adj) || !QuadWeights(dst, M, 0))
+    if (!QuadWeights(src, L, adj) || !QuadWeights(dst, M, nullptr))
         return 0;
     Num<LimbsFor(6)> w[3];
     for (int i = 0; i < 3; ++i) {
@@ -218,7 +218,7 @@ int FitRect(const double *src, const double *dst, int fit, mivolane_matrix *out)
     Sub(room[0], Exact(dst[2]), Exact(dst[0]));
     Sub(room[1], Exact(dst[3]), Exact(dst[1]));
     const Quadratic *n[2] = {&room[0], &room[1]}, *d[2] = {&own[0], &own[1]};
-    int spare = -1;
+    size_t spare = 2; // none
     if (fit != MIVOLANE_FIT_FILL) {
         Quadratic a, b;
         Mul(a, room[0], own[1]);
@@ -227,11 +227,11 @@ int FitRect(const double *src, const double *dst, int fit, mivolane_matrix *out)
         n[0] = n[1] = &room[1 - larger];
         d[0] = d[1] = &own[1 - larger];
         if (fit != MIVOLANE_FIT_START)
-            spare = larger;
+            spare = size_t(larger);
     }
     Mode mode = CurrentMode();
     double e[9] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0};
-    for (int axis = 0; axis < 2; ++axis) {
+    for (size_t axis = 0; axis < 2; ++axis) {
         Cubic t, p;
         Mul(t, Exact(dst[axis]), *d[axis]);
         Mul(p, Exact(src[axis]), *n[axis]);
@@ -430,7 +430,7 @@ int FitSimilarityLsq(size_t n, const double *src, const double *dst, mivolane_ma
 
 // The exact image of a corner, rounded down and up.
 void CornerBounds(const double *m, double x, double y, const Quadratic &w, double *lo, double *hi) {
-    for (int k = 0; k < 2; ++k) {
+    for (size_t k = 0; k < 2; ++k) {
         Quadratic n, p;
         Mul(n, Exact(m[3 * k]), Exact(x));
         Mul(p, Exact(m[3 * k + 1]), Exact(y));
