@@ -50,12 +50,12 @@ inline bool FitRect(const double src[4], const double dst[4], RectFit fit, CTran
     return mivolane_fit_rect(src, dst, fit, detail::Matrix(out)) != 0;
 }
 
-/* Least squares over n pairs; *rms (if given) an upper bound on the RMS of
+/* Least squares over n pairs; *rms (rms may be NULL) an upper bound on the RMS of
  * the residuals of the returned coefficients. */
-inline bool FitAffineLsq(size_t n, const double *src, const double *dst, CTransMatrix3 &out, double *rms = 0) {
+inline bool FitAffineLsq(size_t n, const double *src, const double *dst, CTransMatrix3 &out, double *rms) {
     return mivolane_fit_affine_lsq(n, src, dst, detail::Matrix(out), rms) != 0;
 }
-inline bool FitSimilarityLsq(size_t n, const double *src, const double *dst, CTransMatrix3 &out, double *rms = 0) {
+inline bool FitSimilarityLsq(size_t n, const double *src, const double *dst, CTransMatrix3 &out, double *rms) {
     return mivolane_fit_similarity_lsq(n, src, dst, detail::Matrix(out), rms) != 0;
 }
 

@@ -32,9 +32,18 @@ void Store(mivolane_matrix *out, const double *e) {
         o[i] = e[i];
 }
 
+// Kept out of line: each needs large scratch numbers, and inlined into one
+// caller their frames would add up past the 64 KiB stack of a WebAssembly
+// module or a small thread.
+#if defined(_MSC_VER) && !defined(__clang__)
+#  define MIVOLANE_OUT_OF_LINE __declspec(noinline)
+#else
+#  define MIVOLANE_OUT_OF_LINE __attribute__((noinline))
+#endif
+
 // a/b rounded once; an exact zero is the value 0, +0 in every mode (it is not
 // a rounded sum).
-template <int Q, int A, int B> double Ratio(const Num<A> &a, const Num<B> &b, Mode m) {
+template <int Q, int A, int B> MIVOLANE_OUT_OF_LINE double Ratio(const Num<A> &a, const Num<B> &b, Mode m) {
     if (Sign(a) == 0)
         return 0.0;
     return Quotient<Q>(a, b, m);
@@ -48,17 +57,24 @@ template <int R, int A> void Minor(Num<R> &r, const Num<A> &a, const Num<A> &b, 
     Sub(r, r, t);
 }
 
-// The determinant of the 3x3 matrix e[0..8] (row by row), along row 0.
-template <int R, int A> void Det3(Num<R> &r, const Num<A> *const *e) {
-    Num<R> m, t;
-    Minor(m, *e[4], *e[5], *e[7], *e[8]);
-    Mul(r, m, *e[0]);
-    Minor(m, *e[3], *e[5], *e[6], *e[8]);
-    Mul(t, m, *e[1]);
-    Sub(r, r, t);
-    Minor(m, *e[3], *e[4], *e[6], *e[7]);
-    Mul(t, m, *e[2]);
-    Add(r, r, t);
+// The determinant of the 3x3 matrix e[0..8] (row by row), along row 0, on
+// the engine's own calls: five scratch numbers, no temporaries.
+template <int R, int A> MIVOLANE_OUT_OF_LINE void Det3(Num<R> &r, const Num<A> *const *e) {
+    Num<R> p, q, m, sum[2];
+    const int cols[3][4] = {{4, 5, 7, 8}, {3, 5, 6, 8}, {3, 4, 6, 7}};
+    for (int k = 0; k < 3; ++k) {
+        const int *c = cols[k];
+        Mul(p.out(), e[c[0]]->view(), e[c[3]]->view());
+        Mul(q.out(), e[c[1]]->view(), e[c[2]]->view());
+        Add(m.out(), p.view(), q.view(), true);
+        Num<R> &to = k == 0 ? sum[0] : k == 1 ? sum[1] : r;
+        if (k == 0) {
+            Mul(to.out(), m.view(), e[k]->view());
+        } else {
+            Mul(p.out(), m.view(), e[k]->view());
+            Add(to.out(), sum[k - 1].view(), p.view(), k == 1);
+        }
+    }
 }
 
 // Cramer's numerator for unknown k of g z = h: det(g with column k as h).
@@ -78,7 +94,7 @@ typedef Num<4> Exact;
 
 // A fit's rows (x, y, 1) for three source points, as the system's matrix.
 void PointRows(const Exact *x, const Exact *y, const Exact &one, const Exact **g) {
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
         g[3 * i] = &x[i];
         g[3 * i + 1] = &y[i];
         g[3 * i + 2] = &one;
@@ -89,7 +105,7 @@ int FitAffine(const double *src, const double *dst, mivolane_matrix *out) {
     if (!AllFinite(src, 6) || !AllFinite(dst, 6))
         return 0;
     Exact x[3], y[3], u[3], v[3], one(1.0);
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
         x[i] = Exact(src[2 * i]);
         y[i] = Exact(src[2 * i + 1]);
         u[i] = Exact(dst[2 * i]);
@@ -122,7 +138,7 @@ typedef Num<LimbsFor(2)> Quadratic;
 
 bool QuadWeights(const double *q, Quadratic *L, Quadratic *adj) {
     Exact x[4], y[4], one(1.0);
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i) {
         x[i] = Exact(q[2 * i]);
         y[i] = Exact(q[2 * i + 1]);
     }
@@ -162,7 +178,7 @@ int FitProjective(const double *src, const double *dst, mivolane_matrix *out) {
     if (!AllFinite(src, 8) || !AllFinite(dst, 8))
         return 0;
     Quadratic L[3], M[3], adj[9];
-    if (!QuadWeights(src, L, adj) || !QuadWeights(dst, M, 0))
+    if (!QuadWeights(src, L, adj) || !QuadWeights(dst, M, nullptr))
         return 0;
     Num<LimbsFor(6)> w[3];
     for (int i = 0; i < 3; ++i) {
@@ -218,7 +234,7 @@ int FitRect(const double *src, const double *dst, int fit, mivolane_matrix *out)
     Sub(room[0], Exact(dst[2]), Exact(dst[0]));
     Sub(room[1], Exact(dst[3]), Exact(dst[1]));
     const Quadratic *n[2] = {&room[0], &room[1]}, *d[2] = {&own[0], &own[1]};
-    int spare = -1;
+    size_t spare = 2; // none
     if (fit != MIVOLANE_FIT_FILL) {
         Quadratic a, b;
         Mul(a, room[0], own[1]);
@@ -227,11 +243,11 @@ int FitRect(const double *src, const double *dst, int fit, mivolane_matrix *out)
         n[0] = n[1] = &room[1 - larger];
         d[0] = d[1] = &own[1 - larger];
         if (fit != MIVOLANE_FIT_START)
-            spare = larger;
+            spare = size_t(larger);
     }
     Mode mode = CurrentMode();
     double e[9] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0};
-    for (int axis = 0; axis < 2; ++axis) {
+    for (size_t axis = 0; axis < 2; ++axis) {
         Cubic t, p;
         Mul(t, Exact(dst[axis]), *d[axis]);
         Mul(p, Exact(src[axis]), *n[axis]);
@@ -263,7 +279,7 @@ const int kSolveQuotient = 2 * kSolveLimbs + 4;
 
 // Accumulates every sum in one pass; false (nothing summed) where a
 // coordinate is NaN or infinite.
-bool SumPairs(size_t n, const double *src, const double *dst, Sum *s) {
+MIVOLANE_OUT_OF_LINE bool SumPairs(size_t n, const double *src, const double *dst, Sum *s) {
     if (!AllFinite(src, 2 * n) || !AllFinite(dst, 2 * n))
         return false;
     Accumulator a[kSums];
@@ -292,7 +308,8 @@ bool SumPairs(size_t n, const double *src, const double *dst, Sum *s) {
 // the quadratic form of (a, b, c, -1) in the sums of (x, y, 1, t).
 typedef Num<2 * Accumulator::kLimbs + 12> Residual;
 
-void AddRow(Residual &r, const double *c, const Sum *s, const Sum &count, int xt, int yt, int t, int tt) {
+MIVOLANE_OUT_OF_LINE void
+AddRow(Residual &r, const double *c, const Sum *s, const Sum &count, int xt, int yt, int t, int tt) {
     const Sum *g[3][3] = {{&s[kXX], &s[kXY], &s[kX]}, {&s[kXY], &s[kYY], &s[kY]}, {&s[kX], &s[kY], &count}};
     const Sum *h[3] = {&s[xt], &s[yt], &s[t]};
     Residual p;
@@ -310,17 +327,22 @@ void AddRow(Residual &r, const double *c, const Sum *s, const Sum &count, int xt
     Add(r, r, s[tt]);
 }
 
+// sqrt(r / n) rounded up, its scratch apart from the sums'.
+MIVOLANE_OUT_OF_LINE double RootUp(const Residual &r, const Sum &count) {
+    if (Sign(r) == 0)
+        return 0.0;
+    return SqrtRatio<2 * (2 * Accumulator::kLimbs + 12) + 8>(r, count, kUpward);
+}
+
 // The RMS of the residuals rounded up: sqrt(sum / n), once.
-double Rms(const double *e, const Sum *s, size_t n) {
+MIVOLANE_OUT_OF_LINE double Rms(const double *e, const Sum *s, size_t n) {
     if (!AllFinite(e, 6))
         return __builtin_inf();
     Sum count(static_cast<double>(n));
     Residual r;
     AddRow(r, e, s, count, kXU, kYU, kU, kUU);
     AddRow(r, e + 3, s, count, kXV, kYV, kV, kVV);
-    if (Sign(r) == 0)
-        return 0.0;
-    return SqrtRatio<2 * (2 * Accumulator::kLimbs + 12) + 8>(r, count, kUpward);
+    return RootUp(r, count);
 }
 
 int FitAffineLsq(size_t n, const double *src, const double *dst, mivolane_matrix *out, double *rms) {
@@ -430,7 +452,7 @@ int FitSimilarityLsq(size_t n, const double *src, const double *dst, mivolane_ma
 
 // The exact image of a corner, rounded down and up.
 void CornerBounds(const double *m, double x, double y, const Quadratic &w, double *lo, double *hi) {
-    for (int k = 0; k < 2; ++k) {
+    for (size_t k = 0; k < 2; ++k) {
         Quadratic n, p;
         Mul(n, Exact(m[3 * k]), Exact(x));
         Mul(p, Exact(m[3 * k + 1]), Exact(y));

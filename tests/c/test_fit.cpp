@@ -37,7 +37,10 @@ const int kFeModes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 const mpfr_rnd_t kMpfrModes[] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
 const char *const kModeNames[] = {"nearest", "upward", "downward", "toward zero"};
 
-Q Exact(double x) { return Q(x); }
+Q Exact(double x) {
+    Q q(x);
+    return q;
+}
 
 // q rounded to a double in MPFR mode r, through rounding to odd on 256 bits;
 // an exact zero is +0.
@@ -119,7 +122,7 @@ void Expect(const Call &call, bool exists, const Coefficients &c, int m, const s
 bool AffineOracle(const double *src, const double *dst, Coefficients &c) {
     std::vector<std::vector<Q>> a(3, std::vector<Q>(3));
     std::vector<Q> bu(3), bv(3), zu, zv;
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
         a[i] = {Exact(src[2 * i]), Exact(src[2 * i + 1]), Q(1)};
         bu[i] = Exact(dst[2 * i]);
         bv[i] = Exact(dst[2 * i + 1]);
@@ -130,7 +133,7 @@ bool AffineOracle(const double *src, const double *dst, Coefficients &c) {
     return true;
 }
 
-Q Orient(const double *q, int i, int j, int k) {
+Q Orient(const double *q, size_t i, size_t j, size_t k) {
     Q xi = Exact(q[2 * i]), yi = Exact(q[2 * i + 1]);
     return (Exact(q[2 * j]) - xi) * (Exact(q[2 * k + 1]) - yi) - (Exact(q[2 * j + 1]) - yi) * (Exact(q[2 * k]) - xi);
 }
@@ -146,7 +149,7 @@ bool ProjectiveOracle(const double *src, const double *dst, Coefficients &c) {
         return false;
     std::vector<std::vector<Q>> a;
     std::vector<Q> b, z;
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i) {
         Q x = Exact(src[2 * i]), y = Exact(src[2 * i + 1]), X = Exact(dst[2 * i]), Y = Exact(dst[2 * i + 1]);
         a.push_back({x, y, 1, 0, 0, 0, -x * X, -y * X});
         b.push_back(X);
@@ -367,7 +370,7 @@ TEST_F(Fit, NoTransformLeavesTheOutputUntouched) {
     // w = x + y is a power of two, so that the images are exact.
     const double src[8] = {1, 0, 0, 1, 1, 1, 3, 5};
     double dst[8];
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i) {
         double x = src[2 * i], y = src[2 * i + 1], w = x + y;
         dst[2 * i] = (x + 1) / w;
         dst[2 * i + 1] = y / w;
@@ -398,7 +401,7 @@ TEST_F(Fit, RoundTripsGiveTheMatrixBack) {
         mivolane_matrix t;
         mivolane_set(&t, e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]);
         double src[8], dst[8];
-        int got = 0;
+        size_t got = 0;
         for (int tries = 0; got < 4 && tries < 200; ++tries) {
             double x = Small(), y = Small(), w = e[6] * x + e[7] * y + 1.0;
             int k;
@@ -582,7 +585,7 @@ int RectOracleBounds(const double *e, const double *r, double *out) {
             return MIVOLANE_RECT_UNBOUNDED;
         }
         sign = sgn(w);
-        for (int k = 0; k < 2; ++k) {
+        for (size_t k = 0; k < 2; ++k) {
             Q v = (Exact(e[3 * k]) * x + Exact(e[3 * k + 1]) * y + Exact(e[3 * k + 2])) / w;
             if (c == 0 || v < lo[k])
                 lo[k] = v;
@@ -697,6 +700,35 @@ TEST_F(Fit, MapRectHoldsWhereRoundedCornersMiss) {
     ASSERT_TRUE(Exact(corner) > exact) << "the fixture no longer shows the miss";
     EXPECT_TRUE(Exact(out[0]) <= exact);
     EXPECT_TRUE(SameBits(out[0], Round(exact, MPFR_RNDD)));
+}
+
+// 10^6 pairs: each grid point twice, onto its exact image plus and minus
+// (0.75, 1), so the exact fit is the map itself and every residual 1.25.
+TEST_F(Fit, LeastSquaresOfAMillionPairs) {
+    const size_t n = 1000000;
+    std::vector<double> src(2 * n), dst(2 * n);
+    for (size_t i = 0; i < n; ++i) {
+        size_t point = i / 2, column = point % 1000, row = point / 1000;
+        double x = double(column) - 500.0, y = double(row) - 250.0, s = i % 2 ? -1.0 : 1.0;
+        src[2 * i] = x;
+        src[2 * i + 1] = y;
+        dst[2 * i] = 3 * x - 4 * y + 7 + 0.75 * s;
+        dst[2 * i + 1] = 4 * x + 3 * y - 2 + s;
+    }
+    const double want[9] = {3, -4, 7, 4, 3, -2, 0, 0, 1};
+    for (int m = 0; m < 4; ++m)
+        for (int sim = 0; sim < 2; ++sim) {
+            mivolane_matrix t;
+            double rms = -1.0;
+            std::fesetround(kFeModes[m]);
+            int r = sim ? mivolane_fit_similarity_lsq(n, src.data(), dst.data(), &t, &rms)
+                        : mivolane_fit_affine_lsq(n, src.data(), dst.data(), &t, &rms);
+            std::fesetround(FE_TONEAREST);
+            ASSERT_EQ(r, 1);
+            for (int i = 0; i < 9; ++i)
+                EXPECT_TRUE(SameBits(t.m[i / 3][i % 3], want[i])) << kModeNames[m] << " sim " << sim << " entry " << i;
+            EXPECT_TRUE(SameBits(rms, 1.25)) << kModeNames[m] << " sim " << sim << ": rms " << rms;
+        }
 }
 
 // The C++ forms act on CTransMatrix3 itself, and leave it alone on failure.
