@@ -3,6 +3,7 @@
 // ever formed. The turn d/360 then goes to the radian function's double and
 // exact paths (kernel.h). Bounds, sign rules and why each path rounds
 // correctly: ERROR-ANALYSIS.md in this directory.
+#include "bounds.h"
 #include "kernel.h"
 #include "sincos.h"
 
@@ -88,9 +89,10 @@ inline double RoundAt(u64 t, int v, bool negative) {
 // back by a product that is exact for every normal result.
 const int kScale = 512;
 
-// The tiny path takes |d| below 2^-60 (this exponent field): the sine's
-// series past d pi/180 is below 2^-134 relative there.
-const int kTinyField = 1023 - 60;
+// The tiny path takes |d| below 2^-kDegreesSmallLog (bounds.txt; this
+// exponent field): the sine's series past d pi/180 is below 2^-134 relative
+// there.
+const int kTinyField = 1023 - kDegreesSmallLog;
 
 // 0 < |d| < 2^-60, |d| = m 2^e: sin(pi d/180) = x (1 - delta) with x = d
 // pi/180 and 0 < delta < x^2/6 < 2^-134, cos in (1 - 2^-54, 1). P = m K (K =

@@ -9,6 +9,7 @@
 // arguments are handled apart. Bounds and why the rounding tests are safe:
 // ERROR-ANALYSIS.md in this directory.
 #include "sincos.h"
+#include "bounds.h"
 #include "kernel.h"
 #include "limbs.h"
 #include "paths.h"
@@ -68,7 +69,6 @@ struct DoubleNode {
 };
 
 #include "tables.inc"
-
 
 // ---- Tiny arguments, |x| < 2^-27 ----
 
@@ -131,11 +131,6 @@ MIVOLANE_INLINE bool RoundAt(W v, int p, bool negative, double &out, int errLog,
     out = Assemble(hi >> 10, p - 1 + scale, negative);
     return true;
 }
-
-// Strict bounds of the small arguments' sine, 2^kSmallSinErrLog units of its
-// own 128-bit value, and cosine, 2^kSmallCosErrLog units of 2^-127.
-const int kSmallSinErrLog = 55;
-const int kSmallCosErrLog = 58;
 
 // No reduction: sin x = x (1 - t) on x's own scale (so its precision is
 // relative), cos x = 1 - v on 2^-127; u = x^2 and its powers on their own
@@ -211,10 +206,6 @@ struct SignTable {
 
 constexpr SignTable kSigns;
 
-// Strict bound of |h + t - y| in the double path, widened by the rounding of
-// t -+ it (|t| < 2^-19, so at most 2^-71): see Double.
-const double kDoubleErr = 0x1p-69 + 0x1p-71;
-
 // z = j pi/1024 + a r with a = pi/2 and r = |f| - j/512 in [0, 2^-9) on
 // 2^-73 (reduced arguments, scale 0), or z = |x| = j/256 + a r with a = 1
 // and r in [0, 2^-8) on 2^-72 (|x| < pi/4, scale 1):
@@ -224,7 +215,7 @@ const double kDoubleErr = 0x1p-69 + 0x1p-71;
 // leading part plus products of 12-bit values, is exact; t, the rest, is
 // below 2^-19 and rounds in the caller's mode (ERROR-ANALYSIS.md). The
 // rounding test: the exact result y (never a breakpoint) lies strictly
-// within kDoubleErr of h + t less the rounding of t -+ kDoubleErr; rounding
+// within kFastErr of h + t less the rounding of t -+ kFastErr; rounding
 // h + . in any mode is monotonic, so if both ends round alike, y does too.
 // sign: the sign bits that sin z and cos z take.
 template <int kScale>
@@ -248,7 +239,7 @@ Double(const DoubleNode &q, const double *series, u64 r, U2 sign, bool swap, dou
     const V2 h = (q.s + q.a1 * r1) - q.k2 * u1;
     // The large terms (below 2^-20) summed once; the latest, C (sin d - d), last.
     const V2 t = ((q.a1 * r2 + q.a2 * rd) + (((q.rest - q.k2 * v) - q.k2r * u) + q.s * cm)) + rot * sd;
-    const V2 sh = Flip(h, sign), st = Flip(t, sign), e = {kDoubleErr, kDoubleErr};
+    const V2 sh = Flip(h, sign), st = Flip(t, sign), e = {kFastErr, kFastErr};
     const V2 lo = sh + (st - e), hi = sh + (st + e);
     if (!Equal(lo, hi))
         return false;
@@ -352,8 +343,8 @@ template <int L> bool Round(const Limbs<L> &v, u64 err, bool negative, double &o
     return true;
 }
 
-// Strict bounds of |approximation - exact| in units of 2^(-64 L).
-template <int L> constexpr u64 kExactErr = L == 2 ? 256 : 1024;
+// Strict bounds of |approximation - exact| in units of 2^(-64 L) (bounds.txt).
+template <int L> constexpr u64 kExactErr = L == 2 ? kAccurateErr128 : kAccurateErr320;
 
 // sin and cos of (n + g) pi/2, negative: the sine negated. Returns false,
 // leaving *s and *c alone, where the rounding test cannot decide; on 5
@@ -382,7 +373,7 @@ template <int L> MIVOLANE_INLINE bool EvaluateExact(unsigned n, Limbs<L> g, bool
     const Limbs<L> d2 = Mul(d, d);
 
     // Series for |d| < 2^-7.3: the first term left out is below 2^-(64 L + 20).
-    const int lastSin = L == 2 ? 13 : 29;
+    const int lastSin = L == 2 ? kLastSin128 : kLastSin320;
     Limbs<L> t = Load<L>(kInvFactorial[lastSin]);
     for (int k = lastSin - 2; k >= 3; k -= 2)
         t = Sub(Load<L>(kInvFactorial[k]), Mul(d2, t));

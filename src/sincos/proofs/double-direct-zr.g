@@ -1,3 +1,4 @@
+# Proves kFastErr of bounds.txt.
 # Rounding errors of the double path's evaluation of sin z and cos z,
 # z = |x| = j/256 + r (a = 1), 0 <= r < 2^-8, in the rounding mode zr
 # (written by make_gappa.py, one script per mode). Each rnd is one IEEE

@@ -1,3 +1,4 @@
+# Proves kFastErr of bounds.txt.
 # Rounding errors of the double path's evaluation of sin z and cos z,
 # z = j pi/1024 + a r, a = pi/2, 0 <= r < 2^-9, in the rounding mode dn
 # (written by make_gappa.py, one script per mode). Each rnd is one IEEE
