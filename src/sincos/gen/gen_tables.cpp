@@ -1,7 +1,7 @@
 // Writes tables.inc for the sine and cosine: the bits of 2/pi and their
 // windows per exponent, pi/4, the reciprocal factorials of the series, sin
-// and 1 - cos at the nodes i pi/256 (the exact path), the small arguments'
-// series, and the double path's nodes and series.
+// and 1 - cos at the nodes i pi/256 (the accurate path), the small arguments'
+// series, and the fast path's nodes and series.
 // Every constant is computed by MPFR at 2000 bits and then cut to 64-bit
 // limbs, most significant first, each limb holding the next 64 bits after
 // the binary point, or rounded to doubles (printed exactly, in hexadecimal).
@@ -51,12 +51,12 @@ void DataLimbs(const char *name, const u64 *limbs, int n) {
 }
 
 const mpfr_prec_t kPrec = 2000;
-const int kLimbs = 5; // exact path: 5 x 64 bits after the point
+const int kLimbs = 5; // accurate path: 5 x 64 bits after the point
 const int kPiLimbs = 24; // bits 1 .. 1536 of 2/pi
 const int kNodes = 65; // i = 0 .. 64, i pi/256 spans [0, pi/4]
 const int kLastFactorial = 31;
 const int kReducedNodes = 257; // j = 0 .. 256, j pi/1024 spans [0, pi/4]
-const int kWindowFirst = 1023 - 6; // the double path's smallest exponent field
+const int kWindowFirst = 1023 - 6; // the fast path's smallest exponent field
 const int kDirectNodes = 202; // j = 0 .. 201, j/256 spans [0, pi/4)
 
 // Writes n limbs of v in [0, 1): truncated (round = false) or rounded to
@@ -95,7 +95,7 @@ void Limbs(mpfr_t v, int n, bool round, bool braces = true, u64 *out = nullptr) 
     mpfr_clear(t);
 }
 
-// A table of the double path: per node, in pairs for sin z and cos z (the
+// A table of the fast path: per node, in pairs for sin z and cos z (the
 // signs the formulas give them), S and C as a multiple of 2^-53 plus the
 // nearest double to the rest, a C, -a S and a^2/2 S, a^2/2 C as a multiple
 // of 2^-11 plus the nearest double to the rest. The leading parts have at
@@ -103,7 +103,7 @@ void Limbs(mpfr_t v, int n, bool round, bool braces = true, u64 *out = nullptr) 
 void DoubleTable(const char *name, int nodes, mpfr_t pi, bool piNodes) {
     Code("// S, C as a multiple of 2^-53 and the rest; a C, -a S; a^2/2 S, a^2/2 C as a multiple\n");
     Code("// of 2^-11 and the rest.\n");
-    Code("const DoubleNode %s[%d] = {\n", name, nodes);
+    Code("const FastNode %s[%d] = {\n", name, nodes);
     mpfr_t x, sn, cs, v, w, f;
     mpfr_inits2(kPrec, x, sn, cs, v, w, f, static_cast<mpfr_ptr>(nullptr));
     for (int j = 0; j < nodes; ++j) {
@@ -238,7 +238,7 @@ int Tables() {
     Limbs(v, kPiLimbs, false, false, bits + 2);
     Code("};\n\n");
 
-    // The double path's two windows of those limbs per exponent field ef of
+    // The fast path's two windows of those limbs per exponent field ef of
     // x (2^-6 <= |x| < infinity): bits a .. a + 127 with a = ef - 949, so that
     // the reduction needs no shift.
     Code("// The two 64-bit windows of kTwoOverPi from bit ef - 949 on, for ef = %d .. 2046.\n", kWindowFirst);
@@ -306,15 +306,15 @@ int Tables() {
         Code("%s", k < 6 ? ", " : "};\n\n");
     }
 
-    // The double path's nodes: j pi/1024 for reduced arguments (a = pi/2),
+    // The fast path's nodes: j pi/1024 for reduced arguments (a = pi/2),
     // j/256 for |x| < pi/4, which need no reduction (a = 1).
-    Code("// The double path's nodes j pi/1024, j = 0 .. %d, for reduced arguments (a = pi/2).\n", kReducedNodes - 1);
+    Code("// The fast path's nodes j pi/1024, j = 0 .. %d, for reduced arguments (a = pi/2).\n", kReducedNodes - 1);
     DoubleTable("kReducedNode", kReducedNodes, pi, true);
-    Code("// The double path's nodes j/256, j = 0 .. %d, for |x| < pi/4 (a = 1).\n", kDirectNodes - 1);
+    Code("// The fast path's nodes j/256, j = 0 .. %d, for |x| < pi/4 (a = 1).\n", kDirectNodes - 1);
     DoubleTable("kDirectNode", kDirectNodes, pi, false);
 
-    // The double path's series in r (d = a r): a^k/k!, nearest doubles.
-    Code("// a^k/k! for k = 3 .. 7, nearest doubles: the double path's series, a = pi/2 and a = 1.\n");
+    // The fast path's series in r (d = a r): a^k/k!, nearest doubles.
+    Code("// a^k/k! for k = 3 .. 7, nearest doubles: the fast path's series, a = pi/2 and a = 1.\n");
     for (int direct = 0; direct < 2; ++direct) {
         Code("const double %s[5] = {", direct ? "kDirectSeries" : "kReducedSeries");
         Data("%s", direct ? "kDirectSeries" : "kReducedSeries");

@@ -3,9 +3,9 @@
 
 1. The turn |d|/360 = M 2^-s/45 (M < 2^56, s >= 50) from L limbs of 1/45
    (kInv45 of tables.txt, the generator's data, checked to be 1/45 truncated; for |d| >= 2^55 the
-   turn R/45 is read from kTurn45, checked to be truncated): the double path's
+   turn R/45 is read from kTurn45, checked to be truncated): the fast path's
    (L = 2) must lie at most 2^-75 below the exact turn, never above; the
-   exact path's quarter turn (L = 6, times 4) within 1.002 units of 2^-320.
+   accurate path's quarter turn (L = 6, times 4) within 1.002 units of 2^-320.
    Both are truncations of truncations, so never above; the bound is
    M 2^(-64 L) 2^-s + 2^(-64 L) at most.
 
@@ -58,8 +58,8 @@ if not 0 <= Fraction(1, 45) - Fraction(F, 2**384) < Fraction(1, 2**384):
 if [(a << 64) | b for a, b in tables["kTurn45"]] != [(r << 128) // 45 for r in range(45)]:
     sys.exit("degrees.py: kTurn45 is not R/45 truncated to 128 bits")
 print("kTurn45: R/45 truncated, within 2^-128 below the exact turns")
-for limbs, scale, bound, what in ((2, 1, Fraction(1, 2**75), "the double path's turn"),
-                                  (6, 4 * 2**320, Fraction(1002, 1000), "the exact path's quarter turn")):
+for limbs, scale, bound, what in ((2, 1, Fraction(1, 2**75), "the fast path's turn"),
+                                  (6, 4 * 2**320, Fraction(1002, 1000), "the accurate path's quarter turn")):
     err = (Fraction(2**56, 2**(64 * limbs)) / 2**50 + Fraction(1, 2**(64 * limbs))) * scale
     if err > bound:
         sys.exit("degrees.py: %s is not within its bound" % what)

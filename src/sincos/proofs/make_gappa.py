@@ -1,23 +1,23 @@
 #!/usr/bin/env python3
-"""Writes double-{reduced,direct}-{ne,up,dn,zr}.g, small.g and
-exact-{128,320}.g,
-the Gappa scripts of the evaluation of sin z and cos z in the double path
+"""Writes fast-{reduced,direct}-{ne,up,dn,zr}.g, small.g and
+accurate-{128,320}.g,
+the Gappa scripts of the evaluation of sin z and cos z in the fast path
 (binary64 operations, one script per rounding mode, for reduced arguments
 and for |x| < pi/4 with no reduction) and for small arguments (64-bit
 products on their own scales, sums on 128 bits), and of sin z and 1 - cos z
-in the exact path (fixed point on 2 limbs, then 5).
+in the accurate path (fixed point on 2 limbs, then 5).
 
   make_gappa.py [OUTDIR]
 
 It reads the bounds and the series' lengths from ../bounds.txt, the one
-place they are written. The double path's bound is kFastErr less 2^-71 (the
+place they are written. The fast path's bound is kFastErr less 2^-71 (the
 rounding of t -+ the bound), held to that less the room left for its series
 (2^-78). The small arguments' sine is held to 2^kSmallSinErrLog units of its
 128-bit value and their cosine to 2^kSmallCosErrLog units of 2^-127, each
-less the room left for its series; the exact path's widths to
+less the room left for its series; the accurate path's widths to
 kAccurateErr128 and kAccurateErr320 units of their last limb less 8 (the room for their series and for a sign
 of d chosen on the wrong side of 0), with series to the odd powers kLastSin128 and kLastSin320.
-It also writes series.sollya with those series' lengths, and checks the double path's
+It also writes series.sollya with those series' lengths, and checks the fast path's
 tables (../tables.txt, the generator's data) against the ranges its proofs
 assume. Without OUTDIR it
 writes the checked-in scripts beside itself; the proof test writes them into
@@ -171,7 +171,7 @@ def small_script(sin_log, cos_log):
     return SMALL.replace("SINBOUND", sin_bound).replace("COSBOUND", cos_bound)
 
 
-DOUBLE = """# Rounding errors of the double path's evaluation of sin z and cos z,
+DOUBLE = """# Rounding errors of the fast path's evaluation of sin z and cos z,
 # ZDESC, in the rounding mode MODE
 # (written by make_gappa.py, one script per mode). Each rnd is one IEEE
 # binary64 operation in that mode; r = r1 + r2 (r1 its top 12 bits) and rd
@@ -238,7 +238,7 @@ U - RR -> (r - R) * (r + R);
 """
 
 
-# The two forms of the double path: reduced arguments (nodes j pi/1024,
+# The two forms of the fast path: reduced arguments (nodes j pi/1024,
 # a = pi/2) and |x| < pi/4 (nodes j/256, a = 1, no reduction). The ranges
 # of the tables' values and of the series' coefficients are hypotheses of
 # the proofs: check_tables holds them against the generator's tables.txt.
@@ -277,7 +277,7 @@ def number(text):
 
 
 def check_tables(tables):
-    """Fails unless every value of the double path's tables (tables.txt, as
+    """Fails unless every value of the fast path's tables (tables.txt, as
     the generator writes them) lies in the range its proofs assume."""
     for form in DOUBLE_FORMS.values():
         ranges = dict(COMMON_RANGES, **form["ranges"])
@@ -326,12 +326,12 @@ def write(name, holds, text):
 
 for form in DOUBLE_FORMS:
     for mode in ("ne", "up", "dn", "zr"):
-        write(f"double-{form}-{mode}.g", "kFastErr", double_script(form, mode, bound["kFastErr"]))
+        write(f"fast-{form}-{mode}.g", "kFastErr", double_script(form, mode, bound["kFastErr"]))
 write("small.g", "kSmallSinErrLog and kSmallCosErrLog",
       small_script(bound["kSmallSinErrLog"], bound["kSmallCosErrLog"]))
 for width, drop in ((128, 2), (320, 5)):
-    write(f"exact-{width}.g", f"kAccurateErr{width} (with kLastSin{width})",
-          script(width, exact[width][1], f"exact path's {width}-bit", drop, exact[width][0]))
+    write(f"accurate-{width}.g", f"kAccurateErr{width} (with kLastSin{width})",
+          script(width, exact[width][1], f"accurate path's {width}-bit", drop, exact[width][0]))
 with open(os.path.join(here, "series.sollya")) as f:
     series = f.read()
 series = re.sub(r"last128 = [0-9]+;", f"last128 = {exact[128][1]};", series)

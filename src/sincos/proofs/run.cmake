@@ -1,12 +1,12 @@
 # The proof test: writes the Gappa scripts for the error bounds and series'
 # lengths of bounds.txt into OUT (make_gappa.py, which reads them there and
-# also holds the double path's tables, tables.txt, against the ranges its
+# also holds the fast path's tables, tables.txt, against the ranges its
 # proofs assume), runs Gappa on each and Sollya on the series' own error, and fails
 # if a bound is not proven; then fails if the checked-in scripts are not
-# what make_gappa.py writes. The exact path's scripts bound the rounding
+# what make_gappa.py writes. The accurate path's scripts bound the rounding
 # errors by the code's bound less 8 units: the room left for the series
 # (series.sollya: under 1e-6 units) and for a sign of d chosen on the wrong
-# side of 0 (under 3.3 units); the double path's and the small arguments'
+# side of 0 (under 3.3 units); the fast path's and the small arguments'
 # by their bounds less the room for their series.
 # cmake -DSRC=<src/sincos> -DOUT=<dir> -DPYTHON=... -DGAPPA=... -DSOLLYA=... -P run.cmake
 file(MAKE_DIRECTORY ${OUT})
@@ -36,7 +36,7 @@ foreach(script ${scripts})
   message(STATUS "Gappa: ${path}: rounding error proven below its bound")
 endforeach()
 execute_process(COMMAND ${SOLLYA} ${OUT}/series.sollya OUTPUT_VARIABLE text ERROR_VARIABLE err RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR text MATCHES "FAIL" OR text MATCHES "< error" OR NOT text MATCHES "exact 320-bit 1 - cos error")
+if(NOT rc EQUAL 0 OR text MATCHES "FAIL" OR text MATCHES "< error" OR NOT text MATCHES "accurate 320-bit 1 - cos error")
   message(FATAL_ERROR "the series' error is not below 1/16 unit: kLastSin128 or kLastSin320 "
                       "(src/sincos/bounds.txt) is too short:\n${text}${err}")
 endif()

@@ -1,6 +1,6 @@
 # Proves kFastErr of bounds.txt.
-# Rounding errors of the double path's evaluation of sin z and cos z,
-# z = j pi/1024 + a r, a = pi/2, 0 <= r < 2^-9, in the rounding mode ne
+# Rounding errors of the fast path's evaluation of sin z and cos z,
+# z = j pi/1024 + a r, a = pi/2, 0 <= r < 2^-9, in the rounding mode up
 # (written by make_gappa.py, one script per mode). Each rnd is one IEEE
 # binary64 operation in that mode; r = r1 + r2 (r1 its top 12 bits) and rd
 # (r truncated to 2^-61) are exact conversions, and so is h (hs, hc: the
@@ -11,7 +11,7 @@
 # R, of the series to r^7 (sine) and r^6 (cosine); series.sollya bounds
 # what they leave out. Negated table values (msa1 = -a S, ...) are what the
 # cosine's lane holds.
-@rnd = float<ieee_64, ne>;
+@rnd = float<ieee_64, up>;
 @trd = fixed<-61, dn>;
 
 r = r1 + r2;
