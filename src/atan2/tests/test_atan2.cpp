@@ -2,6 +2,7 @@
 // the special cases, the exact degrees, and each path (fast, accurate, the
 // whole function) on seeded classes of arguments that reach every branch.
 #include "atan2.h"
+#include "fixed_cases.h"
 #include "paths.h"
 #include "reference.h"
 
@@ -27,8 +28,15 @@ const double kMax = std::numeric_limits<double>::max();
 
 std::string Describe(double y, double x, bool degrees, const atan2ref::Mode &m, Bits got, Bits want) {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "%s(%a, %a) %s: 0x%016llx, MPFR 0x%016llx", degrees ? "atan2_deg" : "atan2", y, x,
-                  m.name, static_cast<unsigned long long>(got), static_cast<unsigned long long>(want));
+    std::snprintf(buf,
+                  sizeof buf,
+                  "%s(%a, %a) %s: 0x%016llx, MPFR 0x%016llx",
+                  degrees ? "atan2_deg" : "atan2",
+                  y,
+                  x,
+                  m.name,
+                  static_cast<unsigned long long>(got),
+                  static_cast<unsigned long long>(want));
     return buf;
 }
 
@@ -80,12 +88,12 @@ TEST_F(Atan2, SpecialDegreesExactInEveryMode) {
     const struct {
         double y, x, degrees;
     } cases[] = {
-        {0.0, 0.0, 0.0},      {-0.0, 0.0, -0.0},    {0.0, -0.0, 180},     {-0.0, -0.0, -180},
-        {0.0, 5.0, 0.0},      {-0.0, 5.0, -0.0},    {0.0, -kMin, 180},    {-0.0, -kMax, -180},
-        {3.0, 0.0, 90},       {-3.0, -0.0, -90},    {kInf, 2.0, 90},      {-kInf, -kMax, -90},
-        {kInf, kInf, 45},     {-kInf, kInf, -45},   {kInf, -kInf, 135},   {-kInf, -kInf, -135},
-        {2.0, kInf, 0.0},     {-kMax, kInf, -0.0},  {kMin, -kInf, 180},   {-2.0, -kInf, -180},
-        {kMin, kMin, 45},     {-kMax, kMax, -45},   {1.0, -1.0, 135},     {-0x1.8p-1060, -0x1.8p-1060, -135},
+        {0.0, 0.0, 0.0},  {-0.0, 0.0, -0.0},   {0.0, -0.0, 180},   {-0.0, -0.0, -180},
+        {0.0, 5.0, 0.0},  {-0.0, 5.0, -0.0},   {0.0, -kMin, 180},  {-0.0, -kMax, -180},
+        {3.0, 0.0, 90},   {-3.0, -0.0, -90},   {kInf, 2.0, 90},    {-kInf, -kMax, -90},
+        {kInf, kInf, 45}, {-kInf, kInf, -45},  {kInf, -kInf, 135}, {-kInf, -kInf, -135},
+        {2.0, kInf, 0.0}, {-kMax, kInf, -0.0}, {kMin, -kInf, 180}, {-2.0, -kInf, -180},
+        {kMin, kMin, 45}, {-kMax, kMax, -45},  {1.0, -1.0, 135},   {-0x1.8p-1060, -0x1.8p-1060, -135},
     };
     for (const auto &c : cases)
         for (const auto &m : kModes) {
@@ -152,13 +160,36 @@ TEST_F(Atan2, PathsAgreeWithMpfr) {
 TEST_F(Atan2, RatioABreakpoint) {
     const struct {
         double y, x;
-    } cases[] = {{0x1p-600, 1.0},          {0x1.8p-300, 0x1p+400},  {-0x1.fffffffffffffp-200, 1.0},
-                 {kMin, 1.0},              {kMin, 0x1p-1},          {0x1p-1000, 0x1p+100},
-                 {0x1.0000000000001p-400, 0x1p+300}, {3 * kMin, 0x1p+1}};
+    } cases[] = {{0x1p-600, 1.0},
+                 {0x1.8p-300, 0x1p+400},
+                 {-0x1.fffffffffffffp-200, 1.0},
+                 {kMin, 1.0},
+                 {kMin, 0x1p-1},
+                 {0x1p-1000, 0x1p+100},
+                 {0x1.0000000000001p-400, 0x1p+300},
+                 {3 * kMin, 0x1p+1}};
     for (const auto &c : cases) {
         ExpectAgrees(c.y, c.x, true);
         ExpectAgrees(-c.y, c.x, true);
     }
+}
+
+// The table the builds without MPFR check (the Windows DLL): each pattern
+// MPFR's, and the native function's.
+TEST_F(Atan2, FixedCasesAreMpfrs) {
+    const int mxcsrToModes[4] = {0, 2, 1, 3}; // nearest, down, up, toward zero -> kModes
+    for (const atan2cases::Case &c : atan2cases::kCases)
+        for (int k = 0; k < 4; ++k) {
+            const atan2ref::Mode &m = kModes[mxcsrToModes[k]];
+            for (int degrees = 0; degrees < 2; ++degrees) {
+                const Bits want = degrees ? c.degrees[k] : c.radians[k];
+                EXPECT_EQ(atan2ref::Reference(c.y, c.x, degrees != 0, m.mpfr), want) << c.what << ", " << m.name;
+                std::fesetround(m.fenv);
+                const Bits got = BitsOf(Call(c.y, c.x, degrees != 0));
+                std::fesetround(FE_TONEAREST);
+                EXPECT_EQ(got, want) << c.what << ", " << m.name << (degrees ? ", degrees" : ", radians");
+            }
+        }
 }
 
 } // namespace
