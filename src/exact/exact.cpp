@@ -354,8 +354,11 @@ double Quotient(View a, View b, Mode mode, Out *w) {
     if (top < g)
         return Assemble(neg, 0, u, false, true, mode);
     // The estimate: da/db in doubles, each exact, the division within an ulp.
-    const u64 mask53 = (kHidden << 1) - 1;
-    double da = double(Window(ma, ta - 52) & mask53), db = double(Window(mb, tb - 52) & mask53);
+    // Each leading 53 bits is an integer in [2^52, 2^53), made a double from
+    // its bits: 32-bit x86 would convert a 64-bit integer on the x87.
+    const u64 mask52 = kHidden - 1, exp52 = u64(1075) << 52;
+    double da = FromBits(exp52 | (Window(ma, ta - 52) & mask52));
+    double db = FromBits(exp52 | (Window(mb, tb - 52) & mask52));
     u64 bq = BitsOf(da / db);
     u64 mq = (bq & (kHidden - 1)) | kHidden;
     int shift = int(bq >> 52 & 0x7ff) - 1075 + (ta - tb) - g; // Q ~ mq 2^shift
