@@ -5,7 +5,7 @@
 //
 // FILE defaults to the vectors installed beside the program. Exit status 0
 // when every vector agrees, 1 with the list of those that differ, 2 when the
-// file cannot be read.
+// file cannot be read or standard output cannot be written.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +23,16 @@
 namespace {
 
 const int kMaxReports = 50;
+
+// What was printed reached standard output, or the run fails: a report lost
+// to a full disk or a closed stream is not a pass.
+int Finish(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "mivolane-selftest: <stdout>: write error: %s\n", std::strerror(errno ? errno : EIO));
+        return 2;
+    }
+    return status;
+}
 
 // The installed vectors, found from the program's own place so that a moved
 // tree still finds them.
@@ -44,15 +54,16 @@ std::string InstalledVectors(const char *argv0) {
 int main(int argc, char **argv) {
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("mivolane-selftest %s\n", MIVOLANE_VERSION_STRING);
-        return 0;
+        return Finish(0);
     }
     if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || argv[1][0] == '-'))) {
         const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
         std::fprintf(help ? stdout : stderr,
                      "usage: mivolane-selftest [FILE]\n"
                      "Checks the library against its known-answer vectors (default: the installed ones),\n"
-                     "bit for bit. Exit status 0 when all agree, 1 on a difference, 2 for a bad file.\n");
-        return help ? 0 : 2;
+                     "bit for bit. Exit status 0 when all agree, 1 on a difference, 2 for a bad file\n"
+                     "or a failed write.\n");
+        return help ? Finish(0) : 2;
     }
     const std::string path = argc == 2 ? argv[1] : InstalledVectors(argv[0]);
     std::ifstream in(path);
@@ -94,5 +105,5 @@ int main(int argc, char **argv) {
     if (differ > kMaxReports)
         std::printf("... and %ld more\n", differ - kMaxReports);
     std::printf("mivolane-selftest: %ld of %ld vectors differ (%s)\n", differ, vectors, path.c_str());
-    return differ ? 1 : 0;
+    return Finish(differ ? 1 : 0);
 }

@@ -113,12 +113,15 @@ void GuardStandardDescriptors() {
 FileId IdOf(const std::string &name, int fd) {
     struct stat st = {};
     FileId id;
+    std::string last;
     if ((name == "-" ? fstat(fd, &st) : stat(name.c_str(), &st)) == 0) {
         id.regular = S_ISREG(st.st_mode);
-    } else if (errno == ENOENT && !name.empty() && name.back() != '/') {
-        const std::string::size_type slash = name.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-        id.entry = name.substr(slash == std::string::npos ? 0 : slash + 1);
+    } else if (errno == ENOENT && FollowLinks(name, &last) && !last.empty() && last.back() != '/') {
+        // A dangling link names the entry it would create, as the picture
+        // creates it: two links to one new file are the same output.
+        const std::string::size_type slash = last.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : last.substr(0, slash + 1);
+        id.entry = last.substr(slash == std::string::npos ? 0 : slash + 1);
         id.regular = stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
     id.dev = static_cast<unsigned long long>(st.st_dev);
@@ -136,15 +139,17 @@ bool PictureFile::Open(const std::string &name) {
         Error({ShownName(name, true), what, std::strerror(errno)});
         return false;
     };
-    // Through a symbolic link, the file it points to is replaced, not the link.
-    if (!FollowLinks(name, &target_))
-        return fail(": cannot create: ");
+    // A FIFO, a pipe (/dev/fd/N, /dev/stdout, whose links read "pipe:[N]")
+    // or a device: in place. The kernel follows the links here.
     struct stat st;
-    const bool exists = stat(target_.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) { // a FIFO or a device: in place
+    if (stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         f_ = std::fopen(name.c_str(), "w");
         return f_ != nullptr || fail(": cannot open: ");
     }
+    // Through a symbolic link, the file it points to is replaced, not the link.
+    if (!FollowLinks(name, &target_))
+        return fail(": cannot create: ");
+    const bool exists = stat(target_.c_str(), &st) == 0;
     mode_t mode;
     if (exists) {
         mode = st.st_mode & 07777;

@@ -83,12 +83,13 @@ bool DistinctFiles(const Options &o) {
     return true;
 }
 
-// A picture named by a path to the pipe or file that standard output
-// already writes (/dev/stdout) would be appended to what goes there.
-bool PictureOnStdout(const Options &o) {
+// An output named "-", or by a path to the pipe or file that standard
+// output already writes (/dev/stdout): what goes there is mixed with
+// whatever else standard output takes.
+bool OnStdout(const std::string &name) {
     struct stat a, b;
-    return o.svg != "-" && stat(o.svg.c_str(), &a) == 0 && fstat(1, &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino && (S_ISFIFO(a.st_mode) || S_ISSOCK(a.st_mode) || S_ISREG(a.st_mode));
+    return name == "-" || (stat(name.c_str(), &a) == 0 && fstat(1, &b) == 0 && a.st_dev == b.st_dev &&
+                           a.st_ino == b.st_ino && (S_ISFIFO(a.st_mode) || S_ISSOCK(a.st_mode) || S_ISREG(a.st_mode)));
 }
 
 // One per processor, at most 8: beyond that the one reading and writing
@@ -103,8 +104,8 @@ int Run(Options &o) {
     const bool readPoints = !o.inputs.empty() || !report;
     if (o.inputs.empty() && readPoints)
         o.inputs.emplace_back("-");
-    const bool pointsToStdout = readPoints && o.output == "-";
-    if ((o.svg == "-" || PictureOnStdout(o)) && (pointsToStdout || report)) {
+    const bool pointsToStdout = readPoints && OnStdout(o.output);
+    if (!o.svg.empty() && OnStdout(o.svg) && (pointsToStdout || report)) {
         Error({"--svg ",
                o.svg == "-" ? "-" : ShownName(o.svg, true),
                ": standard output already takes the ",

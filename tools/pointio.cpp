@@ -75,6 +75,7 @@ struct Block {
     std::size_t points = 0; // points it mapped
     bool bad = false;
     bool flush = false; // the input had no more bytes ready after it
+    bool last = false; // the input ended with it
     std::string message; // for a bad line: what follows "FILE:LINE: "
     bool ready = true; // not with a worker
 
@@ -426,12 +427,12 @@ private:
         return ok;
     }
 
-    // At the end of the input: a regular file that shrank under the reader
-    // lost points (another process truncated it).
-    void CheckEnd(std::uint64_t position) {
+    // At the end of the input: a regular file now shorter than when it was
+    // opened lost points to another process, whether it was cut behind the
+    // reader or ahead of it (the read then ends early, where it now ends).
+    void CheckEnd() {
         struct stat st;
-        if (end_.empty() && fstat(in_.fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            static_cast<std::uint64_t>(st.st_size) < std::min(position, in_.size))
+        if (fstat(in_.fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) < in_.size)
             end_ = Offset(static_cast<std::uint64_t>(st.st_size)) + "the file was truncated while it was read";
     }
 
@@ -439,7 +440,9 @@ private:
         b.pos = 0;
         b.bad = false;
         b.flush = false;
-        return s_.inputFormat == Format::Text ? FillText(b) : FillBinary(b);
+        const bool more = s_.inputFormat == Format::Text ? FillText(b) : FillBinary(b);
+        b.last = !more;
+        return more;
     }
 
     // Moves the carried-over part line and newly read bytes into b, up to
@@ -464,7 +467,6 @@ private:
             }
             newline = newline || std::memchr(p + have, '\n', static_cast<std::size_t>(k));
             have += static_cast<std::size_t>(k);
-            pos_ += static_cast<std::uint64_t>(k);
             if (newline && static_cast<std::size_t>(k) < want && !Ready(in_.fd)) {
                 b.flush = true;
                 break;
@@ -475,7 +477,7 @@ private:
             skip = 3;
         first_ = false;
         if (eof) {
-            CheckEnd(in_.offset + pos_);
+            CheckEnd();
             b.pos = b.start = skip;
             b.size = have;
             return false;
@@ -528,7 +530,6 @@ private:
                 break;
             }
             have += static_cast<std::size_t>(k);
-            pos_ += static_cast<std::uint64_t>(k);
             if (have >= kPointBytes && have < want && !Ready(in_.fd)) {
                 b.flush = true;
                 break;
@@ -541,13 +542,16 @@ private:
             std::memcpy(carry_.data(), p + b.size, carried_);
             return true;
         }
+        // A truncation explains a partial point or a short count.
         const std::uint64_t at = in_.offset + read_;
+        CheckEnd();
+        if (!end_.empty())
+            return false;
         if (carried_)
             end_ = Offset(at) + "incomplete point (" + std::to_string(carried_) + " of 16 bytes)";
         else if (in_.counted)
             end_ = Offset(at) + "file ends after " + std::to_string(read_ / kPointBytes) + " of " +
                    std::to_string(in_.count) + " points";
-        CheckEnd(in_.offset + pos_);
         return false;
     }
 
@@ -561,7 +565,12 @@ private:
                 Picture(b);
             lines_ += b.lines;
             if (b.bad) {
-                Error({in_.shown, ":", std::to_string(lines_ + 1), ": ", b.message});
+                // A last line cut by a truncation: the truncation is told. The
+                // reader set end_ before it handed over this block, its last.
+                if (b.last && !end_.empty())
+                    Error({in_.shown, end_});
+                else
+                    Error({in_.shown, ":", std::to_string(lines_ + 1), ": ", b.message});
                 return false;
             }
             if (b.pos == b.size)
@@ -607,7 +616,7 @@ private:
     std::vector<Block> slots_;
     std::vector<char> carry_;
     std::size_t carried_ = 0;
-    std::uint64_t pos_ = 0, read_ = 0; // bytes read from the input, and of them handed to blocks as points
+    std::uint64_t read_ = 0; // bytes of binary points handed to blocks
     bool first_ = true; // before the first block of text
     std::string end_; // what ended the input, if not its end
     long lines_ = 0; // lines written (the writer's)
@@ -748,8 +757,13 @@ bool ReadNpyHeader(Input *in) {
     ssize_t got = ReadFull(in->fd, reinterpret_cast<char *>(pre), 10);
     if (got < 0)
         return readError();
-    if (got != 10 || std::memcmp(pre, "\x93NUMPY", 6) != 0)
+    // The magic is compared as far as the file goes: a short file that
+    // starts with it has its header cut off.
+    const std::size_t compared = std::min<std::size_t>(static_cast<std::size_t>(got), 6);
+    if (got == 0 || std::memcmp(pre, "\x93NUMPY", compared) != 0)
         return bad("no .npy magic");
+    if (got != 10)
+        return bad("header cut off");
     std::size_t length, start;
     if (pre[6] == 1) {
         length = pre[8] | static_cast<std::size_t>(pre[9]) << 8;

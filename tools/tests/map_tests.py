@@ -782,7 +782,12 @@ def group_binary():
                               (npy(pts[:3], shape="(3, 3)"), b"shape is not \\(N, 2\\)"),
                               (npy(pts[:3], shape="(6,)"), b"shape is not \\(N, 2\\)"),
                               (b"\x93NUMPX" + npy(pts[:3])[6:], b"no .npy magic"),
+                              (b"", b"no .npy magic"),
                               (npy(pts[:3])[:20], b"header cut off"),
+                              # the magic is there, the rest of the header is not
+                              (b"\x93NUMPY\x02\x00\x10", b"header cut off"),
+                              (b"\x93NUMPY\x01\x00\x76", b"header cut off"),
+                              (b"\x93NU", b"header cut off"),
                               (npy(pts[:3], shape="(5, 2)"), b"byte offset 176: file ends after 3 of 5 points"),
                               (npy(pts[:3], shape="(2, 2)"), b"byte offset 160: data after the 2 points")):
             p = subprocess.run([TOOL, "--input-format", "npy"], input=data, capture_output=True)
@@ -930,8 +935,9 @@ def as_nobody():
 
 def group_loss():
     """No point and no old file is lost: large .npy files, outputs created only
-    when the inputs are open, input read from where it stands and to its real
-    end, an old picture kept when no temporary can be made."""
+    when the inputs are open, outputs that are one file through links refused,
+    input read from where it stands and to its real end, a file cut ahead of
+    the reader told."""
     with tempfile.TemporaryDirectory() as tmp:
         os.chmod(tmp, 0o755)
         src, dst = os.path.join(tmp, "in.npy"), os.path.join(tmp, "out.bin")
@@ -955,17 +961,9 @@ def group_loss():
                 rc, out, err = limited(args + out_opt, cwd=tmp)
                 check(rc == 1 and open(old).read() == "OLD", "%s %s: rc %s, the old file now %r, %r"
                       % (args, out_opt, rc, open(old).read()[:20], err))
-        # No temporary picture can be made beside the old one: it stays, and nothing is mapped.
-        ro = os.path.join(tmp, "ro")
-        os.mkdir(ro)
-        pic = os.path.join(ro, "p.svg")
-        open(pic, "w").write("OLD")
-        os.chmod(pic, 0o666)
-        os.chmod(ro, 0o555)
-        rc, out, err = limited(["--svg", pic], b"1 1\n1 x\n", preexec=as_nobody)
-        check(rc == 1 and out == b"" and open(pic).read() == "OLD" and b"cannot create a temporary" in err,
-              "unwritable directory: rc %s, picture %r, %r" % (rc, open(pic).read()[:20], err))
-        os.chmod(ro, 0o755)
+        linked_outputs(tmp)
+        truncated_ahead(tmp)
+        unprivileged_skips(tmp)
         # Input from where it stands: a redirected file after a read of 16 bytes.
         pts = [(1.0, 2.0), (3.0, 4.0), (5.0, 6.0)]
         bin_src = os.path.join(tmp, "in.bin")
@@ -997,6 +995,142 @@ def group_loss():
         rc, out, err = limited(args)
         check(rc == 0 and len(out) == length + pad, "/proc/self/cmdline as binary: rc %s, %d bytes, want %d, %r"
               % (rc, len(out), length + pad, err))
+
+
+# Outputs that are one file through symbolic links, dangling ones included:
+# refused before anything is written. (what, links NAME -> TARGET, arguments)
+LINKED_OUTPUTS = [
+    ("the picture a link to new points", {"pic.svg": "pts.txt"}, ["-o", "pts.txt", "--svg", "pic.svg"]),
+    ("two dangling links to one file", {"a": "t", "b": "t"}, ["-o", "a", "--svg", "b"]),
+    ("-o LINK --svg TARGET", {"l": "t"}, ["-o", "l", "--svg", "t"]),
+    ("-o TARGET --svg LINK", {"l": "t"}, ["-o", "t", "--svg", "l"]),
+    ("a link from a subdirectory", {"sub/l": "../t"}, ["-o", "t", "--svg", "sub/l"]),
+    ("a chain of two links", {"l1": "l2", "l2": "t"}, ["-o", "l1", "--svg", "t"]),
+]
+
+
+def tree_state(top):
+    """Every name under top with its link target or its contents."""
+    state = {}
+    for d, dirs, files in os.walk(top):
+        for n in dirs + files:
+            path = os.path.join(d, n)
+            state[os.path.relpath(path, top)] = ("link", os.readlink(path)) if os.path.islink(path) else \
+                ("dir",) if os.path.isdir(path) else ("file", open(path, "rb").read())
+    return state
+
+
+def linked_outputs(tmp):
+    for what, links, args in LINKED_OUTPUTS:
+        top = os.path.join(tmp, "links")
+        os.mkdir(top)
+        for name, target in links.items():
+            os.makedirs(os.path.dirname(os.path.join(top, name)), exist_ok=True)
+            os.symlink(target, os.path.join(top, name))
+        before = tree_state(top)
+        rc, out, err = limited(args, b"1 1\n", cwd=top)
+        after = tree_state(top)
+        check(rc == 2 and out == b"" and b"the same file as the output" in err and after == before,
+              "%s: rc %s, %r, now %r" % (what, rc, err, sorted(set(after.items()) - set(before.items()))))
+        subprocess.run(["rm", "-rf", top])
+    # Dangling links to two files are two outputs.
+    top = os.path.join(tmp, "links")
+    os.mkdir(top)
+    os.symlink("t1", os.path.join(top, "a"))
+    os.symlink("t2", os.path.join(top, "b"))
+    rc, out, err = limited(["-o", "a", "--svg", "b"], b"1 1\n", cwd=top)
+    check(rc == 0 and open(os.path.join(top, "t1")).read() == "1 1\n" and
+          open(os.path.join(top, "t2")).read().startswith("<?xml"), "links to two files: rc %s %r" % (rc, err))
+    subprocess.run(["rm", "-rf", top])
+
+
+# A file cut by another process ahead of the reader (which stands at most a
+# few MiB in, behind a full pipe): an error at the offset where it now ends,
+# with every point before it written. (what, arguments, a point, its output, cut)
+ONE = struct.pack("<dd", 1.0, 2.0)
+TRUNCATED_AHEAD = [
+    ("text to text", [], b"1 2\n", b"1 2\n", 8 << 20),
+    ("text to binary", ["--output-format", "binary"], b"1 2\n", ONE, 8 << 20),
+    ("binary to text", ["--input-format", "binary"], ONE, b"1 2\n", 8 << 20),
+    ("binary to binary", ["-b"], ONE, ONE, 8 << 20),
+    ("text, cut inside a line", [], b"1 2\n", b"1 2\n", (8 << 20) + 2),
+]
+
+
+def reader_position(pid, path):
+    """The offset of the descriptor with which process pid reads path."""
+    for fd in os.listdir("/proc/%d/fd" % pid):
+        try:
+            if os.readlink("/proc/%d/fd/%s" % (pid, fd)) == path:
+                return int(open("/proc/%d/fdinfo/%s" % (pid, fd)).read().split()[1])
+        except OSError:
+            pass
+    return None
+
+
+def truncated_ahead(tmp):
+    src = os.path.join(tmp, "cut.in")
+    for what, args, point, mapped, cut in TRUNCATED_AHEAD:
+        open(src, "wb").write(point * ((12 << 20) // len(point)))
+        p = subprocess.Popen([TOOL] + args + ["-i", src], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        first = read_ready(p.stdout, len(mapped))
+        wait_for(lambda: False, 0.3)  # the tool now waits on the full pipe
+        at = reader_position(p.pid, src)
+        os.truncate(src, cut)
+        out = first + p.stdout.read()
+        err = p.stderr.read()
+        p.wait(timeout=60)
+        want = ("mivolane-map: %s: byte offset %d: the file was truncated while it was read\n" % (src, cut)).encode()
+        check(p.returncode == 1 and err == want and out == mapped * (cut // len(point)) and at is not None and at < cut,
+              "%s, cut at %d ahead of the reader at %s: rc %s, %d bytes out (want %d), %r"
+              % (what, cut, at, p.returncode, len(out), len(mapped) * (cut // len(point)), err[-200:]))
+    os.remove(src)
+
+
+def unprivileged_skips(tmp):
+    """Where the unprivileged user cannot reach the tool (a tree under a
+    mode-0700 directory, run as root), its group is a skip, not a failure."""
+    if os.geteuid() != 0:
+        return
+    closed = os.path.join(tmp, "closed")
+    os.mkdir(closed, 0o700)
+    tool = os.path.join(closed, "mivolane-map")
+    subprocess.run(["cp", TOOL, tool], check=True)
+    p = subprocess.run([sys.executable, os.path.abspath(__file__), tool, "unprivileged"], capture_output=True,
+                       timeout=60)
+    check(p.returncode == SKIP and b"SKIP" in p.stdout, "unprivileged group, tool under a mode-0700 directory: rc %d %r"
+          % (p.returncode, p.stdout + p.stderr))
+    subprocess.run(["rm", "-rf", closed])
+
+
+SKIP = 77  # CTest's SKIP_RETURN_CODE of the unprivileged group
+
+
+def group_unprivileged():
+    """What only a user without root's rights can show: no temporary picture
+    can be made beside the old one, so it stays and nothing is mapped. A
+    skip, told, where that user cannot reach the tool."""
+    if os.geteuid() == 0:
+        try:
+            reached = limited(["--version"], preexec=as_nobody)[0] == 0
+        except OSError:
+            reached = False
+        if not reached:
+            print("SKIP: user %d cannot run %s (a directory above it is closed to others)" % (65534, TOOL))
+            sys.exit(SKIP)
+    with tempfile.TemporaryDirectory() as tmp:
+        os.chmod(tmp, 0o755)
+        # No temporary picture can be made beside the old one: it stays, and nothing is mapped.
+        ro = os.path.join(tmp, "ro")
+        os.mkdir(ro)
+        pic = os.path.join(ro, "p.svg")
+        open(pic, "w").write("OLD")
+        os.chmod(pic, 0o666)
+        os.chmod(ro, 0o555)
+        rc, out, err = limited(["--svg", pic], b"1 1\n1 x\n", preexec=as_nobody)
+        check(rc == 1 and out == b"" and open(pic).read() == "OLD" and b"cannot create a temporary" in err,
+              "unwritable directory: rc %s, picture %r, %r" % (rc, open(pic).read()[:20], err))
+        os.chmod(ro, 0o755)
 
 
 def group_crash():
@@ -1073,6 +1207,50 @@ NPY_HEADERS = [  # (header, accepted, message)
 ]
 
 
+# Standard output and pipes named by path. A picture into a pipe is written
+# in place; an output that mixes two kinds of data on standard output is
+# refused. (what, arguments, exit status, stdout pattern, stderr pattern);
+# {fd} is a pipe's write end, {o} a file.
+MATRIX = b"# matrix:\n#   1  0  0\n#   0  1  0\n#   0  0  1\n"
+PICTURE_STREAMS = [
+    ("--svg /dev/fd/N of a pipe", ["--svg", "/dev/fd/{fd}"], 0, rb"1 1\n", rb""),
+    ("--svg /dev/stdout into a pipe, points to a file", ["--svg", "/dev/stdout", "-o", "{o}"], 0,
+     rb"<\?xml .*</svg>\n", rb""),
+    ("-o /dev/stdout --svg -", ["-o", "/dev/stdout", "--svg", "-"], 2, rb"",
+     rb"mivolane-map: --svg -: standard output already takes the points \(try 'mivolane-map --help'\)\n"),
+    ("-o /dev/stdout --svg /dev/stdout", ["-o", "/dev/stdout", "--svg", "/dev/stdout"], 2, rb"",
+     rb"mivolane-map: --svg /dev/stdout: standard output already takes the points .*\n"),
+    ("-o /dev/stdout with binary points and a report", ["-o", "/dev/stdout", "-b", "-m", "-i", "-"], 2, rb"",
+     rb"mivolane-map: reports and binary points cannot share standard output .*\n"),
+    ("-o /dev/stdout with a report", ["-o", "/dev/stdout", "-m", "-i", "-"], 0, re.escape(MATRIX) + rb"1 1\n",
+     rb""),
+]
+
+
+def picture_streams(tmp):
+    o = os.path.join(tmp, "streams.txt")
+    for what, template, rc_want, out_pattern, err_pattern in PICTURE_STREAMS:
+        to_pipe, to_file = ("{%s}" % k in " ".join(template) for k in ("fd", "o"))
+        r, w = os.pipe()
+        args = [a.format(fd=w, o=o) for a in template]
+        p = subprocess.Popen([TOOL] + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             pass_fds=(w,))
+        os.close(w)
+        out, err = p.communicate(b"1 1\n", timeout=30)
+        piped = b""
+        while True:
+            k = os.read(r, 1 << 16)
+            if not k:
+                break
+            piped += k
+        os.close(r)
+        drawn = not to_pipe or (piped.startswith(b"<?xml") and piped.endswith(b"</svg>\n"))
+        check(p.returncode == rc_want and re.fullmatch(out_pattern, out, re.S) and re.fullmatch(err_pattern, err)
+              and drawn and (rc_want != 0 or not to_file or open(o).read() == "1 1\n"),
+              "%s: rc %s, stdout %r, stderr %r, %d bytes through the pipe" % (what, p.returncode, out[:60], err,
+                                                                              len(piped)))
+
+
 def group_clarity():
     """Every bad input or request is told, and named clearly: an inverse out
     of range, long and linked picture names, .npy headers parsed as
@@ -1107,6 +1285,7 @@ def group_clarity():
         os.close(r)
         check(p.returncode == 2 and got == b"" and b"standard output already takes the points" in p.stderr,
               "--svg /dev/stdout with points on a pipe: rc %s, %r, %r" % (p.returncode, got[:40], p.stderr))
+        picture_streams(tmp)
         src = os.path.join(tmp, "h.npy")
         for header, ok, pattern in NPY_HEADERS:
             open(src, "wb").write(npy_bytes(pack([(1.0, 2.0), (3.0, 4.0)]), 2, header))

@@ -1,0 +1,508 @@
+//! Bit-exact 3 x 3 homogeneous transforms of the plane.
+//!
+//! [`Transform`] is Mivolane's matrix, computed by MivolaneC: every result is
+//! the same bits on every platform, build and rounding mode of the library,
+//! which is what lockstep simulations, replays and rollback need. Sine and
+//! cosine are correctly rounded; nothing is contracted into fused
+//! multiply-adds.
+//!
+//! ```
+//! use mivolane::Transform;
+//!
+//! // Turn by 90 degrees, then move right by 3: the step named last acts last.
+//! let t = Transform::rotate_deg(90.0).then_translate(3.0, 0.0);
+//! assert_eq!(t.transform_point([1.0, 0.0]), [3.0, 1.0]);
+//!
+//! // a * b applies b first.
+//! assert_eq!(Transform::translate(3.0, 0.0) * Transform::rotate_deg(90.0), t);
+//! ```
+//!
+//! Results follow the caller's floating-point rounding mode, as the C
+//! library's do; Rust code runs to nearest unless it changes the mode itself.
+use std::ffi::CStr;
+use std::fmt;
+use std::hash::{Hash, Hasher};
+use std::ops::{Mul, MulAssign};
+
+use mivolane_sys as sys;
+
+/// A 3 x 3 matrix of `f64` acting on points (x, y) as the column (x, y, 1),
+/// divided by the third component of the result.
+///
+/// Entries are row by row: `m[r][c]` is row `r`, column `c`, the layout of
+/// MivolaneC's `mivolane_matrix` and C++'s `CTransMatrix3`. Equality and
+/// hashing are by bits: `-0.0` differs from `0.0`, and a NaN equals a NaN of
+/// the same bits, so `Transform` is `Eq` and may key a map or feed a
+/// checksum of a simulation's state.
+///
+/// ```
+/// use mivolane::Transform;
+///
+/// assert_eq!(Transform::default(), Transform::IDENTITY);
+/// assert_ne!(Transform::scale(-0.0, 1.0), Transform::scale(0.0, 1.0));
+/// ```
+#[derive(Clone, Copy)]
+#[repr(transparent)]
+pub struct Transform(sys::mivolane_matrix);
+
+/// The lengths of a batch mapping's slices do not agree.
+///
+/// ```
+/// use mivolane::Transform;
+///
+/// let mut out = [[0.0; 2]; 1];
+/// let err = Transform::IDENTITY.map_points(&[[1.0, 2.0], [3.0, 4.0]], &mut out).unwrap_err();
+/// assert_eq!(err.to_string(), "output has 1 points, input 2");
+/// ```
+#[derive(Clone, Copy, Debug, PartialEq, Eq)]
+pub struct LengthError {
+    /// The slice whose length differs: "output", "y", "ox" or "oy".
+    pub what: &'static str,
+    /// Its length.
+    pub found: usize,
+    /// The length of the input (`x` for the planar forms).
+    pub expected: usize,
+}
+
+impl fmt::Display for LengthError {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        write!(f, "{} has {} points, input {}", self.what, self.found, self.expected)
+    }
+}
+
+impl std::error::Error for LengthError {}
+
+fn check(what: &'static str, found: usize, expected: usize) -> Result<(), LengthError> {
+    if found == expected {
+        Ok(())
+    } else {
+        Err(LengthError { what, found, expected })
+    }
+}
+
+impl Transform {
+    /// The identity.
+    pub const IDENTITY: Transform = Transform(sys::mivolane_matrix {
+        m: [[1.0, 0.0, 0.0], [0.0, 1.0, 0.0], [0.0, 0.0, 1.0]],
+    });
+
+    /// The matrix of nine entries, row by row. Every entry is moved, never
+    /// computed: signed zeros and NaN payloads survive.
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let t = Transform::from_entries([2.0, 0.0, 5.0, 0.0, 3.0, 7.0, 0.0, 0.0, 1.0]);
+    /// assert_eq!(t.transform_point([1.0, 1.0]), [7.0, 10.0]);
+    /// assert_eq!(t.entries()[2], 5.0);
+    /// ```
+    pub fn from_entries(e: [f64; 9]) -> Transform {
+        let mut t = Transform::IDENTITY;
+        // SAFETY: t is a valid matrix to write.
+        unsafe { sys::mivolane_set(&mut t.0, e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]) };
+        t
+    }
+
+    /// The matrix of three rows.
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let rows = [[1.0, 0.0, 4.0], [0.0, 1.0, -2.0], [0.0, 0.0, 1.0]];
+    /// assert_eq!(Transform::from_rows(rows), Transform::translate(4.0, -2.0));
+    /// assert_eq!(Transform::from_rows(rows).rows(), rows);
+    /// ```
+    pub fn from_rows(rows: [[f64; 3]; 3]) -> Transform {
+        let mut rows = rows;
+        let mut t = Transform::IDENTITY;
+        // SAFETY: rows holds three rows of three; the call only reads them.
+        unsafe { sys::mivolane_set_rows(&mut t.0, rows.as_mut_ptr()) };
+        t
+    }
+
+    /// The nine entries, row by row.
+    pub fn entries(&self) -> [f64; 9] {
+        let m = &self.0.m;
+        [m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]]
+    }
+
+    /// The three rows.
+    pub fn rows(&self) -> [[f64; 3]; 3] {
+        self.0.m
+    }
+
+    /// The transform of a raw matrix, its bits moved.
+    pub fn from_raw(m: sys::mivolane_matrix) -> Transform {
+        Transform(m)
+    }
+
+    /// The raw matrix, for calls into `mivolane-sys`.
+    pub fn as_raw(&self) -> &sys::mivolane_matrix {
+        &self.0
+    }
+
+    /// A step applied to a copy: M <- E . M.
+    fn step(mut self, f: impl FnOnce(*mut sys::mivolane_matrix)) -> Transform {
+        f(&mut self.0);
+        self
+    }
+
+    /// The translation by (tx, ty).
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// assert_eq!(Transform::translate(1.0, 2.0).transform_point([3.0, 4.0]), [4.0, 6.0]);
+    /// ```
+    pub fn translate(tx: f64, ty: f64) -> Transform {
+        Transform::IDENTITY.then_translate(tx, ty)
+    }
+
+    /// The scaling by sx along x and sy along y.
+    pub fn scale(sx: f64, sy: f64) -> Transform {
+        Transform::IDENTITY.then_scale(sx, sy)
+    }
+
+    /// The rotation by `radians`: a positive angle turns the x axis toward
+    /// the y axis. Sine and cosine are correctly rounded.
+    pub fn rotate(radians: f64) -> Transform {
+        Transform::IDENTITY.then_rotate(radians)
+    }
+
+    /// The rotation by `degrees`, with the sine and cosine of the exact angle
+    /// (no rounded product by pi / 180): a multiple of 90 gives entries
+    /// exactly 0 and +-1.
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// assert_eq!(Transform::rotate_deg(90.0).transform_point([1.0, 0.0]), [0.0, 1.0]);
+    /// assert_eq!(Transform::rotate_deg(30.0).entries()[3], 0.5);
+    /// ```
+    pub fn rotate_deg(degrees: f64) -> Transform {
+        Transform::IDENTITY.then_rotate_deg(degrees)
+    }
+
+    /// The shear x' = x + h y.
+    pub fn shear_x(h: f64) -> Transform {
+        Transform::IDENTITY.then_shear_x(h)
+    }
+
+    /// The shear y' = y + h x.
+    pub fn shear_y(h: f64) -> Transform {
+        Transform::IDENTITY.then_shear_y(h)
+    }
+
+    /// The affine map x' = a x + c y + e, y' = b x + d y + f (the order of
+    /// kurbo's and of SVG's coefficients).
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let t = Transform::affine(1.0, 2.0, 3.0, 4.0, 5.0, 6.0);
+    /// assert_eq!(t.transform_point([1.0, 0.0]), [6.0, 8.0]);
+    /// ```
+    pub fn affine(a: f64, b: f64, c: f64, d: f64, e: f64, f: f64) -> Transform {
+        Transform::IDENTITY.then_affine(a, b, c, d, e, f)
+    }
+
+    /// Then translate: the translation acts after `self` (M <- E . M).
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let t = Transform::scale(2.0, 2.0).then_translate(3.0, 4.0);
+    /// assert_eq!(t.transform_point([1.0, 1.0]), [5.0, 6.0]);
+    /// ```
+    pub fn then_translate(self, tx: f64, ty: f64) -> Transform {
+        // SAFETY: each step writes only the matrix it is given.
+        self.step(|t| unsafe { sys::mivolane_translate(t, tx, ty) })
+    }
+
+    /// Then scale by (sx, sy).
+    pub fn then_scale(self, sx: f64, sy: f64) -> Transform {
+        self.step(|t| unsafe { sys::mivolane_scale(t, sx, sy) })
+    }
+
+    /// Then rotate by `radians`.
+    pub fn then_rotate(self, radians: f64) -> Transform {
+        self.step(|t| unsafe { sys::mivolane_rotate(t, radians) })
+    }
+
+    /// Then rotate by `degrees` (see [`Transform::rotate_deg`]).
+    pub fn then_rotate_deg(self, degrees: f64) -> Transform {
+        self.step(|t| unsafe { sys::mivolane_rotate_deg(t, degrees) })
+    }
+
+    /// Then shear x' = x + h y.
+    pub fn then_shear_x(self, h: f64) -> Transform {
+        self.step(|t| unsafe { sys::mivolane_xshear(t, h) })
+    }
+
+    /// Then shear y' = y + h x.
+    pub fn then_shear_y(self, h: f64) -> Transform {
+        self.step(|t| unsafe { sys::mivolane_yshear(t, h) })
+    }
+
+    /// Then the affine map of [`Transform::affine`].
+    pub fn then_affine(self, a: f64, b: f64, c: f64, d: f64, e: f64, f: f64) -> Transform {
+        self.step(|t| unsafe { sys::mivolane_affine(t, a, b, c, d, e, f) })
+    }
+
+    /// First translate: the translation acts before `self` (M <- M . E).
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let t = Transform::scale(2.0, 2.0).pre_translate(3.0, 4.0);
+    /// assert_eq!(t.transform_point([1.0, 1.0]), [8.0, 10.0]);
+    /// ```
+    pub fn pre_translate(self, tx: f64, ty: f64) -> Transform {
+        self * Transform::translate(tx, ty)
+    }
+
+    /// First scale by (sx, sy).
+    pub fn pre_scale(self, sx: f64, sy: f64) -> Transform {
+        self * Transform::scale(sx, sy)
+    }
+
+    /// First rotate by `radians`.
+    pub fn pre_rotate(self, radians: f64) -> Transform {
+        self * Transform::rotate(radians)
+    }
+
+    /// First rotate by `degrees`.
+    pub fn pre_rotate_deg(self, degrees: f64) -> Transform {
+        self * Transform::rotate_deg(degrees)
+    }
+
+    /// First shear x' = x + h y.
+    pub fn pre_shear_x(self, h: f64) -> Transform {
+        self * Transform::shear_x(h)
+    }
+
+    /// First shear y' = y + h x.
+    pub fn pre_shear_y(self, h: f64) -> Transform {
+        self * Transform::shear_y(h)
+    }
+
+    /// First the affine map of [`Transform::affine`].
+    pub fn pre_affine(self, a: f64, b: f64, c: f64, d: f64, e: f64, f: f64) -> Transform {
+        self * Transform::affine(a, b, c, d, e, f)
+    }
+
+    /// The determinant, expanded along column 0.
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// assert_eq!(Transform::scale(2.0, 3.0).determinant(), 6.0);
+    /// ```
+    pub fn determinant(&self) -> f64 {
+        // SAFETY: the call only reads the matrix.
+        unsafe { sys::mivolane_determinant(&self.0) }
+    }
+
+    /// The inverse, or `None` when the determinant is zero or NaN.
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let t = Transform::translate(3.0, 4.0);
+    /// assert_eq!(t.inverse().map(|i| i.transform_point([3.0, 4.0])), Some([0.0, 0.0]));
+    /// assert_eq!(Transform::scale(0.0, 1.0).inverse(), None);
+    /// assert_eq!(Transform::translate(f64::NAN, 0.0).then_scale(1.0, f64::INFINITY).inverse(), None);
+    /// ```
+    pub fn inverse(&self) -> Option<Transform> {
+        let det = self.determinant();
+        if det == 0.0 || det.is_nan() {
+            return None;
+        }
+        // SAFETY: the copy is a valid matrix to write.
+        Some(self.step(|t| unsafe { sys::mivolane_invert(t) }))
+    }
+
+    /// The image of the point `[x, y]`. Where the third component of the
+    /// result is zero or NaN the point comes back undivided.
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// assert_eq!(Transform::scale(2.0, 3.0).transform_point([1.0, 1.0]), [2.0, 3.0]);
+    /// ```
+    pub fn transform_point(&self, p: [f64; 2]) -> [f64; 2] {
+        let (mut x, mut y) = (0.0, 0.0);
+        // SAFETY: the call reads the matrix and writes the two locals.
+        unsafe { sys::mivolane_transform_point(&self.0, p[0], p[1], &mut x, &mut y) };
+        [x, y]
+    }
+
+    /// Maps `points` into `out`, each exactly as [`Transform::transform_point`]
+    /// maps it, with the library's vector kernels. The slices must have the
+    /// same length.
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let mut out = [[0.0; 2]; 2];
+    /// Transform::translate(1.0, 0.0).map_points(&[[0.0, 0.0], [2.0, 5.0]], &mut out)?;
+    /// assert_eq!(out, [[1.0, 0.0], [3.0, 5.0]]);
+    /// # Ok::<(), mivolane::LengthError>(())
+    /// ```
+    pub fn map_points(&self, points: &[[f64; 2]], out: &mut [[f64; 2]]) -> Result<(), LengthError> {
+        check("output", out.len(), points.len())?;
+        // SAFETY: [f64; 2] is two doubles, so each slice is 2 n doubles; the
+        // borrows keep the output apart from the input and the matrix.
+        unsafe { sys::mivolane_map_points(&self.0, points.as_ptr().cast(), out.as_mut_ptr().cast(), points.len()) };
+        Ok(())
+    }
+
+    /// Maps `points` in place.
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let mut points = [[1.0, 2.0], [3.0, 4.0]];
+    /// Transform::scale(2.0, 2.0).map_points_in_place(&mut points);
+    /// assert_eq!(points, [[2.0, 4.0], [6.0, 8.0]]);
+    /// ```
+    pub fn map_points_in_place(&self, points: &mut [[f64; 2]]) {
+        let p: *mut f64 = points.as_mut_ptr().cast();
+        // SAFETY: the library allows out == xy.
+        unsafe { sys::mivolane_map_points(&self.0, p, p, points.len()) };
+    }
+
+    /// Maps the points (x[i], y[i]) into (ox[i], oy[i]): the planar form of
+    /// [`Transform::map_points`]. All four slices must have the same length.
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let (mut ox, mut oy) = ([0.0; 2], [0.0; 2]);
+    /// Transform::translate(1.0, 2.0).map_points_xy(&[0.0, 1.0], &[0.0, 1.0], &mut ox, &mut oy)?;
+    /// assert_eq!((ox, oy), ([1.0, 2.0], [2.0, 3.0]));
+    /// # Ok::<(), mivolane::LengthError>(())
+    /// ```
+    pub fn map_points_xy(&self, x: &[f64], y: &[f64], ox: &mut [f64], oy: &mut [f64]) -> Result<(), LengthError> {
+        check("y", y.len(), x.len())?;
+        check("ox", ox.len(), x.len())?;
+        check("oy", oy.len(), x.len())?;
+        // SAFETY: four slices of n doubles; the borrows keep the outputs
+        // apart from the inputs and from each other.
+        unsafe { sys::mivolane_map_points_xy(&self.0, x.as_ptr(), y.as_ptr(), ox.as_mut_ptr(), oy.as_mut_ptr(), x.len()) };
+        Ok(())
+    }
+
+    /// Maps the points (x[i], y[i]) in place. The slices must have the same
+    /// length.
+    pub fn map_points_xy_in_place(&self, x: &mut [f64], y: &mut [f64]) -> Result<(), LengthError> {
+        check("y", y.len(), x.len())?;
+        let (px, py) = (x.as_mut_ptr(), y.as_mut_ptr());
+        // SAFETY: the library allows ox == x and oy == y.
+        unsafe { sys::mivolane_map_points_xy(&self.0, px, py, px, py, x.len()) };
+        Ok(())
+    }
+
+    /// Whether every entry off the diagonal is within 1e-6 of zero (an entry
+    /// that is NaN passes). The C++ member's name is
+    /// `IsDiagnoal`.
+    pub fn is_diagonal(&self) -> bool {
+        // SAFETY: the predicates only read the matrix.
+        unsafe { sys::mivolane_is_diagonal(&self.0) != 0 }
+    }
+
+    /// Whether every entry is within 1e-6 of the identity's (a NaN passes).
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// assert!(Transform::translate(1e-7, 0.0).is_identity());
+    /// assert!(!Transform::translate(1e-5, 0.0).is_identity());
+    /// ```
+    pub fn is_identity(&self) -> bool {
+        unsafe { sys::mivolane_is_identity(&self.0) != 0 }
+    }
+
+    /// Whether each entry of the linear part (m00, m01, m10, m11) is within
+    /// 1e-6 of 0, 1 or -1 (a NaN passes). The C++ member's name is
+    /// `IsSample`.
+    pub fn is_unit_linear(&self) -> bool {
+        unsafe { sys::mivolane_is_unit_linear(&self.0) != 0 }
+    }
+}
+
+/// The name of the batch kernel MivolaneC chose when it was loaded:
+/// "scalar", "sse2", "avx2" or "neon". Every kernel gives the same bits.
+///
+/// ```
+/// assert!(["scalar", "sse2", "avx2", "neon"].contains(&mivolane::kernel()));
+/// ```
+pub fn kernel() -> &'static str {
+    // SAFETY: the library returns a static, NUL-terminated name.
+    let name = unsafe { CStr::from_ptr(sys::mivolane_kernel()) };
+    name.to_str().unwrap_or("")
+}
+
+impl Default for Transform {
+    /// The identity.
+    fn default() -> Transform {
+        Transform::IDENTITY
+    }
+}
+
+impl PartialEq for Transform {
+    fn eq(&self, other: &Transform) -> bool {
+        self.entries().map(f64::to_bits) == other.entries().map(f64::to_bits)
+    }
+}
+
+impl Eq for Transform {}
+
+impl Hash for Transform {
+    fn hash<H: Hasher>(&self, state: &mut H) {
+        self.entries().map(f64::to_bits).hash(state);
+    }
+}
+
+impl fmt::Debug for Transform {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        f.debug_tuple("Transform").field(&self.0.m).finish()
+    }
+}
+
+/// `a * b` is the transform that applies `b` first, then `a` (the C++
+/// member `Mult`).
+impl Mul for Transform {
+    type Output = Transform;
+    fn mul(self, b: Transform) -> Transform {
+        // SAFETY: b is a separate copy; the call writes only self's copy.
+        self.step(|t| unsafe { sys::mivolane_mult(t, &b.0) })
+    }
+}
+
+/// `a *= b` is `a = a * b`.
+impl MulAssign for Transform {
+    fn mul_assign(&mut self, b: Transform) {
+        *self = *self * b;
+    }
+}
+
+/// `t * [x, y]` is `t.transform_point([x, y])`.
+impl Mul<[f64; 2]> for Transform {
+    type Output = [f64; 2];
+    fn mul(self, p: [f64; 2]) -> [f64; 2] {
+        self.transform_point(p)
+    }
+}
+
+impl From<[[f64; 3]; 3]> for Transform {
+    fn from(rows: [[f64; 3]; 3]) -> Transform {
+        Transform::from_rows(rows)
+    }
+}
+
+impl From<Transform> for [[f64; 3]; 3] {
+    fn from(t: Transform) -> [[f64; 3]; 3] {
+        t.rows()
+    }
+}

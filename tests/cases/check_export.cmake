@@ -1,0 +1,29 @@
+# cases.export: the committed tests/cases/cases.txt and digests.txt are what
+# mivolane-cases-export writes now. Run as
+#   cmake -DEXPORT=<program> -DDIR=<tests/cases> -DOUT=<dir> -DSEED=<s> -DCASES=<n> -P check_export.cmake
+set(_failed "")
+foreach(_what tables digests)
+  if(_what STREQUAL "tables")
+    set(_file cases.txt)
+    set(_args tables)
+  else()
+    set(_file digests.txt)
+    set(_args digests ${SEED} ${CASES})
+  endif()
+  execute_process(COMMAND ${EXPORT} ${_args} OUTPUT_FILE ${OUT}/${_file} RESULT_VARIABLE _rc)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "mivolane-cases-export ${_args} failed: ${_rc}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${_file} ${DIR}/${_file} RESULT_VARIABLE _rc)
+  if(_rc EQUAL 0)
+    message(STATUS "${_file}: as committed")
+  else()
+    list(APPEND _failed ${_file})
+    message("${_file} differs from what the tables and the library give now; regenerate it with\n"
+            "  mivolane-cases-export ${_args} > tests/cases/${_file}\n"
+            "(written here: ${OUT}/${_file})")
+  endif()
+endforeach()
+if(_failed)
+  message(FATAL_ERROR "out of date: ${_failed}")
+endif()
