@@ -39,6 +39,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 MARK = re.compile(r"^<!--\s*readme-check:\s*([a-z]+)(?::\s*(.*?))?\s*-->\s*$")
 FENCE = re.compile(r"^```(\S*)\s*$")
@@ -209,7 +210,9 @@ def main():
             ran += 1
             if kind != "expect":
                 print("RUN  %s%s" % (where, " (root)" if kind == "root" else ""), flush=True)
+                start = time.monotonic()
                 r = runner.run("\n".join(body), root=kind == "root")
+                print("     %.1f s" % (time.monotonic() - start))
                 if r.returncode != 0:
                     failed += 1
                     print(r.stdout[-4000:])
