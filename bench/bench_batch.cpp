@@ -1,13 +1,18 @@
 // Batch mapping side by side in one run: mivolane_map_points and each of its
-// kernels against one TransformPoint call per point and the peers' loops, on
-// 16,000 points in cache; and on 100 million points against memcpy of the
-// same 16 n bytes into a separate, pre-faulted buffer (the bandwidth limit).
-// items_per_second is points per second.
+// kernels against one TransformPoint call per point, the peers' loops, a
+// plain loop of the same formula and memcpy of the same 16 n bytes, on
+// 16,000 points in cache; and on 100 million points against memcpy into a
+// separate, pre-faulted buffer (the bandwidth limit). items_per_second is
+// points per second. The ratios with a target are printed after the run.
 #include <mivolane/TransMatrix3.h>
 #include <mivolane/mivolane.h>
 
 #include "kernels.h"
+#include "median_reporter.h"
+#include "plain_loop.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,8 +61,26 @@ void Done(benchmark::State &st, size_t n) { st.SetItemsProcessed(int64_t(st.iter
 const size_t kCached = 16000;
 
 void Cached() {
+    benchmark::RegisterBenchmark("memcpy-16n-bytes/16000", [](benchmark::State &st) {
+        std::vector<double> in = Points(kCached), out(2 * kCached);
+        for (auto _ : st) {
+            std::memcpy(out.data(), in.data(), out.size() * sizeof(double));
+            benchmark::ClobberMemory();
+        }
+        Done(st, kCached);
+    });
     for (const Fixture *f : {&kAffine, &kProjective}) {
         const std::string tail = std::string("/") + f->name + "/16000";
+        benchmark::RegisterBenchmark(("plain-loop" + tail).c_str(), [f](benchmark::State &st) {
+            std::vector<double> in = Points(kCached), out(2 * kCached);
+            auto loop = f == &kAffine ? bench::PlainAffine : bench::PlainProjective;
+            for (auto _ : st) {
+                loop(f->e, in.data(), out.data(), kCached);
+                benchmark::ClobberMemory();
+            }
+            st.SetLabel("-O2 -fno-tree-vectorize");
+            Done(st, kCached);
+        });
         benchmark::RegisterBenchmark(("TransformPoint-per-point" + tail).c_str(), [f](benchmark::State &st) {
             const CTransMatrix3 m(f->e[0], f->e[1], f->e[2], f->e[3], f->e[4], f->e[5], f->e[6], f->e[7], f->e[8]);
             std::vector<double> in = Points(kCached), out(2 * kCached);
@@ -203,6 +226,36 @@ void Large() {
             ->Iterations(5);
 }
 
+// Each ratio of CPU times with its target, for what ran (a filter or a
+// processor without the kernel leaves a row out).
+void Ratios(const bench::MedianReporter &r) {
+    struct Row {
+        const char *what, *over;
+        double target;
+    };
+    const Row rows[] = {
+        {"kernel-avx512/affine/16000", "memcpy-16n-bytes/16000", 1.3},
+        {"kernel-avx512/projective/16000", "memcpy-16n-bytes/16000", 2.0},
+        {"mivolane_map_points/affine/16000", "memcpy-16n-bytes/16000", 1.3},
+        {"mivolane_map_points/projective/16000", "memcpy-16n-bytes/16000", 2.0},
+        {"kernel-scalar/affine/16000", "plain-loop/affine/16000", 1.1},
+        {"kernel-scalar/projective/16000", "plain-loop/projective/16000", 1.1},
+    };
+    std::printf("\n%-38s %-24s %7s %7s\n", "time of", "over", "ratio", "target");
+    for (const Row &row : rows) {
+        const auto a = r.ns.find(row.what), b = r.ns.find(row.over);
+        if (a == r.ns.end() || b == r.ns.end())
+            continue;
+        const double ratio = a->second / b->second;
+        std::printf("%-38s %-24s %7.2f %7.2f%s\n",
+                    row.what,
+                    row.over,
+                    ratio,
+                    row.target,
+                    ratio <= row.target ? "" : "  missed");
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -211,7 +264,9 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    Ratios(reporter);
     benchmark::Shutdown();
     return 0;
 }

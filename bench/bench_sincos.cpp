@@ -2,7 +2,7 @@
 // sincos, and Rotate on each, on four angle sets, in one run, with the
 // shares of angles the double path and the exact path's 128-bit width (on
 // its own) decide; then the ratios, of throughput and of latency (each angle
-// depending on the last result).
+// depending on the last result), and Rotate's against its targets.
 // Round to nearest.
 //   mivolane-bench-sincos [benchmark options]
 #include "median_reporter.h"
@@ -93,6 +93,22 @@ template <class SinCos> void RegisterLatency(const std::string &name, const Angl
     });
 }
 
+// Rotate's latency: each angle waits for the last rotation's result (0 times
+// a bounded entry), the matrix turning on and on, as a caller's chain of
+// rotations runs.
+// M is Plain or CTransMatrix3 (both start at the identity).
+template <class M, class Turn> void RegisterRotateLatency(const std::string &name, const AngleSet &set, Turn turn) {
+    benchmark::RegisterBenchmark(name.c_str(), [&set, turn](benchmark::State &st) {
+        size_t i = 0;
+        M p;
+        for (auto _ : st) {
+            turn(p, set.x[i] + 0.0 * p.m[0][0]);
+            i = (i + 1) & (kAngles - 1);
+        }
+        Keep(p.m[0][0]);
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -134,17 +150,25 @@ int main(int argc, char **argv) {
             t.Rotate(x);
             Keep(t.m[0][0]);
         });
+        RegisterRotateLatency<Plain>("latency/Rotate-plain/glibc-sincos" + at, set, [](Plain &p, double x) {
+            double s, c;
+            sincos(x, &s, &c);
+            p.Turn(s, c);
+        });
+        RegisterRotateLatency<CTransMatrix3>(
+            "latency/Rotate/library" + at, set, [](CTransMatrix3 &t, double x) { t.Rotate(x); });
     }
     benchmark::Initialize(&argc, argv);
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-8s %12s %12s %12s %12s %12s %10s %10s\n",
+    std::printf("\n%-8s %12s %12s %12s %12s %12s %12s %10s %10s\n",
                 "angles",
                 "own/sincos",
                 "own/sin+cos",
                 "latency",
                 "Rotate ratio",
                 "lib/glibc-R",
+                "lib/glibc-RL",
                 "double hit",
                 "128 hit");
     for (const AngleSet &set : sets) {
@@ -154,15 +178,29 @@ int main(int argc, char **argv) {
             return it == reporter.ns.end() ? NAN : it->second;
         };
         const double own = get("sincos/own"), glibc = get("sincos/glibc");
-        std::printf("%-8s %12.2f %12.2f %12.2f %12.2f %12.2f %9.4f%% %9.4f%%\n",
+        std::printf("%-8s %12.2f %12.2f %12.2f %12.2f %12.2f %12.2f %9.4f%% %9.4f%%\n",
                     set.name,
                     own / glibc,
                     own / (get("sin/glibc") + get("cos/glibc")),
                     get("latency/own") / get("latency/glibc"),
                     get("Rotate-plain/own-sincos") / get("Rotate-plain/glibc-sincos"),
                     get("Rotate/library") / get("Rotate-plain/glibc-sincos"),
+                    get("latency/Rotate/library") / get("latency/Rotate-plain/glibc-sincos"),
                     100 * set.hits,
                     100 * set.hits128);
+    }
+    // Rotate against the same composition on glibc's sincos: the throughput
+    // (lib/glibc-R) and the latency (lib/glibc-RL) targets, huge angles apart.
+    std::printf("\nRotate / the composition on glibc's sincos, CPU time (target <= 1.05)\n");
+    std::printf("%-8s %12s %12s\n", "angles", "throughput", "latency");
+    for (const AngleSet &set : sets) {
+        if (std::string(set.name) == "huge")
+            continue;
+        const std::string at = std::string("/") + set.name;
+        const double tp = reporter.ns["Rotate/library" + at] / reporter.ns["Rotate-plain/glibc-sincos" + at];
+        const double lat =
+            reporter.ns["latency/Rotate/library" + at] / reporter.ns["latency/Rotate-plain/glibc-sincos" + at];
+        std::printf("%-8s %12.2f %12.2f%s\n", set.name, tp, lat, tp <= 1.05 && lat <= 1.05 ? "" : "  missed");
     }
     return 0;
 }

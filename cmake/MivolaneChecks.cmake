@@ -67,8 +67,10 @@ foreach(_mivolane_lib Mivolane MivolaneC)
   else()
     set(_mivolane_class mivolane_matrix)
     set(_mivolane_test ship.abi-c)
-    # MivolaneC 1.x only grows: 1.1 is 1.0 plus mivolane_rotate_deg.
-    set(_mivolane_grown -DGROWN_FROM=${PROJECT_SOURCE_DIR}/abi/libMivolaneC.so.1.0.abi)
+    # MivolaneC 1.x only grows: 1.1 is 1.0 plus mivolane_rotate_deg, 1.2 is
+    # 1.1 plus the functions of the MIVOLANEC_1.2 node.
+    set(_mivolane_grown
+      "-DGROWN_FROM=${PROJECT_SOURCE_DIR}/abi/libMivolaneC.so.1.0.abi,${PROJECT_SOURCE_DIR}/abi/libMivolaneC.so.1.1.abi")
   endif()
   set(_mivolane_abi_args -DLIBRARY=$<TARGET_FILE:${_mivolane_lib}> -DWORK=${_mivolane_ship}/abi
     -DCLASS=${_mivolane_class} -DBASELINE=${PROJECT_SOURCE_DIR}/abi/lib${_mivolane_lib}.so.${_mivolane_soversion}.abi)

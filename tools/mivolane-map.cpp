@@ -5,9 +5,11 @@
 
 #include "cli.h"
 #include "files.h"
+#include "input.h"
 #include "messages.h"
 #include "numtext.h"
-#include "pointio.h"
+#include "output.h"
+#include "pipeline.h"
 #include "svg_picture.h"
 
 #include <cerrno>

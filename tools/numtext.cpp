@@ -124,6 +124,43 @@ LineResult ParsePointLine(const char *first, const char *last, double *x, double
     return res;
 }
 
+namespace {
+
+std::string LineMessage(const LineResult &r) {
+    switch (r.status) {
+    case LineStatus::FieldCount:
+        return "expected 2 numbers, got " + std::to_string(r.fields);
+    case LineStatus::Malformed:
+        return "malformed number " + Quote(r.bad, r.badLength);
+    case LineStatus::OutOfRange:
+        return "number out of range of a double " + Quote(r.bad, r.badLength);
+    case LineStatus::EmptyField:
+        return "empty field (a comma with no number on one side)";
+    case LineStatus::Ok:
+    case LineStatus::Empty:
+        break;
+    }
+    return "";
+}
+
+} // namespace
+
+TextLine NextPointLine(const char **p, const char *end, double xy[2], std::string *message) {
+    const char *nl = static_cast<const char *>(std::memchr(*p, '\n', static_cast<std::size_t>(end - *p)));
+    const char *last = nl ? nl : end;
+    if (static_cast<std::size_t>(last - *p) > kMaxLine) {
+        *message = "line longer than " + std::to_string(kMaxLine) + " bytes";
+        return TextLine::Bad;
+    }
+    const LineResult r = ParsePointLine(*p, last, &xy[0], &xy[1]);
+    if (r.status != LineStatus::Ok && r.status != LineStatus::Empty) {
+        *message = LineMessage(r);
+        return TextLine::Bad;
+    }
+    *p = nl ? nl + 1 : end;
+    return r.status == LineStatus::Ok ? TextLine::Point : TextLine::Empty;
+}
+
 std::string Quote(const char *first, std::size_t length) {
     const std::size_t limit = 40;
     std::string s;

@@ -39,6 +39,17 @@ struct LineResult {
 // trailing carriage return is ignored. Blank and comment-only lines are Empty.
 LineResult ParsePointLine(const char *first, const char *last, double *x, double *y);
 
+// The longest line of a point file, its newline not counted.
+constexpr std::size_t kMaxLine = 65536;
+
+enum class TextLine { Point, Empty, Bad };
+
+// The line at *p in the text [*p, end), up to its newline or the end: a
+// point into xy (Point), a blank or comment line (Empty), or Bad with what
+// follows "FILE:LINE: " in *message. *p moves past the line unless it is
+// bad. The one reading of point text, for the points and the picture.
+TextLine NextPointLine(const char **p, const char *end, double xy[2], std::string *message);
+
 // A field for an error message: at most 40 characters, unprintable ones as '?'.
 std::string Quote(const char *first, std::size_t length);
 

@@ -112,6 +112,23 @@ MIVOLANE_C_API int mivolane_is_diagonal(const mivolane_matrix *t);
 MIVOLANE_C_API int mivolane_is_identity(const mivolane_matrix *t);
 MIVOLANE_C_API int mivolane_is_unit_linear(const mivolane_matrix *t);
 
+/* The angle of the point (x, y) from the positive x axis, atan(y/x) in the
+ * quadrant of (x, y): in radians in [-pi, pi], correctly rounded in the
+ * caller's rounding mode (the same bits on every platform). Zeros,
+ * infinities and NaN as IEEE 754-2019's atan2: atan2(+-0, +0) = +-0,
+ * atan2(+-0, -0) = +-pi, atan2(+-0, x < 0) = +-pi, atan2(+-0, x > 0) = +-0,
+ * atan2(y, +-0) = +-pi/2 for y != 0, atan2(+-inf, +inf) = +-pi/4,
+ * atan2(+-inf, -inf) = +-3pi/4, atan2(+-inf, finite x) = +-pi/2,
+ * atan2(+-y, +inf) = +-0 and atan2(+-y, -inf) = +-pi for finite y > 0; a
+ * NaN argument gives NaN. Since MivolaneC 1.2. */
+MIVOLANE_C_API double mivolane_atan2(double y, double x);
+/* The same angle in degrees, in [-180, 180]: the exact angle times 180/pi,
+ * rounded once in the caller's rounding mode. The same special cases, with
+ * pi = 180. Exact results are exact, the same bits in every mode: +-0,
+ * +-45 (|y| = |x|), +-90, +-135 and +-180; no other result is. Since
+ * MivolaneC 1.2. */
+MIVOLANE_C_API double mivolane_atan2_deg(double y, double x);
+
 /* Batch mapping: n points, each exactly as mivolane_transform_point maps it.
  *
  * mivolane_map_points: xy holds n interleaved pairs x0, y0, x1, y1, ...; out
@@ -126,9 +143,10 @@ MIVOLANE_C_API void mivolane_map_points(const mivolane_matrix *t, const double *
 MIVOLANE_C_API void
 mivolane_map_points_xy(const mivolane_matrix *t, const double *x, const double *y, double *ox, double *oy, size_t n);
 
-/* The name of the batch kernel in use: "scalar", "sse2", "avx2" or "neon".
- * It is chosen once, when the library is loaded, from what the processor
- * and the operating system support; the environment variable
+/* The name of the batch kernel in use: "scalar", "sse2", "avx2", "avx512",
+ * "neon" or "simd128" (WebAssembly). It is chosen once, when the library is
+ * loaded, from what the processor and the operating system support (the
+ * widest); the environment variable
  * MIVOLANE_KERNEL, read at that moment, forces one of the kernels the
  * machine can run (an unknown or unsupported name is ignored). Every kernel
  * gives the same bits; only the speed differs. */

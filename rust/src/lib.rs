@@ -431,11 +431,13 @@ impl Transform {
     }
 }
 
-/// The name of the batch kernel MivolaneC chose when it was loaded:
-/// "scalar", "sse2", "avx2" or "neon". Every kernel gives the same bits.
+/// The name of the batch kernel MivolaneC chose when it was loaded, such as
+/// "scalar", "sse2" or "avx2" (`mivolane.h` lists them). Every kernel gives
+/// the same bits; only the speed differs.
 ///
 /// ```
-/// assert!(["scalar", "sse2", "avx2", "neon"].contains(&mivolane::kernel()));
+/// println!("mapping points with the {} kernel", mivolane::kernel());
+/// assert!(!mivolane::kernel().is_empty());
 /// ```
 pub fn kernel() -> &'static str {
     // SAFETY: the library returns a static, NUL-terminated name.

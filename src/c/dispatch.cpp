@@ -15,6 +15,7 @@ const Kernel *const kKernels[] = {
 #if defined(MIVOLANE_C_X86)
     &kSse2,
     &kAvx2,
+    &kAvx512,
 #elif defined(MIVOLANE_C_NEON)
     &kNeon,
 #elif defined(MIVOLANE_C_WASM_SIMD)

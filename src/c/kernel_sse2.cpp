@@ -109,10 +109,12 @@ bool Sse2Supported() { return true; }
 
 } // namespace
 
-// AVX2 needs the processor's support (CPUID leaf 7) and the operating
-// system's: it must save the 256-bit registers on a context switch, which
-// it says by setting OSXSAVE and the SSE and AVX bits of XCR0.
-bool Avx2Supported() {
+namespace {
+
+// The state the operating system saves on a context switch, which it
+// promises by setting OSXSAVE: the bits of XCR0 that `want` names must all
+// be set (SSE 1, AVX 2, AVX-512's opmask 5, upper ZMM halves 6, ZMM16-31 7).
+bool Saved(unsigned want) {
 #  if defined(__GNUC__) || defined(__clang__)
     unsigned a, b, c, d;
     if (!__get_cpuid(1, &a, &b, &c, &d))
@@ -123,15 +125,35 @@ bool Avx2Supported() {
     unsigned lo, hi;
     __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
     (void)hi;
-    if ((lo & 6u) != 6u)
-        return false;
-    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
-        return false;
-    return (b & (1u << 5)) != 0;
+    return (lo & want) == want;
 #  else
+    (void)want;
     return false;
 #  endif
 }
+
+// Bit `bit` of EBX in CPUID leaf 7, subleaf 0: the extended features.
+bool Leaf7(unsigned bit) {
+#  if defined(__GNUC__) || defined(__clang__)
+    unsigned a, b, c, d;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
+        return false;
+    return (b & (1u << bit)) != 0;
+#  else
+    (void)bit;
+    return false;
+#  endif
+}
+
+} // namespace
+
+// AVX2 needs the processor's support (CPUID leaf 7, EBX bit 5) and the
+// operating system's: it must save the 256-bit registers.
+bool Avx2Supported() { return Saved(0x06u) && Leaf7(5); }
+
+// AVX-512F (leaf 7, EBX bit 16) needs the opmask and all 512-bit registers
+// saved as well.
+bool Avx512Supported() { return Saved(0xE6u) && Leaf7(16); }
 
 const Kernel kSse2 = {"sse2", Sse2Supported, Sse2Interleaved, Sse2Planar};
 

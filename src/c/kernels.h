@@ -41,9 +41,11 @@ extern const Kernel kScalar;
 #  define MIVOLANE_C_X86 1
 extern const Kernel kSse2;
 extern const Kernel kAvx2;
-// Whether the processor has AVX2 and the operating system saves its state;
-// compiled without AVX, so that it runs on every x86 processor.
+extern const Kernel kAvx512;
+// Whether the processor has AVX2 (AVX-512F) and the operating system saves
+// its state; compiled without AVX, so that they run on every x86 processor.
 bool Avx2Supported();
+bool Avx512Supported();
 #elif defined(__aarch64__) || defined(_M_ARM64)
 #  define MIVOLANE_C_NEON 1
 extern const Kernel kNeon;

@@ -6,6 +6,7 @@
 
 #include "mivolane/TransMatrix3.h"
 
+#include "atan2.h"
 #include "kernels.h"
 #include "rotation.h"
 #include "sincos.h"
@@ -65,6 +66,9 @@ void mivolane_rotate_deg(mivolane_matrix *t, double degrees) {
     mivolane_internal::sincos_deg(degrees, &s, &c);
     mivolane_internal::RotateRows(t->m, s, c);
 }
+double mivolane_atan2(double y, double x) { return mivolane_internal::atan2(y, x); }
+double mivolane_atan2_deg(double y, double x) { return mivolane_internal::atan2_deg(y, x); }
+
 void mivolane_xshear(mivolane_matrix *t, double h) { Cast(t)->XShear(h); }
 void mivolane_yshear(mivolane_matrix *t, double h) { Cast(t)->YShear(h); }
 

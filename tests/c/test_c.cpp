@@ -276,6 +276,32 @@ void RotatedIdentity(double s, double c, double out[9]) {
     out[8] = 1.0;
 }
 
+// The C functions are atan2's own (whose paths its folder's tests check
+// against MPFR): a few angles whose bits are known in every mode.
+TEST(Atan2, KnownAnglesInEveryMode) {
+    const struct {
+        double y, x;
+        bool degrees;
+        Bits want[4]; // to nearest, upward, downward, toward zero
+    } cases[] = {
+        {1.0, 1.0, false, {0x3fe921fb54442d18u, 0x3fe921fb54442d19u, 0x3fe921fb54442d18u, 0x3fe921fb54442d18u}},
+        {0.0, -1.0, false, {0x400921fb54442d18u, 0x400921fb54442d19u, 0x400921fb54442d18u, 0x400921fb54442d18u}},
+        {-1.0, 0.0, false, {0xbff921fb54442d18u, 0xbff921fb54442d18u, 0xbff921fb54442d19u, 0xbff921fb54442d18u}},
+        {-0.0, 0.0, false, {0x8000000000000000u, 0x8000000000000000u, 0x8000000000000000u, 0x8000000000000000u}},
+        {1.0, -1.0, true, {0x4060e00000000000u, 0x4060e00000000000u, 0x4060e00000000000u, 0x4060e00000000000u}},
+        {-0.0, -0.0, true, {0xc066800000000000u, 0xc066800000000000u, 0xc066800000000000u, 0xc066800000000000u}},
+        {-INFINITY, INFINITY, true, {0xc046800000000000u, 0xc046800000000000u, 0xc046800000000000u, 0xc046800000000000u}},
+    };
+    for (const auto &c : cases)
+        for (int mode = 0; mode < 4; ++mode) {
+            std::fesetround(kModes[mode]);
+            const double got = c.degrees ? mivolane_atan2_deg(c.y, c.x) : mivolane_atan2(c.y, c.x);
+            std::fesetround(FE_TONEAREST);
+            EXPECT_EQ(Hex(c.want[mode]), Hex(B(got)))
+                << (c.degrees ? "atan2_deg(" : "atan2(") << c.y << ", " << c.x << "), " << kModeNames[mode];
+        }
+}
+
 TEST(RotateDeg, ExactAnglesGiveExactEntries) {
     for (const ExactDegrees &e : kExactDegrees)
         for (int mode = 0; mode < 4; ++mode) {
@@ -442,52 +468,79 @@ std::vector<const mivolane_c::Kernel *> RunnableKernels() {
 
 const Layout kLayouts[] = {{0, 0, false}, {1, 2, false}, {0, 0, true}, {1, 1, true}};
 
-TEST(Kernels, EveryTailLength) {
-    const std::vector<Batch> batches = Batches(300);
-    for (const mivolane_c::Kernel *k : RunnableKernels())
-        for (size_t bi = 0; bi < batches.size(); bi += 11) // the point table's and a few model matrices
-            for (int mode = 0; mode < 4; ++mode)
-                for (const Layout &l : kLayouts)
-                    for (size_t n = 0; n <= 300; ++n)
-                        if (!CheckKernel(*k, batches[bi], n, l, mode))
-                            return;
+// Each kernel this build carries is a case of its own, by name: one this
+// processor or its operating system cannot run is reported as skipped.
+class Kernels : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        size_t count = 0;
+        const mivolane_c::Kernel *const *all = mivolane_c::Kernels(&count);
+        for (size_t i = 0; i < count; ++i)
+            if (GetParam() == all[i]->name)
+                kernel = all[i];
+        ASSERT_NE(kernel, nullptr);
+        if (!kernel->supported())
+            GTEST_SKIP() << "kernel " << GetParam() << ": not supported by this processor and system";
+    }
+    const mivolane_c::Kernel &K() const { return *kernel; }
+    const mivolane_c::Kernel *kernel = nullptr;
+};
+
+std::vector<std::string> BuiltKernels() {
+    size_t count = 0;
+    const mivolane_c::Kernel *const *all = mivolane_c::Kernels(&count);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < count; ++i)
+        names.emplace_back(all[i]->name);
+    return names;
 }
 
-TEST(Kernels, EveryHardMatrix) {
-    const std::vector<Batch> batches = Batches(301);
-    for (const mivolane_c::Kernel *k : RunnableKernels())
-        for (const Batch &b : batches)
-            for (int mode = 0; mode < 4; ++mode)
-                for (const Layout &l : kLayouts)
-                    if (!CheckKernel(*k, b, 301, l, mode))
+INSTANTIATE_TEST_SUITE_P(Built,
+                         Kernels,
+                         ::testing::ValuesIn(BuiltKernels()),
+                         [](const ::testing::TestParamInfo<std::string> &p) { return p.param; });
+
+TEST_P(Kernels, EveryTailLength) {
+    const std::vector<Batch> batches = Batches(300);
+    for (size_t bi = 0; bi < batches.size(); bi += 11) // the point table's and a few model matrices
+        for (int mode = 0; mode < 4; ++mode)
+            for (const Layout &l : kLayouts)
+                for (size_t n = 0; n <= 300; ++n)
+                    if (!CheckKernel(K(), batches[bi], n, l, mode))
                         return;
+}
+
+TEST_P(Kernels, EveryHardMatrix) {
+    const std::vector<Batch> batches = Batches(301);
+    for (const Batch &b : batches)
+        for (int mode = 0; mode < 4; ++mode)
+            for (const Layout &l : kLayouts)
+                if (!CheckKernel(K(), b, 301, l, mode))
+                    return;
 }
 
 // n = 0 reads no pointer, not even the matrix's: null everywhere must not
 // fault (the vector kernels once read the matrix first).
-TEST(Kernels, NoPointsTouchNothing) {
-    for (const mivolane_c::Kernel *k : RunnableKernels()) {
-        k->interleaved(nullptr, nullptr, nullptr, 0);
-        k->planar(nullptr, nullptr, nullptr, nullptr, nullptr, 0);
-    }
+TEST_P(Kernels, NoPointsTouchNothing) {
+    K().interleaved(nullptr, nullptr, nullptr, 0);
+    K().planar(nullptr, nullptr, nullptr, nullptr, nullptr, 0);
 }
 
-// Past the streaming threshold (8 MiB of output): output aligned to 32, to
-// 16 and to 8 bytes, and planar outputs aligned differently. A projective
-// matrix and the identity (the affine path).
-TEST(Kernels, LargeBatches) {
+// Past the streaming threshold (8 MiB of output): output aligned to 64, to
+// 32, to 16 and to 8 bytes, and planar outputs aligned differently. A
+// projective matrix and the identity (the affine path).
+TEST_P(Kernels, LargeBatches) {
     const size_t n = (size_t(8) << 20) / 16 + 37;
     const std::vector<Batch> batches = Batches(301);
-    const Layout layouts[] = {{0, 0, false}, {2, 2, false}, {1, 1, false}, {0, 2, false}, {2, 2, true}};
+    const Layout layouts[] = {{0, 0, false}, {2, 2, false}, {1, 1, false}, {0, 2, false}, {2, 2, true}, {4, 4, false}};
     for (const Batch *small : {batches.data(), batches.data() + 1}) {
         Batch b = *small;
         b.xy.resize(2 * n);
         for (size_t i = 602; i < 2 * n; ++i)
             b.xy[i] = b.xy[i % 602];
-        for (const mivolane_c::Kernel *k : RunnableKernels())
-            for (int l = 0; l < 5; ++l) // each layout in another rounding mode
-                if (!CheckKernel(*k, b, n, layouts[l], l % 4))
-                    return;
+        for (int l = 0; l < 6; ++l) // each layout in another rounding mode
+            if (!CheckKernel(K(), b, n, layouts[l], l % 4))
+                return;
     }
 }
 

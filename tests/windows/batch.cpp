@@ -98,7 +98,8 @@ void TestMain() {
     client::Print(kernel);
     client::Print("\n");
     // The entry chose at load: on x86 that is never the reference loop.
-    client::Check(client::SameText(kernel, "sse2") || client::SameText(kernel, "avx2"),
+    client::Check(client::SameText(kernel, "sse2") || client::SameText(kernel, "avx2") ||
+                      client::SameText(kernel, "avx512"),
                   "the DLL's entry did not choose a vector kernel");
     long runs = 0;
     for (const mvcases::PointCase &c : mvcases::kPointCases) {

@@ -1,0 +1,108 @@
+// The C functions of MivolaneC (mivolane/mivolane.h), one declaration each.
+// A function added to MivolaneC is one more declaration here (with the
+// header's "Since MivolaneC 1.x"), then a method of TransMatrix3.
+using System;
+using System.Runtime.InteropServices;
+
+namespace Mivolane
+{
+    /// <summary>
+    /// MivolaneC's <c>mivolane_matrix</c>: nine doubles, row by row (M01 is
+    /// row 0, column 1), the layout of the C++ <c>CTransMatrix3</c>.
+    /// Equality is by bits.
+    /// </summary>
+    [StructLayout(LayoutKind.Sequential)]
+    public struct Matrix3 : IEquatable<Matrix3>
+    {
+        /// <summary>Row 0, column 0.</summary>
+        public double M00;
+        /// <summary>Row 0, column 1.</summary>
+        public double M01;
+        /// <summary>Row 0, column 2.</summary>
+        public double M02;
+        /// <summary>Row 1, column 0.</summary>
+        public double M10;
+        /// <summary>Row 1, column 1.</summary>
+        public double M11;
+        /// <summary>Row 1, column 2.</summary>
+        public double M12;
+        /// <summary>Row 2, column 0.</summary>
+        public double M20;
+        /// <summary>Row 2, column 1.</summary>
+        public double M21;
+        /// <summary>Row 2, column 2.</summary>
+        public double M22;
+
+        /// <summary>The nine entries, row by row.</summary>
+        public double[] ToArray()
+        {
+            return new[] { M00, M01, M02, M10, M11, M12, M20, M21, M22 };
+        }
+
+        /// <summary>Whether every entry has the same bits (-0.0 differs from 0.0).</summary>
+        public bool Equals(Matrix3 other)
+        {
+            double[] a = ToArray(), b = other.ToArray();
+            for (int k = 0; k < 9; ++k)
+                if (BitConverter.DoubleToInt64Bits(a[k]) != BitConverter.DoubleToInt64Bits(b[k]))
+                    return false;
+            return true;
+        }
+
+        /// <summary>Whether obj is a Matrix3 of the same bits.</summary>
+        public override bool Equals(object obj)
+        {
+            return obj is Matrix3 && Equals((Matrix3)obj);
+        }
+
+        /// <summary>A hash of the bits.</summary>
+        public override int GetHashCode()
+        {
+            long h = 17;
+            foreach (double d in ToArray())
+                h = h * 31 + BitConverter.DoubleToInt64Bits(d);
+            return h.GetHashCode();
+        }
+    }
+
+    internal static class Native
+    {
+        const string Lib = "MivolaneC";
+        const CallingConvention Cdecl = CallingConvention.Cdecl;
+
+        [DllImport(Lib, CallingConvention = Cdecl)] internal static extern void mivolane_identity(ref Matrix3 t);
+        [DllImport(Lib, CallingConvention = Cdecl)]
+        internal static extern void mivolane_set(ref Matrix3 t, double m00, double m01, double m02, double m10,
+                                                 double m11, double m12, double m20, double m21, double m22);
+        [DllImport(Lib, CallingConvention = Cdecl)] internal static extern unsafe void mivolane_set_rows(ref Matrix3 t, double* rows);
+        [DllImport(Lib, CallingConvention = Cdecl)] internal static extern void mivolane_copy(ref Matrix3 to, ref Matrix3 from);
+
+        [DllImport(Lib, CallingConvention = Cdecl)] internal static extern void mivolane_translate(ref Matrix3 t, double tx, double ty);
+        [DllImport(Lib, CallingConvention = Cdecl)] internal static extern void mivolane_scale(ref Matrix3 t, double sx, double sy);
+        [DllImport(Lib, CallingConvention = Cdecl)] internal static extern void mivolane_rotate(ref Matrix3 t, double radians);
+        // Since MivolaneC 1.1.
+        [DllImport(Lib, CallingConvention = Cdecl)] internal static extern void mivolane_rotate_deg(ref Matrix3 t, double degrees);
+        [DllImport(Lib, CallingConvention = Cdecl)] internal static extern void mivolane_xshear(ref Matrix3 t, double h);
+        [DllImport(Lib, CallingConvention = Cdecl)] internal static extern void mivolane_yshear(ref Matrix3 t, double h);
+        [DllImport(Lib, CallingConvention = Cdecl)]
+        internal static extern void mivolane_affine(ref Matrix3 t, double a, double b, double c, double d, double e, double f);
+        [DllImport(Lib, CallingConvention = Cdecl)] internal static extern void mivolane_mult(ref Matrix3 t, ref Matrix3 b);
+
+        [DllImport(Lib, CallingConvention = Cdecl)] internal static extern double mivolane_determinant(ref Matrix3 t);
+        [DllImport(Lib, CallingConvention = Cdecl)] internal static extern void mivolane_invert(ref Matrix3 t);
+        [DllImport(Lib, CallingConvention = Cdecl)]
+        internal static extern void mivolane_transform_point(ref Matrix3 t, double x, double y, out double px, out double py);
+
+        [DllImport(Lib, CallingConvention = Cdecl)] internal static extern int mivolane_is_diagonal(ref Matrix3 t);
+        [DllImport(Lib, CallingConvention = Cdecl)] internal static extern int mivolane_is_identity(ref Matrix3 t);
+        [DllImport(Lib, CallingConvention = Cdecl)] internal static extern int mivolane_is_unit_linear(ref Matrix3 t);
+
+        [DllImport(Lib, CallingConvention = Cdecl)]
+        internal static extern unsafe void mivolane_map_points(ref Matrix3 t, double* xy, double* result, UIntPtr n);
+        [DllImport(Lib, CallingConvention = Cdecl)]
+        internal static extern unsafe void mivolane_map_points_xy(ref Matrix3 t, double* x, double* y, double* ox,
+                                                                  double* oy, UIntPtr n);
+
+        [DllImport(Lib, CallingConvention = Cdecl)] internal static extern IntPtr mivolane_kernel();
+    }
+}

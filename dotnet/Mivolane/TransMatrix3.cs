@@ -1,0 +1,387 @@
+using System;
+using System.Runtime.InteropServices;
+
+namespace Mivolane
+{
+    /// <summary>
+    /// A 3 x 3 matrix of doubles acting on points (x, y) as the column
+    /// (x, y, 1), divided by the third component of the result: Mivolane's
+    /// <c>CTransMatrix3</c>, computed by MivolaneC, with the same bits on every
+    /// platform, build and rounding mode.
+    /// </summary>
+    /// <remarks>
+    /// The steps (<see cref="Translate"/> ... <see cref="Affine"/>) compute
+    /// M = E . M: the step acts on a point after the ones before it; each
+    /// returns this matrix, so that steps chain. <see cref="Multiply"/> and
+    /// <c>a * b</c> apply b first. Equality and hashing are by bits.
+    /// </remarks>
+    public sealed class TransMatrix3 : IEquatable<TransMatrix3>
+    {
+        Matrix3 m;
+
+        /// <summary>The identity.</summary>
+        public TransMatrix3()
+        {
+            Native.mivolane_identity(ref m);
+        }
+
+        /// <summary>The matrix of nine entries, row by row; each entry is moved, never computed.</summary>
+        public TransMatrix3(double m00, double m01, double m02, double m10, double m11, double m12, double m20,
+                            double m21, double m22)
+        {
+            Native.mivolane_set(ref m, m00, m01, m02, m10, m11, m12, m20, m21, m22);
+        }
+
+        /// <summary>The matrix of three rows of three.</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="rows"/> is null.</exception>
+        /// <exception cref="ArgumentException"><paramref name="rows"/> is not 3 x 3.</exception>
+        public unsafe TransMatrix3(double[,] rows)
+        {
+            if (rows == null)
+                throw new ArgumentNullException(nameof(rows));
+            if (rows.GetLength(0) != 3 || rows.GetLength(1) != 3)
+                throw new ArgumentException(
+                    string.Format("rows is {0} x {1}; a matrix is 3 x 3", rows.GetLength(0), rows.GetLength(1)),
+                    nameof(rows));
+            fixed (double* p = rows)
+                Native.mivolane_set_rows(ref m, p);
+        }
+
+        /// <summary>The matrix of a raw <see cref="Matrix3"/>, its bits moved.</summary>
+        public TransMatrix3(Matrix3 matrix)
+        {
+            Native.mivolane_copy(ref m, ref matrix);
+        }
+
+        /// <summary>A copy of <paramref name="other"/>, every bit moved (signalling NaNs too).</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="other"/> is null.</exception>
+        public TransMatrix3(TransMatrix3 other)
+        {
+            if (other == null)
+                throw new ArgumentNullException(nameof(other));
+            Native.mivolane_copy(ref m, ref other.m);
+        }
+
+        /// <summary>The nine entries as the raw struct of MivolaneC.</summary>
+        public Matrix3 Matrix
+        {
+            get { return m; }
+            set { Native.mivolane_copy(ref m, ref value); }
+        }
+
+        /// <summary>The entry of row <paramref name="row"/>, column <paramref name="column"/>.</summary>
+        /// <exception cref="ArgumentOutOfRangeException">row or column is not 0, 1 or 2.</exception>
+        public double this[int row, int column]
+        {
+            get
+            {
+                if (row < 0 || row > 2)
+                    throw new ArgumentOutOfRangeException(nameof(row), row, "a row is 0, 1 or 2");
+                if (column < 0 || column > 2)
+                    throw new ArgumentOutOfRangeException(nameof(column), column, "a column is 0, 1 or 2");
+                return m.ToArray()[3 * row + column];
+            }
+        }
+
+        /// <summary>The nine entries, row by row.</summary>
+        public double[] ToArray()
+        {
+            return m.ToArray();
+        }
+
+        /// <summary>A copy, every bit moved.</summary>
+        public TransMatrix3 Clone()
+        {
+            return new TransMatrix3(this);
+        }
+
+        /// <summary>Sets this matrix to the identity.</summary>
+        public TransMatrix3 SetIdentity()
+        {
+            Native.mivolane_identity(ref m);
+            return this;
+        }
+
+        /// <summary>Then move by (tx, ty).</summary>
+        public TransMatrix3 Translate(double tx, double ty)
+        {
+            Native.mivolane_translate(ref m, tx, ty);
+            return this;
+        }
+
+        /// <summary>Then scale x by sx and y by sy.</summary>
+        public TransMatrix3 Scale(double sx, double sy)
+        {
+            Native.mivolane_scale(ref m, sx, sy);
+            return this;
+        }
+
+        /// <summary>Then turn by <paramref name="radians"/>, the x axis toward the y axis (correctly rounded sine and cosine).</summary>
+        public TransMatrix3 Rotate(double radians)
+        {
+            Native.mivolane_rotate(ref m, radians);
+            return this;
+        }
+
+        /// <summary>
+        /// Then turn by <paramref name="degrees"/>, with the sine and cosine of the exact angle:
+        /// a multiple of 90 gives entries exactly 0 and +-1, 30 a sine of exactly 0.5.
+        /// </summary>
+        public TransMatrix3 RotateDeg(double degrees)
+        {
+            Native.mivolane_rotate_deg(ref m, degrees);
+            return this;
+        }
+
+        /// <summary>Then (x, y) to (x + h y, y).</summary>
+        public TransMatrix3 XShear(double h)
+        {
+            Native.mivolane_xshear(ref m, h);
+            return this;
+        }
+
+        /// <summary>Then (x, y) to (x, y + h x).</summary>
+        public TransMatrix3 YShear(double h)
+        {
+            Native.mivolane_yshear(ref m, h);
+            return this;
+        }
+
+        /// <summary>Then (x, y) to (a x + c y + e, b x + d y + f).</summary>
+        public TransMatrix3 Affine(double a, double b, double c, double d, double e, double f)
+        {
+            Native.mivolane_affine(ref m, a, b, c, d, e, f);
+            return this;
+        }
+
+        /// <summary>M = M . b: <paramref name="b"/> acts first. b may be this matrix (it is then squared).</summary>
+        /// <exception cref="ArgumentNullException"><paramref name="b"/> is null.</exception>
+        public TransMatrix3 Multiply(TransMatrix3 b)
+        {
+            if (b == null)
+                throw new ArgumentNullException(nameof(b));
+            Native.mivolane_mult(ref m, ref b.m);
+            return this;
+        }
+
+        /// <summary>The product a . b, a new matrix: <paramref name="b"/> acts first.</summary>
+        /// <exception cref="ArgumentNullException">a or b is null.</exception>
+        public static TransMatrix3 operator *(TransMatrix3 a, TransMatrix3 b)
+        {
+            if (a == null)
+                throw new ArgumentNullException(nameof(a));
+            return new TransMatrix3(a).Multiply(b);
+        }
+
+        /// <summary>The determinant, expanded along column 0.</summary>
+        public double Determinant()
+        {
+            return Native.mivolane_determinant(ref m);
+        }
+
+        /// <summary>
+        /// Inverts this matrix and returns true; or, when the determinant is zero
+        /// or NaN, leaves every bit as it is and returns false.
+        /// </summary>
+        public bool TryInvert()
+        {
+            double det = Determinant();
+            if (det == 0 || double.IsNaN(det))
+                return false;
+            Native.mivolane_invert(ref m);
+            return true;
+        }
+
+        /// <summary>Inverts this matrix.</summary>
+        /// <exception cref="InvalidOperationException">The determinant is zero or NaN; the matrix is left as it was.</exception>
+        public TransMatrix3 Invert()
+        {
+            if (!TryInvert())
+                throw new InvalidOperationException(
+                    string.Format("the matrix is singular (determinant {0}) and has no inverse", Determinant()));
+            return this;
+        }
+
+        /// <summary>
+        /// The image of (x, y). Where the third component of the result is zero or
+        /// NaN the point comes back undivided.
+        /// </summary>
+        public (double X, double Y) TransformPoint(double x, double y)
+        {
+            double px, py;
+            Native.mivolane_transform_point(ref m, x, y, out px, out py);
+            return (px, py);
+        }
+
+        /// <summary>
+        /// Maps the points of <paramref name="xy"/> (x0, y0, x1, y1, ...) into
+        /// <paramref name="result"/>, each exactly as <see cref="TransformPoint"/> maps it.
+        /// result may be xy itself.
+        /// </summary>
+        /// <exception cref="ArgumentNullException">xy or result is null.</exception>
+        /// <exception cref="ArgumentException">xy has an odd length, or result another length.</exception>
+        public void MapPoints(double[] xy, double[] result)
+        {
+            if (xy == null)
+                throw new ArgumentNullException(nameof(xy));
+            if (result == null)
+                throw new ArgumentNullException(nameof(result));
+            MapPoints(new ReadOnlySpan<double>(xy), new Span<double>(result));
+        }
+
+        /// <summary>Maps the points of <paramref name="xy"/> in place.</summary>
+        /// <exception cref="ArgumentNullException">xy is null.</exception>
+        /// <exception cref="ArgumentException">xy has an odd length.</exception>
+        public void MapPoints(double[] xy)
+        {
+            if (xy == null)
+                throw new ArgumentNullException(nameof(xy));
+            MapPoints(new Span<double>(xy));
+        }
+
+        /// <summary>Maps the interleaved points of <paramref name="xy"/> into <paramref name="result"/>.</summary>
+        /// <exception cref="ArgumentException">
+        /// xy has an odd length, result another length, or the two overlap without being the same memory.
+        /// </exception>
+        public unsafe void MapPoints(ReadOnlySpan<double> xy, Span<double> result)
+        {
+            if (xy.Length % 2 != 0)
+                throw new ArgumentException(
+                    string.Format("xy holds {0} values, not whole (x, y) pairs", xy.Length), nameof(xy));
+            SameLength(result.Length, xy.Length, nameof(result));
+            Apart(xy, result, nameof(result));
+            fixed (double* pin = &MemoryMarshal.GetReference(xy))
+            fixed (double* pout = &MemoryMarshal.GetReference(result))
+                Native.mivolane_map_points(ref m, pin, pout, (UIntPtr)(xy.Length / 2));
+        }
+
+        /// <summary>Maps the interleaved points of <paramref name="xy"/> in place.</summary>
+        /// <exception cref="ArgumentException">xy has an odd length.</exception>
+        public void MapPoints(Span<double> xy)
+        {
+            MapPoints((ReadOnlySpan<double>)xy, xy);
+        }
+
+        /// <summary>
+        /// Maps the points (x[i], y[i]) into (resultX[i], resultY[i]): the planar form.
+        /// resultX may be x, and resultY may be y.
+        /// </summary>
+        /// <exception cref="ArgumentNullException">An array is null.</exception>
+        /// <exception cref="ArgumentException">The arrays' lengths differ, or they overlap otherwise.</exception>
+        public void MapPointsXY(double[] x, double[] y, double[] resultX, double[] resultY)
+        {
+            if (x == null)
+                throw new ArgumentNullException(nameof(x));
+            if (y == null)
+                throw new ArgumentNullException(nameof(y));
+            if (resultX == null)
+                throw new ArgumentNullException(nameof(resultX));
+            if (resultY == null)
+                throw new ArgumentNullException(nameof(resultY));
+            MapPointsXY(new ReadOnlySpan<double>(x), new ReadOnlySpan<double>(y), new Span<double>(resultX),
+                      new Span<double>(resultY));
+        }
+
+        /// <summary>The planar form over spans.</summary>
+        /// <exception cref="ArgumentException">
+        /// The lengths differ, or the spans overlap otherwise than resultX = x and resultY = y.
+        /// </exception>
+        public unsafe void MapPointsXY(ReadOnlySpan<double> x, ReadOnlySpan<double> y, Span<double> resultX,
+                                       Span<double> resultY)
+        {
+            SameLength(y.Length, x.Length, nameof(y));
+            SameLength(resultX.Length, x.Length, nameof(resultX));
+            SameLength(resultY.Length, x.Length, nameof(resultY));
+            Apart(x, resultX, nameof(resultX));
+            Apart(y, resultY, nameof(resultY));
+            Disjoint(y, resultX, nameof(resultX));
+            Disjoint(x, resultY, nameof(resultY));
+            Disjoint(resultX, resultY, nameof(resultY));
+            fixed (double* px = &MemoryMarshal.GetReference(x))
+            fixed (double* py = &MemoryMarshal.GetReference(y))
+            fixed (double* ox = &MemoryMarshal.GetReference(resultX))
+            fixed (double* oy = &MemoryMarshal.GetReference(resultY))
+                Native.mivolane_map_points_xy(ref m, px, py, ox, oy, (UIntPtr)x.Length);
+        }
+
+        /// <summary>The planar form in place.</summary>
+        /// <exception cref="ArgumentException">The lengths differ, or x and y overlap.</exception>
+        public void MapPointsXY(Span<double> x, Span<double> y)
+        {
+            MapPointsXY(x, y, x, y);
+        }
+
+        static void SameLength(int found, int expected, string name)
+        {
+            if (found != expected)
+                throw new ArgumentException(string.Format("{0} holds {1} values, the input {2}", name, found, expected),
+                                            name);
+        }
+
+        // An output is its input exactly, or apart from it.
+        static void Apart(ReadOnlySpan<double> input, ReadOnlySpan<double> output, string name)
+        {
+            int offset;
+            if (input.Overlaps(output, out offset) && offset != 0)
+                throw new ArgumentException(string.Format("{0} overlaps the input, {1} values away", name, offset),
+                                            name);
+        }
+
+        static void Disjoint(ReadOnlySpan<double> a, ReadOnlySpan<double> b, string name)
+        {
+            if (a.Length > 0 && a.Overlaps(b))
+                throw new ArgumentException(string.Format("{0} overlaps another array of the call", name), name);
+        }
+
+        /// <summary>Whether the six entries off the diagonal are within 1e-6 of 0 (a NaN passes; C++: IsDiagnoal).</summary>
+        public bool IsDiagonal
+        {
+            get { return Native.mivolane_is_diagonal(ref m) != 0; }
+        }
+
+        /// <summary>Whether every entry is within 1e-6 of the identity's (a NaN passes).</summary>
+        public bool IsIdentity
+        {
+            get { return Native.mivolane_is_identity(ref m) != 0; }
+        }
+
+        /// <summary>Whether m00, m01, m10 and m11 are each within 1e-6 of 0, 1 or -1 (a NaN passes; C++: IsSample).</summary>
+        public bool IsUnitLinear
+        {
+            get { return Native.mivolane_is_unit_linear(ref m) != 0; }
+        }
+
+        /// <summary>The batch kernel MivolaneC chose when it was loaded, such as "scalar", "sse2" or "avx2" (mivolane.h lists them).</summary>
+        public static string Kernel
+        {
+            get { return Marshal.PtrToStringAnsi(Native.mivolane_kernel()); }
+        }
+
+        /// <summary>Whether every entry has the same bits (-0.0 differs from 0.0).</summary>
+        public bool Equals(TransMatrix3 other)
+        {
+            return other != null && m.Equals(other.m);
+        }
+
+        /// <summary>Whether obj is a TransMatrix3 of the same bits.</summary>
+        public override bool Equals(object obj)
+        {
+            return Equals(obj as TransMatrix3);
+        }
+
+        /// <summary>A hash of the bits; it changes when a step changes the matrix.</summary>
+        public override int GetHashCode()
+        {
+            return m.GetHashCode();
+        }
+
+        /// <summary>The rows, each entry round-trippable ("R").</summary>
+        public override string ToString()
+        {
+            double[] e = m.ToArray();
+            return string.Format(System.Globalization.CultureInfo.InvariantCulture,
+                                 "[[{0:R}, {1:R}, {2:R}], [{3:R}, {4:R}, {5:R}], [{6:R}, {7:R}, {8:R}]]", e[0], e[1],
+                                 e[2], e[3], e[4], e[5], e[6], e[7], e[8]);
+        }
+    }
+}

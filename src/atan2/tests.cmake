@@ -1,0 +1,21 @@
+# atan2's tests, registered beside its code: included from tests/CMakeLists.txt
+# once testing is on, in its scope. The oracle is MPFR (found by the model's
+# CMakeLists), so they are built where the model is.
+set(_atan2 ${CMAKE_CURRENT_LIST_DIR})
+if(MPFR_LIBRARY AND GMP_LIBRARY AND MPFR_INCLUDE_DIR)
+  # Linked directly, with the test-only entry points of paths.h.
+  mivolane_add_test_executable(mivolane-atan2-tests GTEST LABELS unit
+    SOURCES ${_atan2}/tests/test_atan2.cpp INCLUDES ${MPFR_INCLUDE_DIR}
+    LIBRARIES mivolane_atan2 ${MPFR_LIBRARY} ${GMP_LIBRARY})
+
+  # The published hard cases and the search's own, in all four modes; the
+  # count is that of the distinct pairs the files hold.
+  mivolane_add_test_executable(mivolane-atan2-hard-cases SOURCES ${_atan2}/tests/hard_cases.cpp
+    INCLUDES ${MPFR_INCLUDE_DIR} LIBRARIES mivolane_atan2 ${MPFR_LIBRARY} ${GMP_LIBRARY})
+  file(GLOB _atan2_hard_cases ${_atan2}/data/*.txt)
+  add_test(NAME atan2-hard-cases COMMAND mivolane-atan2-hard-cases --expect 26482 ${_atan2_hard_cases})
+  set_tests_properties(atan2-hard-cases PROPERTIES LABELS model TIMEOUT 600)
+endif()
+
+# The checked-in tables are what their generator writes (needs MPFR).
+add_subdirectory(${_atan2}/gen ${CMAKE_CURRENT_BINARY_DIR}/atan2-gen)

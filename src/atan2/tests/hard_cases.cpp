@@ -1,0 +1,108 @@
+// atan2 and atan2_deg of every published hard-to-round pair (data/, its
+// README names the source) and of this folder's own search, each with both
+// signs of y and of x and in both orders, against MPFR, bit for bit, in the
+// four rounding modes; the accurate path alone as well.
+//   mivolane-atan2-hard-cases --expect N FILE...
+// N: the distinct pairs the files must hold, so that a cut file fails.
+// Exit status 0 when every result agrees, 1 on a difference, 2 for bad input.
+#include "atan2.h"
+#include "paths.h"
+#include "reference.h"
+
+#include <cfenv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using atan2ref::Bits;
+
+[[noreturn]] void Fail(const char *what, const char *where) {
+    std::fprintf(stderr, "mivolane-atan2-hard-cases: %s: %s\n", what, where);
+    std::exit(2);
+}
+
+// One pair "y x" a line in C99 hexadecimal form; '#' lines are comments.
+void Read(const char *path, std::vector<std::pair<double, double>> &out) {
+    std::FILE *f = std::fopen(path, "r");
+    if (!f)
+        Fail("cannot read", path);
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        if (line[0] == '#' || line[0] == '\n')
+            continue;
+        char *end = nullptr, *end2 = nullptr;
+        const double y = std::strtod(line, &end); // exact: 53 bits at most
+        const double x = std::strtod(end, &end2);
+        if (end == line || end2 == end || (*end2 != '\n' && *end2 != '\0') || y != y || x != x)
+            Fail("not a pair of hexadecimal doubles", line);
+        out.emplace_back(y, x);
+    }
+    std::fclose(f);
+}
+
+// The differences for one pair, each printed.
+long Check(double y, double x) {
+    long bad = 0;
+    const bool finite = y - y == 0 && x - x == 0 && y != 0 && x != 0;
+    for (int degrees = 0; degrees < 2; ++degrees) {
+        // |y| = |x| in degrees is exact and never reaches the paths.
+        const bool paths = finite && !(degrees && (atan2ref::BitsOf(y) << 1) == (atan2ref::BitsOf(x) << 1));
+        for (const auto &m : atan2ref::kModes) {
+            const Bits want = atan2ref::Reference(y, x, degrees != 0, m.mpfr);
+            std::fesetround(m.fenv);
+            const double got = degrees ? mivolane_internal::atan2_deg(y, x) : mivolane_internal::atan2(y, x);
+            const double accurate = paths ? mivolane_internal::atan2_accurate(y, x, degrees != 0) : got;
+            std::fesetround(FE_TONEAREST);
+            if (!atan2ref::Same(atan2ref::BitsOf(got), want) || !atan2ref::Same(atan2ref::BitsOf(accurate), want)) {
+                std::printf("%s(%a, %a), %s: 0x%016llx (accurate path 0x%016llx), MPFR 0x%016llx\n",
+                            degrees ? "atan2_deg" : "atan2", y, x, m.name,
+                            static_cast<unsigned long long>(atan2ref::BitsOf(got)),
+                            static_cast<unsigned long long>(atan2ref::BitsOf(accurate)),
+                            static_cast<unsigned long long>(want));
+                ++bad;
+            }
+        }
+    }
+    return bad;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 4 || std::strcmp(argv[1], "--expect") != 0)
+        Fail("usage", "mivolane-atan2-hard-cases --expect N FILE...");
+    char *end = nullptr;
+    const long expect = std::strtol(argv[2], &end, 10);
+    if (*end != '\0' || expect <= 0)
+        Fail("not a count", argv[2]);
+    std::vector<std::pair<double, double>> pairs;
+    for (int i = 3; i < argc; ++i)
+        Read(argv[i], pairs);
+    std::set<std::pair<Bits, Bits>> distinct;
+    for (const auto &p : pairs)
+        distinct.emplace(atan2ref::BitsOf(p.first), atan2ref::BitsOf(p.second));
+    if (long(distinct.size()) != expect) {
+        std::fprintf(stderr, "mivolane-atan2-hard-cases: %zu distinct pairs, expected %ld\n", distinct.size(), expect);
+        return 2;
+    }
+    atan2ref::UseBinary64Range();
+    long bad = 0;
+    for (const auto &p : pairs)
+        for (int v = 0; v < 8; ++v) {
+            double y = (v & 1) ? -p.first : p.first, x = (v & 2) ? -p.second : p.second;
+            if (v & 4) {
+                const double t = x;
+                x = y;
+                y = t;
+            }
+            bad += Check(y, x);
+        }
+    mpfr_free_cache();
+    std::printf("%zu pairs, 8 variants each, 2 units, 4 modes: %ld differences\n", pairs.size(), bad);
+    return bad ? 1 : 0;
+}
