@@ -174,6 +174,10 @@ def main():
     failed = ran = 0
     for doc in a.docs:
         # The document as committed, the one beside the commands it shows.
+        if not os.path.exists(os.path.join(clone, doc)):
+            failed += 1
+            print("FAIL %s: not in the clone (commit it)" % doc)
+            continue
         found, errors = blocks(os.path.join(clone, doc))
         for e in errors:
             print(e.replace(clone + os.sep, ""))
