@@ -1,3 +1,6 @@
+// A matrix keeps its nine doubles in the JS heap (a Float64Array(9)); a call copies them into one fixed slot
+// of module memory (unless it still holds them) and back if it changed them: the module owns no matrix.
+
 // The package's core: loads one of the two WebAssembly modules and builds
 // the JavaScript API over its C functions. Every number comes from the
 // module; this file only moves values in and out of its memory.
@@ -37,6 +40,17 @@ async function moduleBytes(file) {
   return response.arrayBuffer();
 }
 
+// The typed array under any subclass, read through %TypedArray%'s own
+// getters, which a subclass cannot override: a plain Float64Array of the
+// same memory, or null for anything that is not a Float64Array.
+const typedArrayPrototype = Object.getPrototypeOf(Float64Array.prototype);
+const intrinsic = (key) => Object.getOwnPropertyDescriptor(typedArrayPrototype, key).get;
+const [kindOf, bufferOf, offsetOf, lengthOf] = [Symbol.toStringTag, 'buffer', 'byteOffset', 'length'].map(intrinsic);
+function plainFloat64(a) {
+  if (kindOf.call(a) !== 'Float64Array') return null;
+  return new Float64Array(bufferOf.call(a), offsetOf.call(a), lengthOf.call(a));
+}
+
 function typeName(v) {
   if (v === null) return 'null';
   if (typeof v === 'object') return v.constructor?.name ?? 'object';
@@ -64,25 +78,30 @@ function reject(name, args, count) {
 
 // Nine entries from a Float64Array (moved as bits) or an array of numbers.
 function checkNine(name, a) {
-  if (a instanceof Float64Array) {
-    if (a.length !== 9) throw new RangeError(`${name}: expected 9 entries, got ${a.length}`);
-    return a;
+  const plain = plainFloat64(a);
+  if (plain) {
+    if (plain.length !== 9) throw new RangeError(`${name}: expected 9 entries, got ${plain.length}`);
+    return plain;
   }
   if (!Array.isArray(a)) throw new TypeError(`${name}: expected a Float64Array or an array of 9 numbers, got ${typeName(a)}`);
   if (a.length !== 9) throw new RangeError(`${name}: expected 9 entries, got ${a.length}`);
-  checkNumbers(name, a);
-  return a;
+  const nine = Array.from({ length: 9 }, (_, i) => a[i]);
+  checkNumbers(name, nine);
+  return nine;
 }
 
-function checkPoints(name, xy, out) {
-  if (!(xy instanceof Float64Array))
-    throw new TypeError(`${name}: points must be a Float64Array of interleaved x, y, got ${typeName(xy)}`);
+// The points and out as plain Float64Arrays of their real memory (a
+// subclass's length getter may lie), and what mapPoints returns.
+function checkPoints(name, points, result) {
+  const xy = plainFloat64(points);
+  if (!xy) throw new TypeError(`${name}: points must be a Float64Array of interleaved x, y, got ${typeName(points)}`);
   if (xy.length % 2 !== 0) throw new RangeError(`${name}: points must have an even length, got ${xy.length}`);
-  if (out === undefined) return new Float64Array(xy.length);
-  if (!(out instanceof Float64Array)) throw new TypeError(`${name}: out must be a Float64Array, got ${typeName(out)}`);
+  if (result === undefined) result = new Float64Array(xy.length);
+  const out = plainFloat64(result);
+  if (!out) throw new TypeError(`${name}: out must be a Float64Array, got ${typeName(result)}`);
   if (out.length < xy.length)
     throw new RangeError(`${name}: out holds ${out.length} numbers, the points need ${xy.length}`);
-  return out;
+  return { xy, out, result };
 }
 
 function overlaps(a, b) {
@@ -94,54 +113,65 @@ export async function load(kernel) {
   const c = instance.exports;
   c.mivolane_wasm_start();
 
-  // Memory: the module's data and stack, then the scratch (a point's result,
-  // a chunk of points), then slabs of matrix slots. Only this file grows it,
-  // and each growth renews the view.
+  // Memory: the module's data and stack, then the scratch: a point's result,
+  // the two matrices of a call, a chunk of points. It is laid out once, here;
+  // the module allocates nothing, so the memory never grows and the views
+  // below stay valid.
   const memory = c.memory;
-  let f64 = new Float64Array(memory.buffer);
   let top = (c.__heap_base.value + 15) & ~15;
   function reserve(bytes) {
     const start = top;
     top += bytes;
     const missing = top - memory.buffer.byteLength;
-    if (missing > 0) {
-      memory.grow(Math.ceil(missing / 65536));
-      f64 = new Float64Array(memory.buffer);
-    }
+    if (missing > 0) memory.grow(Math.ceil(missing / 65536));
     return start;
   }
   const pointOut = reserve(2 * kDoubles);
+  const slotA = reserve(kMatrixBytes);
+  const slotB = reserve(kMatrixBytes);
   const chunk = reserve(2 * kDoubles * kChunkPoints);
-
-  // Matrix slots are reused once their TransMatrix3 is collected.
-  const free = [];
-  const slabSlots = 1024;
-  const released = new FinalizationRegistry((slot) => free.push(slot));
-  function slot() {
-    if (free.length === 0) {
-      const base = reserve(slabSlots * kMatrixBytes);
-      for (let i = slabSlots - 1; i >= 0; --i) free.push(base + i * kMatrixBytes);
-    }
-    return free.pop();
-  }
+  const f64 = new Float64Array(memory.buffer);
+  const inA = new Float64Array(memory.buffer, slotA, 9);
+  const inB = new Float64Array(memory.buffer, slotB, 9);
+  const chunkView = new Float64Array(memory.buffer, chunk, 2 * kChunkPoints);
 
   const nameAt = (p) => {
     const bytes = new Uint8Array(memory.buffer, p);
     return String.fromCharCode(...bytes.subarray(0, bytes.indexOf(0)));
   };
 
+  // The identity's entries, as the module sets them.
+  c.mivolane_identity(slotA);
+  const identityEntries = inA.slice();
+
+  // The entries slot A holds, unchanged since they were copied in or out:
+  // calls on the same matrix, one after another, skip the copy in.
+  let inSlotA = null;
+  function enter(e) {
+    if (inSlotA !== e) {
+      inA.set(e);
+      inSlotA = e;
+    }
+  }
+  function forget(e) {
+    if (inSlotA === e) inSlotA = null;
+  }
+
   class TransMatrix3 {
-    #p;
+    #e;
 
     // new TransMatrix3() is the identity; new TransMatrix3(m00, ..., m22)
     // takes the nine entries in storage order.
     constructor(...args) {
       checkCount('TransMatrix3', args, [0, 9]);
       checkNumbers('TransMatrix3', args);
-      this.#p = slot();
-      released.register(this, this.#p);
-      if (args.length === 0) c.mivolane_identity(this.#p);
-      else c.mivolane_set(this.#p, ...args);
+      if (args.length === 0) {
+        this.#e = identityEntries.slice();
+      } else {
+        c.mivolane_set(slotA, ...args);
+        this.#e = inA.slice();
+        inSlotA = this.#e;
+      }
     }
 
     static from(entries) {
@@ -151,63 +181,76 @@ export async function load(kernel) {
       return t;
     }
 
-    // The nine entries in storage order, a copy: a view into the module's
-    // memory would be detached when the memory grows.
+    // The nine entries in storage order, a copy (Python's m is a view).
     get m() {
-      const k = this.#p / kDoubles;
-      return f64.slice(k, k + 9);
+      return this.#e.slice();
     }
 
     set m(entries) {
-      f64.set(checkNine('m', entries), this.#p / kDoubles);
+      const nine = checkNine('m', entries);
+      forget(this.#e);
+      this.#e.set(nine);
     }
 
     identity() {
       if (arguments.length !== 0) reject('identity', arguments, 0);
-      c.mivolane_identity(this.#p);
+      forget(this.#e);
+      this.#e.set(identityEntries);
       return this;
     }
 
     copy() {
       if (arguments.length !== 0) reject('copy', arguments, 0);
       const t = new TransMatrix3();
-      c.mivolane_copy(t.#p, this.#p);
+      t.#e.set(this.#e);
       return t;
     }
 
     translate(tx, ty) {
       if (arguments.length !== 2 || typeof tx !== 'number' || typeof ty !== 'number') reject('translate', arguments, 2);
-      c.mivolane_translate(this.#p, tx, ty);
+      enter(this.#e);
+      c.mivolane_translate(slotA, tx, ty);
+      this.#e.set(inA);
       return this;
     }
 
     scale(sx, sy) {
       if (arguments.length !== 2 || typeof sx !== 'number' || typeof sy !== 'number') reject('scale', arguments, 2);
-      c.mivolane_scale(this.#p, sx, sy);
+      enter(this.#e);
+      c.mivolane_scale(slotA, sx, sy);
+      this.#e.set(inA);
       return this;
     }
 
     rotate(radians) {
       if (arguments.length !== 1 || typeof radians !== 'number') reject('rotate', arguments, 1);
-      c.mivolane_rotate(this.#p, radians);
+      enter(this.#e);
+      c.mivolane_rotate(slotA, radians);
+      this.#e.set(inA);
       return this;
     }
 
     rotateDeg(degrees) {
       if (arguments.length !== 1 || typeof degrees !== 'number') reject('rotateDeg', arguments, 1);
-      c.mivolane_rotate_deg(this.#p, degrees);
+      enter(this.#e);
+      c.mivolane_rotate_deg(slotA, degrees);
+      this.#e.set(inA);
       return this;
     }
 
     xShear(h) {
       if (arguments.length !== 1 || typeof h !== 'number') reject('xShear', arguments, 1);
-      c.mivolane_xshear(this.#p, h);
+      enter(this.#e);
+      c.mivolane_xshear(slotA, h);
+      this.#e.set(inA);
       return this;
     }
 
     yShear(h) {
       if (arguments.length !== 1 || typeof h !== 'number') reject('yShear', arguments, 1);
-      c.mivolane_yshear(this.#p, h);
+      enter(this.#e);
+      c.mivolane_yshear(slotA, h);
+      this.#e.set(inA);
       return this;
     }
 
@@ -215,65 +258,82 @@ export async function load(kernel) {
       const numbers = typeof a === 'number' && typeof b === 'number' && typeof cc === 'number';
       if (arguments.length !== 6 || !numbers || typeof d !== 'number' || typeof e !== 'number' || typeof f !== 'number')
         reject('affine', arguments, 6);
-      c.mivolane_affine(this.#p, a, b, cc, d, e, f);
+      enter(this.#e);
+      c.mivolane_affine(slotA, a, b, cc, d, e, f);
+      this.#e.set(inA);
       return this;
     }
 
     mult(b) {
       if (arguments.length !== 1) reject('mult', arguments, 1);
       if (!(b instanceof TransMatrix3)) throw new TypeError(`mult: expected a TransMatrix3, got ${typeName(b)}`);
-      c.mivolane_mult(this.#p, b.#p);
+      enter(this.#e);
+      inB.set(b.#e);
+      c.mivolane_mult(slotA, slotB);
+      this.#e.set(inA);
       return this;
     }
 
     invert() {
       if (arguments.length !== 0) reject('invert', arguments, 0);
-      c.mivolane_invert(this.#p);
+      enter(this.#e);
+      c.mivolane_invert(slotA);
+      this.#e.set(inA);
       return this;
     }
 
     determinant() {
       if (arguments.length !== 0) reject('determinant', arguments, 0);
-      return c.mivolane_determinant(this.#p);
+      enter(this.#e);
+      return c.mivolane_determinant(slotA);
     }
 
     transformPoint(x, y) {
       if (arguments.length !== 2 || typeof x !== 'number' || typeof y !== 'number')
         reject('transformPoint', arguments, 2);
-      c.mivolane_transform_point(this.#p, x, y, pointOut, pointOut + kDoubles);
+      enter(this.#e);
+      c.mivolane_transform_point(slotA, x, y, pointOut, pointOut + kDoubles);
       const k = pointOut / kDoubles;
       return [f64[k], f64[k + 1]];
     }
 
     isDiagonal() {
       if (arguments.length !== 0) reject('isDiagonal', arguments, 0);
-      return c.mivolane_is_diagonal(this.#p) !== 0;
+      enter(this.#e);
+      return c.mivolane_is_diagonal(slotA) !== 0;
     }
 
     isIdentity() {
       if (arguments.length !== 0) reject('isIdentity', arguments, 0);
-      return c.mivolane_is_identity(this.#p) !== 0;
+      enter(this.#e);
+      return c.mivolane_is_identity(slotA) !== 0;
     }
 
     isUnitLinear() {
       if (arguments.length !== 0) reject('isUnitLinear', arguments, 0);
-      return c.mivolane_is_unit_linear(this.#p) !== 0;
+      enter(this.#e);
+      return c.mivolane_is_unit_linear(slotA) !== 0;
     }
 
     // Maps n interleaved points x0, y0, x1, y1, ... into out (a new array by
     // default; it may be xy itself), each exactly as transformPoint does.
-    mapPoints(xy, out) {
+    // The counts come from the arrays' real lengths, and no chunk is longer
+    // than the scratch area.
+    mapPoints(points, out) {
       checkCount('mapPoints', arguments, [1, 2]);
-      out = checkPoints('mapPoints', xy, out);
-      if (out !== xy && overlaps(xy, out)) xy = xy.slice();
-      const k = chunk / kDoubles;
+      const checked = checkPoints('mapPoints', points, out);
+      let xy = checked.xy;
+      const into = checked.out;
+      const inPlace = into.buffer === xy.buffer && into.byteOffset === xy.byteOffset;
+      if (!inPlace && overlaps(xy, into)) xy = xy.slice();
+      enter(this.#e);
       for (let i = 0; i < xy.length; i += 2 * kChunkPoints) {
         const part = xy.subarray(i, i + 2 * kChunkPoints);
-        f64.set(part, k);
-        c.mivolane_map_points(this.#p, chunk, chunk, part.length / 2);
-        out.set(f64.subarray(k, k + part.length), i);
+        chunkView.set(part);
+        c.mivolane_map_points(slotA, chunk, chunk, part.length / 2);
+        into.set(chunkView.subarray(0, part.length), i);
       }
-      return out;
+      return checked.result;
     }
 
     toString() {
@@ -281,8 +341,8 @@ export async function load(kernel) {
       return `TransMatrix3(${text.join(', ')})`;
     }
 
-    // What Node's console.log shows: the entries live in the module's
-    // memory, not in a property.
+    // What Node's console.log shows: the entries live in a private field,
+    // not in a property.
     [Symbol.for('nodejs.util.inspect.custom')]() {
       return this.toString();
     }

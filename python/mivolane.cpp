@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace py = pybind11;
 
@@ -192,28 +194,141 @@ py::bytes State(const Matrix &t) {
     return {s, kStateBytes};
 }
 
-void SetState(Matrix &t, const py::bytes &state) {
-    const std::string s = state;
+// The matrix a state's 72 bytes hold; raises, changing nothing, on others.
+Matrix FromState(const py::object &state) {
+    if (!py::isinstance<py::bytes>(state))
+        throw py::type_error("a pickled TransMatrix3 holds 72 bytes, not " + TypeName(state));
+    const std::string s = state.cast<std::string>();
     if (s.size() != kStateBytes)
         throw py::value_error("a pickled TransMatrix3 holds 72 bytes, not " + std::to_string(s.size()));
+    Matrix t;
     for (std::size_t k = 0; k < 9; ++k) {
         std::uint64_t u = 0;
         for (std::size_t i = 0; i < 8; ++i)
             u |= std::uint64_t(static_cast<unsigned char>(s[8 * k + i])) << (8 * i);
         std::memcpy(&t.m[k / 3][k % 3], &u, sizeof u);
     }
+    return t;
 }
 
-// A subclass instance's own attributes, or None (TransMatrix3 has no __dict__).
-py::object Attributes(py::handle self) {
-    py::object d = py::getattr(self, "__dict__", py::none());
-    return !d.is_none() && py::len(d) ? d : py::none();
+// Methods that take self as a plain handle see any object when called through
+// the class (TransMatrix3.copy(5)): refuse it as Python's own descriptors do.
+Matrix &Receiver(py::handle self, const char *method) {
+    if (!py::isinstance<Matrix>(self))
+        throw py::type_error(std::string("descriptor '") + method +
+                             "' requires a 'mivolane.TransMatrix3' object but received a '" + TypeName(self) + "'");
+    return self.cast<Matrix &>();
 }
 
+// A subclass instance's own attributes beyond the matrix, as object's
+// pickling takes them: its __dict__ (None when absent or empty) and the
+// values of its __slots__ that are set (None when there are none).
+struct Attributes {
+    py::object dict = py::none(), slots = py::none();
+
+    explicit Attributes(py::handle self) {
+        const py::object d = py::getattr(self, "__dict__", py::none());
+        if (!d.is_none() && py::len(d))
+            dict = d;
+        py::dict values;
+        const py::object absent = py::module_::import("builtins").attr("object")();
+        for (const py::handle name : SlotNames(self)) {
+            py::object v = py::getattr(self, name, absent);
+            if (!v.is(absent))
+                values[name] = v;
+        }
+        if (py::len(values))
+            slots = values;
+    }
+
+    // copyreg's list of the slot names of the class and its bases (mangled,
+    // without __dict__ and __weakref__), as copy and pickle use it.
+    static py::list SlotNames(py::handle self) {
+        return py::module_::import("copyreg").attr("_slotnames")(py::type::handle_of(self));
+    }
+};
+
+// The state: the 72 bytes alone; with the __dict__, (bytes, dict); with slot
+// values, (bytes, dict or None, slots).
 py::object FullState(py::handle self) {
-    py::object state = State(self.cast<const Matrix &>());
-    const py::object attributes = Attributes(self);
-    return attributes.is_none() ? state : py::make_tuple(state, attributes);
+    py::object state = State(Receiver(self, "__getstate__"));
+    const Attributes a(self);
+    if (!a.slots.is_none())
+        return py::make_tuple(state, a.dict, a.slots);
+    return a.dict.is_none() ? state : py::make_tuple(state, a.dict);
+}
+
+// Sets the slots one by one; where one fails, puts back those already set.
+void SetSlots(py::handle self, const py::dict &slots) {
+    const py::object absent = py::module_::import("builtins").attr("object")();
+    std::vector<std::pair<py::object, py::object>> before;
+    try {
+        for (const auto item : slots) {
+            const py::object name = py::reinterpret_borrow<py::object>(item.first);
+            before.emplace_back(name, py::getattr(self, name, absent));
+            py::setattr(self, name, item.second);
+        }
+    } catch (py::error_already_set &) {
+        for (auto it = before.rbegin(); it != before.rend(); ++it) {
+            if (it->second.is(absent))
+                PyObject_DelAttr(self.ptr(), it->first.ptr());
+            else
+                PyObject_SetAttr(self.ptr(), it->first.ptr(), it->second.ptr());
+        }
+        throw;
+    }
+}
+
+// A state that __reduce__ gave, checked whole before anything is set: one
+// that fails changes nothing.
+void SetFullState(py::handle self, const py::object &state) {
+    Matrix &t = Receiver(self, "__setstate__");
+    if (!py::isinstance<py::tuple>(state)) {
+        t = FromState(state);
+        return;
+    }
+    const auto n = py::len(state);
+    if (n != 2 && n != 3)
+        throw py::type_error("a TransMatrix3 state is bytes, (bytes, dict) or (bytes, dict or None, slots), "
+                             "not a tuple of " +
+                             std::to_string(n));
+    const Matrix value = FromState(state[py::int_(0)]);
+    const py::object dict = state[py::int_(1)], slots = n == 3 ? py::object(state[py::int_(2)]) : py::none();
+    if (!dict.is_none() && !py::isinstance<py::dict>(dict))
+        throw py::type_error("the attributes of a TransMatrix3 state must be a dict or None, not " + TypeName(dict));
+    if (!slots.is_none() && !py::isinstance<py::dict>(slots))
+        throw py::type_error("the slots of a TransMatrix3 state must be a dict or None, not " + TypeName(slots));
+    py::object target = py::none();
+    if (!dict.is_none() && py::len(dict)) {
+        target = py::getattr(self, "__dict__", py::none());
+        if (target.is_none())
+            throw py::attribute_error("'" + TypeName(self) + "' object has no __dict__ for the attributes " +
+                                      std::string(py::repr(dict)));
+    }
+    if (!slots.is_none())
+        SetSlots(self, slots);
+    if (!target.is_none())
+        target.attr("update")(dict);
+    t = value;
+}
+
+// float(v) of an attribute: where that fails, a TypeError (or OverflowError,
+// for an int beyond the floats) that names the attribute.
+double NumberAttribute(const char *function, const py::object &obj, const char *name) {
+    const py::object v = obj.attr(name);
+    const double x = PyFloat_AsDouble(v.ptr());
+    if (x == -1.0 && PyErr_Occurred()) {
+        const bool overflow = PyErr_ExceptionMatches(PyExc_OverflowError) != 0;
+        if (!overflow && !PyErr_ExceptionMatches(PyExc_TypeError))
+            throw py::error_already_set();
+        PyErr_Clear();
+        const std::string text =
+            std::string(function) + ": attribute " + name +
+            (overflow ? " is an int too large for a float" : " must be a real number, not " + TypeName(v));
+        PyErr_SetString(overflow ? PyExc_OverflowError : PyExc_TypeError, text.c_str());
+        throw py::error_already_set();
+    }
+    return x;
 }
 
 // Composing methods hand back the receiver: the same Python object (pybind11
@@ -275,57 +390,57 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
     // constructor and skips it on a live object, so these two are named apart.)
     cls.attr("__init__") = py::cpp_function(
         [cls, allocate, construct](py::handle self, const py::args &args, const py::kwargs &kwargs) {
+            Matrix &t = Receiver(self, "__init__");
             if (py::len(args) == 0 && py::len(kwargs) == 0) {
-                self.cast<Matrix &>().Identity();
+                t.Identity();
                 return;
             }
             py::object value = allocate(cls);
             construct(value, *args, **kwargs);
-            self.cast<Matrix &>() = value.cast<const Matrix &>();
+            t = value.cast<const Matrix &>();
         },
         py::name("init"),
         py::is_method(cls),
         "TransMatrix3(), TransMatrix3(other), TransMatrix3(m00, ..., m22), TransMatrix3(rows): the identity, "
         "a bit-exact copy, the nine entries in row order, or those of a 3 x 3 array_like.");
 
-    // A copy keeps the subclass and its attributes; deepcopy goes through
-    // __reduce__, which copies the attributes deeply.
+    // A copy keeps the subclass, its attributes and its slots; deepcopy goes
+    // through __reduce__, which copies them deeply.
     const auto copy = [newObject](py::handle self) {
+        const Matrix &t = Receiver(self, "copy");
         py::object c = newObject(py::type::handle_of(self));
-        c.cast<Matrix &>() = self.cast<const Matrix &>();
-        const py::object attributes = Attributes(self);
-        if (!attributes.is_none())
-            c.attr("__dict__").attr("update")(attributes);
+        const Attributes a(self);
+        if (!a.slots.is_none())
+            SetSlots(c, a.slots);
+        if (!a.dict.is_none())
+            c.attr("__dict__").attr("update")(a.dict);
+        c.cast<Matrix &>() = t;
         return c;
     };
-    cls.def("copy", copy, "CTransMatrix3(other): a bit-exact copy, of the same class and attributes.")
+    cls.def("copy", copy, "copy(): a bit-exact copy, of the same class, with the same attributes and slots.")
         .def("__copy__", copy);
 
-    // The state is the 72 bytes of State, or (those bytes, the attributes) for
-    // a subclass instance that has some; __new__ gives the matrix to restore.
+    // The state is the 72 bytes of State, or those bytes with the attributes
+    // and slots of a subclass instance that has some; __new__ gives the matrix
+    // to restore.
     cls.def("__getstate__",
             &FullState,
-            "The nine entries as little-endian binary64, row by row (72 bytes), paired with the instance's "
-            "attributes if it has any.")
+            "The nine entries as little-endian binary64, row by row (72 bytes); (those bytes, __dict__) for an "
+            "instance with attributes; (those bytes, __dict__ or None, slots) for one with slot values.")
         .def(
             "__reduce__",
             [newObject](py::handle self) {
+                Receiver(self, "__reduce__");
                 return py::make_tuple(newObject, py::make_tuple(py::type::handle_of(self)), FullState(self));
             },
             "(copyreg.__newobj__, (type(self),), self.__getstate__()).");
     cls.attr("__setstate__") = py::cpp_function(
-        [](py::handle self, const py::object &state) {
-            if (py::isinstance<py::tuple>(state) && py::len(state) == 2) {
-                SetState(self.cast<Matrix &>(), state[py::int_(0)]);
-                self.attr("__dict__").attr("update")(state[py::int_(1)]);
-            } else {
-                SetState(self.cast<Matrix &>(), state);
-            }
-        },
+        &SetFullState,
         py::name("setstate"),
         py::is_method(cls),
         py::arg("state"),
-        "Sets the entries (and attributes) from a state that __reduce__ gave.");
+        "Sets the entries (and attributes and slots) from a state that __getstate__ gave; one that fails "
+        "changes nothing.");
 
     cls.def(
            "identity",
@@ -541,7 +656,7 @@ Returns the array written.)");
         .def_static(
             "from_affine",
             [](const py::object &obj) {
-                const auto at = [&obj](const char *name) { return obj.attr(name).cast<double>(); };
+                const auto at = [&obj](const char *name) { return NumberAttribute("from_affine", obj, name); };
                 return Matrix(at("a"), at("b"), at("c"), at("d"), at("e"), at("f"), 0.0, 0.0, 1.0);
             },
             py::arg("obj"),
@@ -567,7 +682,7 @@ Returns the array written.)");
     cls.def_property(
         "m",
         [](const py::object &self) {
-            Matrix &t = self.cast<Matrix &>();
+            Matrix &t = Receiver(self, "m");
             // A view of the object's own nine doubles; it keeps the object alive.
             return py::array_t<double>({py::ssize_t(3), py::ssize_t(3)},
                                        {py::ssize_t(sizeof t.m[0]), py::ssize_t(sizeof t.m[0][0])},
@@ -598,13 +713,14 @@ Returns the array written.)");
     cls.def(
         "__array__",
         [](const py::object &self, const py::object &dtype, const py::object &copy) -> py::object {
+            const Matrix &t = Receiver(self, "__array__");
             // NumPy 2 passes copy: False asks for no copy, which the view is.
             if (copy.is(py::bool_(false))) {
                 if (!dtype.is_none() && !py::dtype::from_args(dtype).is(py::dtype::of<double>()))
                     throw py::value_error("the entries are float64: a view of another dtype needs a copy");
                 return self.attr("m");
             }
-            py::array a = EntriesCopy(self.cast<const Matrix &>());
+            py::array a = EntriesCopy(t);
             return dtype.is_none() ? a : a.attr("astype")(dtype);
         },
         py::arg("dtype") = py::none(),

@@ -1,18 +1,16 @@
 #include "svg_picture.h"
 
+#include "svg_canvas.h"
+
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <utility>
 
 namespace mvmap {
 
 namespace {
 
-using Point = std::pair<double, double>;
-using Path = std::vector<Point>;
 using Sample = SvgPicture::Sample;
 
 const char *const kBeforeGrid = "#d8d0c4"; // warm greys: told apart from black text by hue
@@ -20,65 +18,12 @@ const char *const kBeforeShape = "#7a7068";
 const char *const kAfterGrid = "#a9c9ec";
 const char *const kAfterAxes = "#1f5fa8";
 const char *const kAfterShape = "#d9480f";
-const double kPlot = 720; // pixels for the longer side of the plane's view
-const double kMargin = 24;
 const double kLegend = 70;
 const int kSegments = 32; // samples per grid line, so projective images bend correctly
 const double kMaxLines = 40; // grid lines and ticks per direction, whatever the rounding
 
-bool Finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
-double ClampFinite(double v) { return std::max(-DBL_MAX, std::min(DBL_MAX, v)); }
-
-struct Box {
-    double x0 = std::numeric_limits<double>::infinity(), y0 = x0;
-    double x1 = -x0, y1 = -x0;
-    void Add(double x, double y) {
-        if (!Finite(x, y))
-            return;
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
-    }
-};
-
-// 1, 2 or 5 times a power of ten near raw (> 0, finite). Below the normal
-// range, where powers of ten are not representable, raw itself.
-double NiceStep(double raw) {
-    raw = std::max(raw, std::numeric_limits<double>::denorm_min());
-    const double p = std::pow(10.0, std::floor(std::log10(raw)));
-    if (!(p >= DBL_MIN) || !std::isfinite(p))
-        return raw;
-    const double f = raw / p;
-    const double step = (f < 1.5 ? 1 : f < 3.5 ? 2 : f < 7.5 ? 5 : 10) * p;
-    return std::isfinite(step) ? step : raw;
-}
-
 // The span of [a, b], a <= b, saturated instead of overflowing.
 double Span(double a, double b) { return ClampFinite(b - a); }
-
-std::string Escape(const std::string &s) {
-    std::string r;
-    for (char c : s) {
-        switch (c) {
-        case '<':
-            r += "&lt;";
-            break;
-        case '>':
-            r += "&gt;";
-            break;
-        case '&':
-            r += "&amp;";
-            break;
-        case '"':
-            r += "&quot;";
-            break;
-        default:
-            r += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
-        }
-    }
-    return r;
-}
 
 // The third homogeneous component; where it is zero or changes sign the image
 // of a line runs through infinity and must not be joined up.
@@ -139,105 +84,6 @@ struct Grid {
             MapLine(t, X(i0), Y(j), X(i1), Y(j), j == 0 ? &afterAxes : &after);
         }
     }
-};
-
-// The view of the plane and its pixels. Coordinates are drawn scaled by a
-// power of two (exact) into [-2, 2], so that no span overflows or vanishes,
-// however large or small the points are.
-class Canvas {
-public:
-    Canvas(const Box &all, std::FILE *f) : f_(f) {
-        const double m = std::max({std::fabs(all.x0), std::fabs(all.x1), std::fabs(all.y0), std::fabs(all.y1)});
-        exp_ = m > 0 && std::isfinite(m) ? std::ilogb(m) : 0;
-        u0_ = S(all.x0);
-        v1_ = S(all.y1);
-        dx_ = S(all.x1) - u0_;
-        dy_ = v1_ - S(all.y0);
-        if (!(std::max(dx_, dy_) > 0)) { // a single spot: a unit square around it
-            u0_ -= 0.5;
-            v1_ += 0.5;
-            dx_ = dy_ = 1;
-        }
-        const double pad = 0.04 * std::max(dx_, dy_);
-        u0_ -= pad;
-        v1_ += pad;
-        dx_ += 2 * pad;
-        dy_ += 2 * pad;
-        scale_ = kPlot / std::max(dx_, dy_);
-        width_ = std::max(2 * kMargin + dx_ * scale_, 600.0);
-        plotHeight_ = 2 * kMargin + dy_ * scale_;
-        offset_ = (width_ - (2 * kMargin + dx_ * scale_)) / 2;
-    }
-    std::FILE *File() const { return f_; }
-    double Width() const { return width_; }
-    // The plot's rectangle as a clip path, for the images that reach past it.
-    void ClipPath(const char *id) const {
-        std::fprintf(f_,
-                     "<defs><clipPath id=\"%s\"><rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\"/>"
-                     "</clipPath></defs>\n",
-                     id,
-                     offset_ + kMargin,
-                     kMargin,
-                     dx_ * scale_,
-                     dy_ * scale_);
-    }
-    double PlotHeight() const { return plotHeight_; }
-
-    // The view's bounds and a round tick step, in the plane's coordinates.
-    double X0() const { return R(u0_); }
-    double X1() const { return R(u0_ + dx_); }
-    double Y0() const { return R(v1_ - dy_); }
-    double Y1() const { return R(v1_); }
-    double Tick() const { return NiceStep(R(std::max(dx_, dy_) / 8)); }
-
-    // Pixels, y downwards; far-off points are clamped so that the numbers
-    // stay short (they are off the canvas either way).
-    double Px(double x) const { return Clamp(offset_ + kMargin + (S(x) - u0_) * scale_); }
-    double Py(double y) const { return Clamp(kMargin + (v1_ - S(y)) * scale_); }
-
-    void Polyline(const Path &p, const char *colour, double width, bool closed = false) const {
-        std::fprintf(f_,
-                     R"(<%s fill="none" stroke="%s" stroke-width="%g" stroke-linejoin="round" points=")",
-                     closed ? "polygon" : "polyline",
-                     colour,
-                     width);
-        for (const Point &q : p)
-            std::fprintf(f_, "%.2f,%.2f ", Px(q.first), Py(q.second));
-        std::fprintf(f_, "\"/>\n");
-    }
-    void Line(double px0, double py0, double px1, double py1, const char *colour, double width = 1) const {
-        std::fprintf(f_,
-                     "<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\" stroke=\"%s\" stroke-width=\"%g\"/>\n",
-                     px0,
-                     py0,
-                     px1,
-                     py1,
-                     colour,
-                     width);
-    }
-    void Dot(double x, double y, double r, const char *colour) const {
-        std::fprintf(f_, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"%g\" fill=\"%s\"/>\n", Px(x), Py(y), r, colour);
-    }
-    void
-    Text(double px, double py, const std::string &s, const char *colour, int size, const char *anchor = "start") const {
-        std::fprintf(f_,
-                     "<text x=\"%.2f\" y=\"%.2f\" fill=\"%s\" font-size=\"%d\" text-anchor=\"%s\">%s</text>\n",
-                     px,
-                     py,
-                     colour,
-                     size,
-                     anchor,
-                     Escape(s).c_str());
-    }
-
-private:
-    double S(double x) const { return std::ldexp(x, -exp_); }
-    double R(double u) const { return ClampFinite(std::ldexp(u, exp_)); }
-    static double Clamp(double v) { return std::max(-1e5, std::min(1e5, v)); }
-    std::FILE *f_;
-    int exp_ = 0;
-    double u0_, v1_, dx_, dy_; // the view, scaled: left, top, width, height
-    double scale_, width_, plotHeight_, offset_;
 };
 
 std::string Short(double v, double tick) {

@@ -12,8 +12,10 @@
  * Windows); mivolane_matrix is nine doubles, row by row, exactly the layout of
  * CTransMatrix3, so the two may be converted by pointer.
  *
- * No function allocates, reports errors or keeps a pointer after it returns;
- * pointers are not checked. Functions that only read a matrix take a const
+ * No function allocates or keeps a pointer after it returns; pointers are not
+ * checked. No function reports errors, except that mivolane_inverse_point_cr
+ * and mivolane_inverse_points_cr report points without a preimage and
+ * mivolane_determinant_sign a matrix with a NaN or infinite entry. Functions that only read a matrix take a const
  * pointer and may run on several threads at once on one matrix.
  *
  * The header is C89 and C++.
@@ -142,6 +144,64 @@ MIVOLANE_C_API double mivolane_atan2_deg(double y, double x);
 MIVOLANE_C_API void mivolane_map_points(const mivolane_matrix *t, const double *xy, double *out, size_t n);
 MIVOLANE_C_API void
 mivolane_map_points_xy(const mivolane_matrix *t, const double *x, const double *y, double *ox, double *oy, size_t n);
+
+/* Correctly rounded mapping.
+ *
+ * The rule: each coordinate is the exact value of its formula, computed from
+ * the exact values of the inputs, rounded once to the nearest double in the
+ * caller's rounding mode (or up, down, toward zero in the directed modes).
+ * The result does not depend on how it is computed, so it is the same on
+ * every platform, build and kernel.
+ *
+ * mivolane_transform_point_cr maps (x, y) to
+ *   X = round((m00 x + m01 y + m02) / w), Y = round((m10 x + m11 y + m12) / w),
+ *   w = m20 x + m21 y + m22,
+ * with no intermediate rounding. Where the exact w is zero, X and Y are the
+ * correctly rounded numerators (the point is left undivided). This looks at
+ * the exact w, where mivolane_transform_point looks at the rounded one: for
+ * x = y = 1, m20 = 1, m21 = 2^-60 and m22 = -1 the rounded w is 0 and
+ * transform_point leaves the point undivided, while the exact w is 2^-60 and
+ * transform_point_cr divides by it. A NaN or infinite input or entry gives
+ * mivolane_transform_point's result. An exact zero coordinate is +0, or -0
+ * when rounding downward, as IEEE 754 gives for an exact zero sum.
+ *
+ * Example: with the first row (3, 0, -3 + 2^-51), the projective row
+ * (0, 0, 1) and x = 1 + 2^-52, the exact X is 3 2^-52 + 2^-51 = 5 2^-52
+ * (1.1102230246251565e-15), which transform_point_cr gives;
+ * transform_point rounds 3 x first and gives 6 2^-52 (1.3322676295501878e-15).
+ * Where the exact image is a double (integer coordinates below 2^50 under
+ * integer entries, power-of-two scales), it is given exactly. Since
+ * MivolaneC 1.2. */
+MIVOLANE_C_API void mivolane_transform_point_cr(const mivolane_matrix *t, double x, double y, double *px, double *py);
+/* n points, each with exactly the bits of mivolane_transform_point_cr; the
+ * arrays as for mivolane_map_points and mivolane_map_points_xy (out may equal
+ * xy; ox may equal x and oy may equal y). Since MivolaneC 1.2. */
+MIVOLANE_C_API void mivolane_map_points_cr(const mivolane_matrix *t, const double *xy, double *out, size_t n);
+MIVOLANE_C_API void
+mivolane_map_points_xy_cr(const mivolane_matrix *t, const double *x, const double *y, double *ox, double *oy, size_t n);
+
+/* The preimage of (X, Y), correctly rounded: the exact rational solution of
+ * M (x, y, 1) ~ (X, Y, 1), computed by solving (x, y, 1) ~ adj(M) (X, Y, 1),
+ * never by forming the inverse; each coordinate rounded once as above.
+ * Returns 1; or 0, writing NaN to both coordinates, where no preimage exists:
+ * M singular (its exact determinant zero), the third component of
+ * adj(M) (X, Y, 1) exactly zero, or a NaN or infinite entry or coordinate.
+ * mivolane_inverse_point_cr(t, mivolane_transform_point_cr(t, p)) gives back
+ * p where the image is exact. Since MivolaneC 1.2. */
+MIVOLANE_C_API int mivolane_inverse_point_cr(const mivolane_matrix *t, double X, double Y, double *px, double *py);
+/* n interleaved points, each as mivolane_inverse_point_cr; returns how many
+ * had no preimage (their outputs are NaN). out may equal xy. Since
+ * MivolaneC 1.2. */
+MIVOLANE_C_API size_t mivolane_inverse_points_cr(const mivolane_matrix *t, const double *xy, double *out, size_t n);
+
+/* The sign of the exact determinant of the nine entries: -1, 0 or +1, with
+ * no tolerance and no rounding; MIVOLANE_DETERMINANT_UNORDERED (2) where an
+ * entry is NaN or infinite. Since MivolaneC 1.2. */
+#define MIVOLANE_DETERMINANT_UNORDERED 2
+MIVOLANE_C_API int mivolane_determinant_sign(const mivolane_matrix *t);
+/* 1 where the projective row is exactly (0, 0, 1), zeros of either sign;
+ * else 0 (NaN included). Since MivolaneC 1.2. */
+MIVOLANE_C_API int mivolane_is_affine(const mivolane_matrix *t);
 
 /* The name of the batch kernel in use: "scalar", "sse2", "avx2", "avx512",
  * "neon" or "simd128" (WebAssembly). It is chosen once, when the library is

@@ -76,12 +76,106 @@ test('m is a copy; assigning it sets all nine entries', () => {
   assert.deepEqual(Array.from(c.m), [2, 0, 0, 0, 3, 0, 0, 0, 1], 'a copy is its own matrix');
 });
 
-test('matrices keep their entries while the memory grows', () => {
+test('many matrices keep their entries', () => {
   const first = new TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, 9);
   const many = Array.from({ length: 5000 }, (_, i) => new TransMatrix3().translate(i, 2 * i));
   assert.deepEqual(Array.from(first.m), [1, 2, 3, 4, 5, 6, 7, 8, 9]);
   many.forEach((t, i) => assert.deepEqual(t.transformPoint(0, 0), [i, 2 * i]));
   assert.deepEqual(Array.from(first.mapPoints(new Float64Array([0, 0]))), [3 * (1 / 9), 6 * (1 / 9)]); // one reciprocal of w
+});
+
+// The module's slot keeps the last matrix used: whatever changes a matrix
+// between calls, or a call on another matrix, must reach the next call.
+test('entries changed between calls reach the next call', () => {
+  const t = new TransMatrix3().scale(2, 3), u = new TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, 10);
+  const steps = [
+    // [what, step, t's determinant after it]
+    ['a call', () => {}, 6],
+    ['m assigned', () => { t.m = [5, 0, 0, 0, 7, 0, 0, 0, 1]; }, 35],
+    ['identity', () => t.identity(), 1],
+    ['a call on another matrix', () => u.invert(), 1],
+    ['from and copy', () => { t.m = TransMatrix3.from([0, 1, 0, 1, 0, 0, 0, 0, 1]).copy().m; }, -1],
+    ['mult by itself', () => t.scale(2, 1).mult(t), 4],
+    ['another matrix set by its entries', () => new TransMatrix3(9, 0, 0, 0, 9, 0, 0, 0, 1), 4],
+  ];
+  for (const [what, step, det] of steps) {
+    step();
+    assert.equal(t.determinant(), det, what);
+  }
+  assert.deepEqual(Array.from(u.m), Array.from(new TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, 10).invert().m));
+});
+
+// The module never holds a matrix between calls: a loop that makes and
+// drops matrices, with no turn of the event loop, needs no more of its memory.
+test('matrices made and dropped in one synchronous loop need no module memory', () => {
+  const grow = WebAssembly.Memory.prototype.grow;
+  WebAssembly.Memory.prototype.grow = () => {
+    throw new Error('the module memory grew');
+  };
+  try {
+    let sum = 0;
+    for (let i = 0; i < 1e6; ++i) sum += new TransMatrix3().translate(i, 1).transformPoint(0, 0)[0];
+    assert.equal(sum, 499999500000);
+  } finally {
+    WebAssembly.Memory.prototype.grow = grow;
+  }
+});
+
+// Arrays whose length getter lies (a subclass can override it): the real
+// length counts, and nothing outside the arrays changes.
+const lying = (lie) => class extends Float64Array {
+  get length() {
+    return lie;
+  }
+};
+const realPoints = [1.5, -2, 0.25, 1e300];
+const liars = [
+  // [what, call, the result wanted or the error and message]
+  ['points that say 100000 entries', () => new (lying(100000))(realPoints)],
+  ['points that say 2^22 entries', () => new (lying(2 ** 22))(realPoints)],
+  ['points that say 2^31 entries', () => new (lying(2 ** 31))(realPoints)],
+  ['points that say 0 entries', () => new (lying(0))(realPoints)],
+  ['points that say 3 entries', () => new (lying(3))(realPoints)],
+  ['points that say NaN entries', () => new (lying(NaN))(realPoints)],
+];
+const liarsThrow = [
+  ['out of 2 that says 1000000', (u) => u.mapPoints(Float64Array.from(realPoints), new (lying(1e6))(2)),
+    RangeError, /mapPoints: out holds 2 numbers, the points need 4/],
+  ['from 10 entries that say 9', () => TransMatrix3.from(new (lying(9))(10)), RangeError, /expected 9 entries, got 10/],
+  ['m = 8 entries that say 9', (u) => { u.m = new (lying(9))(8); }, RangeError, /m: expected 9 entries, got 8/],
+  ['points not a typed array', (u) => u.mapPoints(Object.create(Float64Array.prototype)), TypeError,
+    /points must be a Float64Array of interleaved x, y, got Float64Array/],
+  ['points a Proxy', (u) => u.mapPoints(new Proxy(new Float64Array(2), {})), TypeError,
+    /points must be a Float64Array/],
+  ['out not a typed array', (u) => u.mapPoints(new Float64Array(2), Object.create(Float64Array.prototype)), TypeError,
+    /out must be a Float64Array, got Float64Array/],
+];
+
+test('arrays whose length lies: the real length counts, and no other matrix changes', async (tt) => {
+  const u = new TransMatrix3().translate(1, -1).scale(3, 0.5);
+  const want = Array.from(u.mapPoints(Float64Array.from(realPoints)));
+  for (const [what, make] of liars)
+    await tt.test(what, () => {
+      const before = new TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, 9);
+      const points = make();
+      assert.deepEqual(Array.from(new Float64Array(points.buffer)), realPoints);
+      const got = u.mapPoints(points);
+      assert.deepEqual(Array.from(new Float64Array(got.buffer)), want);
+      const out = new (lying(5))(6).fill(42);
+      assert.equal(u.mapPoints(points, out), out);
+      assert.deepEqual(Array.from(new Float64Array(out.buffer)), [...want, 42, 42]);
+      assert.deepEqual(Array.from(before.m), [1, 2, 3, 4, 5, 6, 7, 8, 9]);
+      assert.deepEqual(Array.from(new TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, 9).m), [1, 2, 3, 4, 5, 6, 7, 8, 9]);
+    });
+  for (const [what, call, error, message] of liarsThrow)
+    await tt.test(what, () => {
+      const before = new TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, 9);
+      const entries = Array.from(u.m);
+      assert.throws(() => call(u), (e) => e instanceof error && message.test(e.message), what);
+      assert.deepEqual(Array.from(u.m), entries);
+      assert.deepEqual(Array.from(before.m), [1, 2, 3, 4, 5, 6, 7, 8, 9]);
+      assert.deepEqual(Array.from(new TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, 9).m), [1, 2, 3, 4, 5, 6, 7, 8, 9]);
+    });
 });
 
 const t = new TransMatrix3();

@@ -30,6 +30,36 @@ class Named(T):
         self.tags = [name]
 
 
+class Slotted(T):
+    """A subclass with slots and no __dict__: a private (mangled) slot, and one
+    never set, which must stay unset."""
+    __slots__ = ("label", "__tags", "unset")
+
+    def __init__(self, label):
+        super().__init__()
+        self.label = label
+        self.__tags = [label]
+
+    def tags(self):
+        return self.__tags
+
+
+class Open(Slotted):
+    """Slots in two classes, and a __dict__ among them."""
+    __slots__ = ("__dict__", "more")
+
+    def __init__(self, label):
+        super().__init__(label)
+        self.more = 2.5
+        self.name = label
+
+
+def attributes(t):
+    """What a copy must keep beyond the bits: the __dict__ and the slots set."""
+    slots = {n: getattr(t, n) for n in copyreg._slotnames(type(t)) if hasattr(t, n)}
+    return getattr(t, "__dict__", None), slots
+
+
 def pickled(p):
     return lambda t: pickle.loads(pickle.dumps(t, p))
 
@@ -57,6 +87,18 @@ def test_copies_keep_the_subclass_and_its_attributes(how):
     assert (c.tags is s.tags) == (how in ("copy.copy", ".copy()"))
 
 
+@pytest.mark.parametrize("cls", [Slotted, Open])
+@pytest.mark.parametrize("how", COPIES)
+def test_copies_keep_the_slots(how, cls):
+    s = cls("survey")
+    s.m[...] = np.array(ODD).reshape(3, 3)
+    c = COPIES[how](s)
+    assert type(c) is cls and exact_entries(entries(c), ODD), show(entries(c))
+    assert attributes(c) == attributes(s) and c.label == "survey" and c.tags() == ["survey"]
+    assert not hasattr(c, "unset")
+    assert (c.tags() is s.tags()) == (how in ("copy.copy", ".copy()"))
+
+
 def test_reduce_ex_0_is_the_explicit_reduce():
     t = T(*ODD)
     for reduced in (t.__reduce__(), t.__reduce_ex__(0), t.__reduce_ex__(1), t.__reduce_ex__(5)):
@@ -70,6 +112,9 @@ def test_state_is_little_endian_binary64_on_every_host():
     s = Named("x")
     state, attributes = s.__getstate__()
     assert state == struct.pack("<9d", *IDENTITY) and attributes == {"name": "x", "tags": ["x"]}
+    # With slots, as object's own pickling gives them: (bytes, __dict__ or None, slots set).
+    assert Slotted("x").__getstate__() == (state, None, {"label": "x", "_Slotted__tags": ["x"]})
+    assert Open("x").__getstate__() == (state, {"name": "x"}, {"label": "x", "_Slotted__tags": ["x"], "more": 2.5})
 
 
 # Written (protocol 5) by the module before its state was explicit, of T(1.5, -0.0, -2.5, 0.1, 1e300,
@@ -93,14 +138,40 @@ def test_a_committed_pickle_and_state_load():
     assert t.__getstate__() == COMMITTED_STATE
 
 
-@pytest.mark.parametrize("state, text", [
-    (bytes(71), "72 bytes, not 71"), (bytes(73), "72 bytes, not 73"), ("x" * 72, "bytes"),
-], ids=["71 bytes", "73 bytes", "a str"])
-def test_bad_states(state, text):
-    t = T(*ODD)
-    with pytest.raises((TypeError, ValueError), match=text):
+# A state that fails anywhere changes nothing: neither the entries, nor the
+# attributes, nor the slots.
+@pytest.mark.parametrize("cls, state, error, text", [
+    (T, bytes(71), ValueError, "72 bytes, not 71"),
+    (T, bytes(73), ValueError, "72 bytes, not 73"),
+    (T, "x" * 72, TypeError, "bytes"),
+    (T, (bytes(72), {"name": "x"}), AttributeError, "no __dict__"),
+    (T, (bytes(72), 5), TypeError, "must be a dict or None, not int"),
+    (Named, (bytes(72), ["name", "x"]), TypeError, "must be a dict or None, not list"),
+    (Slotted, (bytes(72), {"name": "x"}), AttributeError, "no __dict__"),
+    (Slotted, (bytes(72), None, {"label": "y", "nope": 1}), AttributeError, "nope"),
+    (Open, (bytes(72), {"name": "y"}, {"more": 1.0, "unset": 1, "__class__": 1}), TypeError, "__class__"),
+    (Open, (bytes(72), {"name": "y"}, [("more", 1.0)]), TypeError, "slots .* must be a dict or None, not list"),
+    (Open, (bytes(72), {}, {}, {}), TypeError, "not a tuple of 4"),
+], ids=["71 bytes", "73 bytes", "a str", "attributes without __dict__", "attributes an int",
+        "attributes a list", "slots only, attributes", "an unknown slot", "slots set, then one that fails",
+        "slots a list", "a 4-tuple"])
+def test_bad_states(cls, state, error, text):
+    t = cls.__new__(cls)
+    if cls is not T:
+        t.__init__("kept")
+    t.m[...] = np.array(ODD).reshape(3, 3)
+    before = copy.deepcopy(attributes(t))
+    with pytest.raises(error, match=text):
         t.__setstate__(state)
-    assert exact_entries(entries(t), ODD)
+    assert exact_entries(entries(t), ODD), show(entries(t))
+    assert attributes(t) == before
+
+
+def test_setstate_sets_the_slots():
+    t = Open("old")
+    t.__setstate__((struct.pack("<9d", *ODD), {"name": "new"}, {"label": "new", "unset": 3}))
+    assert exact_entries(entries(t), ODD) and t.name == "new" and t.label == "new" and t.unset == 3
+    assert t.tags() == ["old"] and t.more == 2.5  # what the state leaves out stays
 
 
 def test_new_alone_gives_the_identity():
@@ -125,6 +196,26 @@ def test_init_and_setstate_again_set_the_entries():
     with pytest.raises(TypeError, match="incompatible constructor arguments"):
         t.__init__(1, 2)
     assert exact_entries(entries(t), ODD)  # a failed __init__ changes nothing
+
+
+# Called through the class on another object, each method refuses it as
+# Python's own descriptors do, naming the type it needs.
+@pytest.mark.parametrize("name, call", [
+    ("copy", lambda: T.copy(5)),
+    ("copy", lambda: T.__copy__(5)),
+    ("__getstate__", lambda: T.__getstate__(5)),
+    ("__reduce__", lambda: T.__reduce__(5)),
+    ("__setstate__", lambda: T.__setstate__(5, bytes(72))),
+    ("__init__", lambda: T.__init__(5)),
+    ("__init__", lambda: T.__init__(5, 1, 0, 0, 0, 1, 0, 0, 0, 1)),
+    ("__array__", lambda: T.__array__(5)),
+    ("__array__", lambda: T.__array__(5, copy=False)),
+    ("m", lambda: T.m.fget(5)),
+], ids=lambda v: v if isinstance(v, str) else "")
+def test_methods_called_on_other_objects(name, call):
+    with pytest.raises(TypeError, match=r"^descriptor '%s' requires a 'mivolane.TransMatrix3' object but received "
+                                        r"a 'int'$" % name):
+        call()
 
 
 def test_a_subclass_need_not_call_the_base_init():

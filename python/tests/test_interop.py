@@ -63,6 +63,32 @@ def test_from_affine_reads_the_letters():
         T.from_affine(object())
 
 
+class Number:
+    def __init__(self, v):
+        self.v = v
+
+    def __float__(self):
+        return self.v
+
+
+# A letter that is no float: a TypeError, or an OverflowError for an int
+# beyond the floats, naming the letter; what converts as float() does is taken.
+@pytest.mark.parametrize("value, error, text", [
+    ("1.5", TypeError, "attribute c must be a real number, not str"),
+    (None, TypeError, "attribute c must be a real number, not NoneType"),
+    (1j, TypeError, "attribute c must be a real number, not complex"),
+    (np.array([1.0, 2.0]), TypeError, "attribute c must be a real number, not ndarray"),
+    (2 ** 2000, OverflowError, "attribute c is an int too large for a float"),
+    (-(2 ** 1024), OverflowError, "attribute c is an int too large for a float"),
+], ids=["str", "None", "complex", "array of 2", "2**2000", "-2**1024"])
+def test_from_affine_names_a_letter_that_is_no_float(value, error, text):
+    letters = Letters(1.0, 2.0, value, 4.0, 5.0, 6.0)
+    with pytest.raises(error, match="^from_affine: " + text + "$"):
+        T.from_affine(letters)
+    converts = Letters(True, np.float32(0.5), Number(-0.0), 2 ** 1023, np.float64(5e-324), 6)
+    assert exact_entries(entries(T.from_affine(converts)), (1.0, 0.5, -0.0, 2.0 ** 1023, 5e-324, 6.0, 0.0, 0.0, 1.0))
+
+
 def test_gdal():
     gdal = pytest.importorskip("osgeo.gdal")
     for gt in GEOTRANSFORMS[:3]:

@@ -82,9 +82,8 @@ fn check(what: &'static str, found: usize, expected: usize) -> Result<(), Length
 
 impl Transform {
     /// The identity.
-    pub const IDENTITY: Transform = Transform(sys::mivolane_matrix {
-        m: [[1.0, 0.0, 0.0], [0.0, 1.0, 0.0], [0.0, 0.0, 1.0]],
-    });
+    pub const IDENTITY: Transform =
+        Transform(sys::mivolane_matrix { m: [[1.0, 0.0, 0.0], [0.0, 1.0, 0.0], [0.0, 0.0, 1.0]] });
 
     /// The matrix of nine entries, row by row. Every entry is moved, never
     /// computed: signed zeros and NaN payloads survive.
@@ -372,7 +371,7 @@ impl Transform {
         unsafe { sys::mivolane_map_points(&self.0, p, p, points.len()) };
     }
 
-    /// Maps the points (x[i], y[i]) into (ox[i], oy[i]): the planar form of
+    /// Maps the points `(x[i], y[i])` into `(ox[i], oy[i])`: the planar form of
     /// [`Transform::map_points`]. All four slices must have the same length.
     ///
     /// ```
@@ -389,11 +388,13 @@ impl Transform {
         check("oy", oy.len(), x.len())?;
         // SAFETY: four slices of n doubles; the borrows keep the outputs
         // apart from the inputs and from each other.
-        unsafe { sys::mivolane_map_points_xy(&self.0, x.as_ptr(), y.as_ptr(), ox.as_mut_ptr(), oy.as_mut_ptr(), x.len()) };
+        unsafe {
+            sys::mivolane_map_points_xy(&self.0, x.as_ptr(), y.as_ptr(), ox.as_mut_ptr(), oy.as_mut_ptr(), x.len())
+        };
         Ok(())
     }
 
-    /// Maps the points (x[i], y[i]) in place. The slices must have the same
+    /// Maps the points `(x[i], y[i])` in place. The slices must have the same
     /// length.
     pub fn map_points_xy_in_place(&self, x: &mut [f64], y: &mut [f64]) -> Result<(), LengthError> {
         check("y", y.len(), x.len())?;

@@ -214,3 +214,37 @@ fn rotate_in_every_mode() {
     }
     r.finish("rotate");
 }
+
+/// `then_*` acts after the matrix, `pre_*` before it: checked on a point,
+/// with values whose every product and sum is exact, for each kind of step.
+#[test]
+fn then_acts_last_pre_acts_first() {
+    let t = Transform::affine(2.0, 1.0, -1.0, 3.0, 5.0, -4.0);
+    let p = [3.0, -2.0];
+    type Step = (&'static str, Transform, fn(Transform) -> Transform, fn(Transform) -> Transform);
+    let steps: [Step; 6] = [
+        ("translate", Transform::translate(0.5, 7.0), |t| t.then_translate(0.5, 7.0), |t| t.pre_translate(0.5, 7.0)),
+        ("scale", Transform::scale(4.0, -0.25), |t| t.then_scale(4.0, -0.25), |t| t.pre_scale(4.0, -0.25)),
+        ("rotate_deg", Transform::rotate_deg(90.0), |t| t.then_rotate_deg(90.0), |t| t.pre_rotate_deg(90.0)),
+        ("shear_x", Transform::shear_x(2.0), |t| t.then_shear_x(2.0), |t| t.pre_shear_x(2.0)),
+        ("shear_y", Transform::shear_y(-3.0), |t| t.then_shear_y(-3.0), |t| t.pre_shear_y(-3.0)),
+        (
+            "affine",
+            Transform::affine(1.0, 2.0, 3.0, 4.0, 5.0, 6.0),
+            |t| t.then_affine(1.0, 2.0, 3.0, 4.0, 5.0, 6.0),
+            |t| t.pre_affine(1.0, 2.0, 3.0, 4.0, 5.0, 6.0),
+        ),
+    ];
+    let mut failures = Vec::new();
+    for (name, e, then, pre) in steps {
+        let last = e.transform_point(t.transform_point(p));
+        let first = t.transform_point(e.transform_point(p));
+        assert_ne!(last, first, "{name}: the fixture cannot tell the orders apart");
+        for (way, got, want) in [("then", then(t), last), ("pre", pre(t), first), ("e * t", e * t, last)] {
+            if got.transform_point(p) != want {
+                failures.push(format!("{name}: {way} maps {p:?} to {:?}, want {want:?}", got.transform_point(p)));
+            }
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n"));
+}

@@ -150,7 +150,7 @@ template <int L> bool Round(const Limbs<L> &v, u64 err, int S, bool negative, do
 // path's atan z 2^e (on z's scale), and the other paths' angle on their
 // scale 2^kScale (ERROR-ANALYSIS.md).
 template <int L> constexpr u64 kSmallErr = L == 2 ? u64(1) << 31 : 256;
-template <int L> constexpr u64 kFixedErr = L == 2 ? u64(1) << 20 : 256;
+template <int L> constexpr u64 kFixedErr = L == 2 ? u64(1) << 22 : 256;
 
 // The scales of the fixed-point angle: radians below 4, degrees below 256.
 const int kScaleRad = 2, kScaleDeg = 8;

@@ -19,3 +19,18 @@ endif()
 
 # The checked-in tables are what their generator writes (needs MPFR).
 add_subdirectory(${_atan2}/gen ${CMAKE_CURRENT_BINARY_DIR}/atan2-gen)
+
+# Gappa's proofs of the error bounds the code uses, and Sollya's bound of the
+# series' error (Debian: gappa, sollya).
+find_program(MIVOLANE_GAPPA gappa)
+find_program(MIVOLANE_SOLLYA sollya)
+find_program(MIVOLANE_PYTHON3 python3)
+if(MIVOLANE_GAPPA AND MIVOLANE_SOLLYA AND MIVOLANE_PYTHON3)
+  add_test(NAME atan2-proofs
+    COMMAND ${CMAKE_COMMAND} -DSRC=${_atan2} -DOUT=${CMAKE_CURRENT_BINARY_DIR}/atan2-proofs
+            -DPYTHON=${MIVOLANE_PYTHON3} -DGAPPA=${MIVOLANE_GAPPA} -DSOLLYA=${MIVOLANE_SOLLYA}
+            -P ${_atan2}/proofs/run.cmake)
+  set_tests_properties(atan2-proofs PROPERTIES LABELS proof)
+else()
+  message(STATUS "gappa, sollya or python3 not found: the atan2-proofs test is not registered")
+endif()

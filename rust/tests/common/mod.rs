@@ -89,6 +89,8 @@ extern "C" {
 const MODES: [c_int; 4] = [0, 0x800, 0x400, 0xc00];
 #[cfg(target_arch = "aarch64")]
 const MODES: [c_int; 4] = [0, 0x400000, 0x800000, 0xc00000];
+#[cfg(not(any(target_arch = "x86_64", target_arch = "x86", target_arch = "aarch64")))]
+compile_error!("tests/common/mod.rs: add this target's <fenv.h> rounding-mode values to MODES");
 pub const MODE_NAMES: [&str; 4] = ["nearest", "upward", "downward", "towardzero"];
 
 /// Runs f in mode 0 .. 3 (to nearest, upward, downward, toward zero), then

@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""Writes the Gappa scripts of atan2's error bounds (atan2.cpp) into a folder.
+
+One script per path, unit and width: the node path and the small-argument
+path, in radians and in degrees, on 2 limbs (the fast path) and on 5 (the
+accurate path). Each models the code's operations in fixed point with 64 L
+bits after the point: a product is truncated (t) and loses up to L more
+units (the partial products Mul leaves out, e); sums and differences are
+exact; tables are within one unit below their values. Upper-case names are
+the exact values of the same formulas; series.sollya bounds the series'
+own error (under 1/16 unit). The goal of each is the code's bound less the
+room for the tables (one unit each), the shift and the series.
+Usage: make_gappa.py OUT_DIR [ATAN2_CPP]
+"""
+import os
+import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def bounds(cpp):
+    """kSmallErr and kFixedErr on 2 and 5 limbs, read from atan2.cpp."""
+    text = open(cpp).read()
+    out = {}
+    for name in ("kSmallErr", "kFixedErr"):
+        m = re.search(name + r" = L == 2 \? (u64\(1\) << (\d+)|\d+) : (\d+);", text)
+        if not m:
+            sys.exit("make_gappa.py: %s not found in %s" % (name, cpp))
+        out[(name, 2)] = 1 << int(m.group(2)) if m.group(2) else int(m.group(1))
+        out[(name, 5)] = int(m.group(3))
+    return out
+
+
+# 1/(2j + 1) for j = 1 .. 20, as Gappa reads them exactly (rationals).
+def odd(j):
+    return "1 / %d" % (2 * j + 1)
+
+
+def script(path, unit, L, err):
+    n = 6 if L == 2 else 17  # the series' last term, as Series()
+    corrections = 1 if L == 2 else 6  # as Divide()
+    u = "1b-%d" % (64 * L)
+    mul = "%db-%d" % (L + 1, 64 * L)  # Mul: within L + 1 units below
+    lines = []
+    hyps = []
+    hints = []
+    e = [0]
+
+    def product(name, x, y, X, Y):
+        e[0] += 1
+        k = e[0]
+        lines.append("n%d = t(%s * %s);" % (k, x, y))
+        lines.append("%s = n%d - e%d;" % (name, k, k))
+        lines.append("%s = %s * %s;" % (name.upper(), X, Y))
+        hyps.append("e%d in [0, %s]" % (k, mul))
+        hints.append("%s - %s -> (n%d - %s * %s) + (%s * %s - %s * %s) - e%d;"
+                     % (name, name.upper(), k, x, y, x, y, X, Y, k))
+
+    lines.append("@t = fixed<-%d,dn>;" % (64 * L))
+    lines.append("")
+    lines.append("# Divide: r0 below 1/(4b) by er < 2^-51; q0 = 4 a r0, then %d correction%s."
+                 % (corrections, "s" if corrections > 1 else ""))
+    lines.append("a = Q * b;")
+    lines.append("r0 = 1 / (4 * b) - er;")
+    lines.append("q0 = 4 * (t(a * r0) - g0);")
+    hyps.append("g0 in [0, %s]" % mul)
+    hints.append("q0 - Q -> -4 * Q * b * er + 4 * (t(a * r0) - a * r0) - 4 * g0;")
+    for k in range(1, corrections + 1):
+        lines.append("q%d = q%d + 4 * ((a - (t(b * q%d) - g%d)) * r0 + f%d);" % (k, k - 1, k - 1, k, k))
+        hyps.append("g%d in [0, %s]" % (k, mul))
+        hyps.append("f%d in [-%s, %s]" % (k, mul, mul))
+        hints.append("q%d - Q -> (q%d - Q) * (4 * b * er) + 4 * r0 * (g%d - (t(b * q%d) - b * q%d)) + 4 * f%d;"
+                     % (k, k - 1, k, k - 1, k - 1, k))
+    lines.append("d = q%d;" % corrections)
+    lines.append("D = Q;")
+    lines.append("")
+    if path == "node":
+        lines.append("# w = d^2.")
+        product("w", "d", "d", "D", "D")
+        hints.append("d * d - D * D -> (d - D) * (d + D);")
+    else:
+        lines.append("# w = d^2 2^-2e: the product, then a shift (sh = 2^-2e), truncated.")
+        product("m0", "d", "d", "D", "D")
+        hints.append("d * d - D * D -> (d - D) * (d + D);")
+        lines.append("w = t(m0 * sh);")
+        lines.append("W = D * D * sh;")
+        hints.append("w - W -> (t(m0 * sh) - m0 * sh) + (m0 - M0) * sh;")
+    lines.append("")
+    lines.append("# Horner's rule for Q(w) = w/3 - w^2/5 + ... to w^%d, then atan d = d - d Q(w)." % n)
+    lines.append("s%d = c%d;" % (n, n))
+    lines.append("S%d = %s;" % (n, odd(n)))
+    hyps.append("c%d - (%s) in [-%s, 0]" % (n, odd(n), u))
+    for j in range(n - 1, 0, -1):
+        product("p%d" % j, "w", "s%d" % (j + 1), "W", "S%d" % (j + 1))
+        lines.append("s%d = c%d - p%d;" % (j, j, j))
+        lines.append("S%d = %s - P%d;" % (j, odd(j), j))
+        hyps.append("c%d - (%s) in [-%s, 0]" % (j, odd(j), u))
+    product("qw", "w", "s1", "W", "S1")
+    product("dq", "d", "qw", "D", "QW")
+    lines.append("at = d - dq;")
+    lines.append("AT = D - DQ;")
+    goal_name = "at"
+    if unit == "deg":
+        lines.append("")
+        lines.append("# Degrees: times k = 180/pi/64, within one unit below K.")
+        product("ak", "at", "k", "AT", "K")
+        hyps.append("K in [0.8952465, 0.8952466] /\\ k - K in [-%s, 0]" % u)
+        goal_name = "ak"
+    if path == "node":
+        lines.append("")
+        lines.append("# On the angle's scale: a shift by 2, truncated.")
+        lines.append("v = t(%s * 0.25);" % goal_name)
+        lines.append("V = %s * 0.25;" % goal_name.upper())
+        hints.append("v - V -> (t(%s * 0.25) - %s * 0.25) + (%s - %s) * 0.25;"
+                     % (goal_name, goal_name, goal_name, goal_name.upper()))
+        goal_name = "v"
+        # the node and the offset (a unit each) and the series' 1/16 unit.
+        room = 3
+    else:
+        room = 1
+    goal = err - room
+    if path == "node":
+        hyps.insert(0, "b in [0.5, 1] /\\ Q in [0, 0x1.0000000008p-9] /\\ er in [0, 1b-51]")
+    else:
+        hyps.insert(0, "b in [0.5, 1] /\\ Q in [0.5, 1] /\\ er in [0, 1b-51] /\\ sh in [0, 1b-16]"
+                    " /\\ Q * Q * sh in [0, 0x1.00000001p-18]")
+    title = {"node": "the node path", "small": "the small-argument path"}[path]
+    head = ["# The rounding error of %s in %s on %d limbs (%s; written by make_gappa.py):"
+            % (title, {"rad": "radians", "deg": "degrees"}[unit], L,
+               "the fast path" if L == 2 else "the accurate path"),
+            "# below the code's bound of %d units less %d (tables, series)." % (err, room)]
+    body = head + lines + ["", "{"] + ["    " + hyps[0]] + [" /\\ " + h for h in hyps[1:]]
+    body += [" ->", "    %s - %s in [-%db-%d, %db-%d]" % (goal_name, goal_name.upper(), goal, 64 * L, goal, 64 * L),
+             "}", ""] + hints
+    return "\n".join(body) + "\n"
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    out = sys.argv[1]
+    cpp = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "..", "atan2.cpp")
+    b = bounds(cpp)
+    # The small-argument path's m shifted onto an offset's scale (by 2 + e,
+    # e >= 8) keeps under the node path's bound with a unit for the shift and
+    # one for the offset.
+    for L in (2, 5):
+        if b[("kSmallErr", L)] / 2 ** 10 + 3 > b[("kFixedErr", L)]:
+            sys.exit("make_gappa.py: kSmallErr<%d> / 2^10 + 3 exceeds kFixedErr<%d>" % (L, L))
+    os.makedirs(out, exist_ok=True)
+    for path in ("node", "small"):
+        for unit in ("rad", "deg"):
+            for L in (2, 5):
+                err = b[("kFixedErr" if path == "node" else "kSmallErr", L)]
+                with open(os.path.join(out, "%s-%s-%d.g" % (path, unit, L)), "w") as f:
+                    f.write(script(path, unit, L, err))
+
+
+main()

@@ -1,0 +1,419 @@
+// The correctly rounded mapping, its inverse and the exact predicates against
+// MPFR, in all four rounding modes, over the classes where rounding is hard:
+// cancellation, huge and tiny entries, subnormal results, w exactly zero and
+// near it, singular matrices, and images that are exact doubles.
+#include "mivolane/mivolane.h"
+
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+uint64_t Bits(double x) {
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+double FromBits(uint64_t b) {
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+bool SameBits(double a, double b) { return (a != a && b != b) || Bits(a) == Bits(b); }
+
+const int kFeModes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+const mpfr_rnd_t kMpfrModes[] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
+const char *const kModeNames[] = {"nearest", "upward", "downward", "toward zero"};
+
+// Exact for every sum of products of up to three doubles.
+struct Big {
+    mpfr_t v;
+    explicit Big(mpfr_prec_t p = 20000) {
+        mpfr_init2(v, p);
+        mpfr_set_zero(v, 1);
+    }
+    ~Big() { mpfr_clear(v); }
+    Big(const Big &) = delete;
+    Big &operator=(const Big &) = delete;
+};
+
+// sum of products of the given factors, exactly.
+void Sum(Big &r, std::initializer_list<std::initializer_list<double>> terms) {
+    mpfr_set_zero(r.v, 1);
+    Big p;
+    for (const auto &t : terms) {
+        mpfr_set_d(p.v, 1.0, MPFR_RNDN);
+        for (double f : t)
+            mpfr_mul_d(p.v, p.v, f, MPFR_RNDN);
+        mpfr_add(r.v, r.v, p.v, MPFR_RNDN);
+    }
+}
+
+// x rounded to a double in mode m; an exact zero is +0, or -0 downward.
+double RoundD(const mpfr_t x, int m) {
+    if (mpfr_zero_p(x))
+        return m == 2 ? -0.0 : 0.0;
+    return mpfr_get_d(x, kMpfrModes[m]);
+}
+
+// a/b rounded to a double in mode m, through rounding to odd on 200 bits.
+double Divide(const mpfr_t a, const mpfr_t b, int m) {
+    if (mpfr_zero_p(a))
+        return m == 2 ? -0.0 : 0.0;
+    Big q(200);
+    if (mpfr_div(q.v, a, b, MPFR_RNDZ) != 0 && mpfr_min_prec(q.v) < 200) {
+        if (mpfr_sgn(q.v) > 0)
+            mpfr_nextabove(q.v);
+        else
+            mpfr_nextbelow(q.v);
+    }
+    return mpfr_get_d(q.v, kMpfrModes[m]);
+}
+
+// The oracle's image of (x, y): numerators over the exact w, or undivided.
+void Image(const mivolane_matrix &t, double x, double y, int m, double *X, double *Y) {
+    const double(*a)[3] = t.m;
+    Big n0, n1, w;
+    Sum(n0, {{a[0][0], x}, {a[0][1], y}, {a[0][2]}});
+    Sum(n1, {{a[1][0], x}, {a[1][1], y}, {a[1][2]}});
+    Sum(w, {{a[2][0], x}, {a[2][1], y}, {a[2][2]}});
+    if (mpfr_zero_p(w.v)) {
+        *X = RoundD(n0.v, m);
+        *Y = RoundD(n1.v, m);
+    } else {
+        *X = Divide(n0.v, w.v, m);
+        *Y = Divide(n1.v, w.v, m);
+    }
+}
+
+// The oracle's preimage: adj(M) (X, Y, 1), its third component the divisor.
+bool Preimage(const mivolane_matrix &t, double X, double Y, int m, double *x, double *y) {
+    const double *e = &t.m[0][0];
+    double a = e[0], b = e[1], c = e[2], d = e[3], f = e[5], g = e[6], h = e[7], i = e[8], ee = e[4];
+    Big u, v, s, det;
+    Sum(u, {{ee, i, X}, {-f, h, X}, {c, h, Y}, {-b, i, Y}, {b, f}, {-c, ee}});
+    Sum(v, {{f, g, X}, {-d, i, X}, {a, i, Y}, {-c, g, Y}, {c, d}, {-a, f}});
+    Sum(s, {{d, h, X}, {-ee, g, X}, {b, g, Y}, {-a, h, Y}, {a, ee}, {-b, d}});
+    Sum(det, {{a, ee, i}, {-a, f, h}, {-d, b, i}, {d, c, h}, {g, b, f}, {-g, c, ee}});
+    if (mpfr_zero_p(det.v) || mpfr_zero_p(s.v))
+        return false;
+    *x = Divide(u.v, s.v, m);
+    *y = Divide(v.v, s.v, m);
+    return true;
+}
+
+int DeterminantSign(const mivolane_matrix &t) {
+    const double *e = &t.m[0][0];
+    Big det;
+    Sum(det,
+        {{e[0], e[4], e[8]},
+         {-e[0], e[5], e[7]},
+         {-e[3], e[1], e[8]},
+         {e[3], e[2], e[7]},
+         {e[6], e[1], e[5]},
+         {-e[6], e[2], e[4]}});
+    return mpfr_sgn(det.v) > 0 ? 1 : (mpfr_sgn(det.v) < 0 ? -1 : 0);
+}
+
+std::string Show(const mivolane_matrix &t, double x, double y) {
+    char buf[512];
+    const double *e = &t.m[0][0];
+    std::snprintf(buf,
+                  sizeof buf,
+                  "M = [%a %a %a; %a %a %a; %a %a %a], point (%a, %a)",
+                  e[0],
+                  e[1],
+                  e[2],
+                  e[3],
+                  e[4],
+                  e[5],
+                  e[6],
+                  e[7],
+                  e[8],
+                  x,
+                  y);
+    return buf;
+}
+
+struct Case {
+    mivolane_matrix t;
+    double x, y;
+};
+
+class CorrectRounding : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mpfr_set_emin(mpfr_get_emin_min());
+        mpfr_set_emax(mpfr_get_emax_max());
+    }
+    void TearDown() override { std::fesetround(FE_TONEAREST); }
+    std::mt19937_64 rng{34};
+
+    double Moderate(int spread) {
+        uint64_t e = 1023 - spread + rng() % (2 * spread + 1);
+        return FromBits((rng() & 0x800fffffffffffffu) | e << 52);
+    }
+    double Any() { return FromBits((rng() & 0x800fffffffffffffu) | (rng() % 2047) << 52); }
+    double Small() { return double(int(rng() % 17) - 8); }
+
+    // The generated classes, by number.
+    Case Make(int kind) {
+        Case c;
+        double *e = &c.t.m[0][0];
+        for (int i = 0; i < 9; ++i)
+            e[i] = Moderate(8);
+        c.x = Moderate(8);
+        c.y = Moderate(8);
+        switch (kind) {
+        case 0:
+            break; // random projective
+        case 1:
+            e[6] = e[7] = 0.0, e[8] = 1.0;
+            break; // random affine
+        case 2: // rows nearly orthogonal to the point: the numerators cancel
+            for (int r = 0; r < 2; ++r) {
+                double p = -(e[3 * r] * c.x + e[3 * r + 1] * c.y);
+                e[3 * r + 2] = FromBits(Bits(p) + rng() % 5 - 2);
+            }
+            break;
+        case 3: // huge and tiny: products overflow and underflow
+            for (int i = 0; i < 9; ++i)
+                e[i] = Any();
+            c.x = Any();
+            c.y = Any();
+            break;
+        case 4: // subnormal results: tiny numerators over a large w
+            for (int i = 0; i < 6; ++i)
+                e[i] = Moderate(8) * 0x1p-1000;
+            e[8] = Moderate(8) * 0x1p60;
+            break;
+        case 5: // w exactly zero, the numerators left undivided
+            c.x = Small(), c.y = Small();
+            e[6] = Small(), e[7] = Small() * 0x1p-60;
+            e[8] = -(e[6] * c.x + e[7] * c.y);
+            break;
+        case 6: { // w near zero: one unit away from cancelling
+            double p = -(e[6] * c.x + e[7] * c.y);
+            e[8] = FromBits(Bits(p) + rng() % 3 - 1);
+            break;
+        }
+        case 7: // exact images: integers and power-of-two w
+            for (int i = 0; i < 6; ++i)
+                e[i] = double(int64_t(rng() % 2001) - 1000);
+            e[6] = e[7] = 0.0;
+            e[8] = std::ldexp(1.0, int(rng() % 21) - 10);
+            c.x = double(int64_t(rng() % 200001) - 100000);
+            c.y = double(int64_t(rng() % 200001) - 100000);
+            break;
+        default: // ties: a numerator halfway between two doubles
+            for (int i = 0; i < 9; ++i)
+                e[i] = Small();
+            e[6] = e[7] = 0.0, e[8] = 1.0;
+            e[0] = 1.0, e[1] = 0x1p-53;
+            c.x = std::ldexp(1.0, int(rng() % 40)), c.y = c.x * double(1 + 2 * (rng() % 4));
+            break;
+        }
+        return c;
+    }
+};
+
+const int kKinds = 9;
+
+TEST_F(CorrectRounding, ForwardMatchesTheExactImageInEveryMode) {
+    for (int m = 0; m < 4; ++m) {
+        ASSERT_EQ(std::fesetround(kFeModes[m]), 0);
+        for (int i = 0; i < 4000 * kKinds; ++i) {
+            Case c = Make(i % kKinds);
+            double X, Y, wantX, wantY;
+            mivolane_transform_point_cr(&c.t, c.x, c.y, &X, &Y);
+            Image(c.t, c.x, c.y, m, &wantX, &wantY);
+            ASSERT_TRUE(SameBits(X, wantX) && SameBits(Y, wantY))
+                << kModeNames[m] << ", class " << i % kKinds << ": " << Show(c.t, c.x, c.y) << "\n got ("
+                << std::hexfloat << X << ", " << Y << "), want (" << wantX << ", " << wantY << ")";
+        }
+    }
+}
+
+TEST_F(CorrectRounding, InverseMatchesTheExactPreimageInEveryMode) {
+    for (int m = 0; m < 4; ++m) {
+        ASSERT_EQ(std::fesetround(kFeModes[m]), 0);
+        for (int i = 0; i < 1500 * (kKinds + 2); ++i) {
+            int kind = i % (kKinds + 2);
+            Case c = Make(kind < kKinds ? kind : 0);
+            double *e = &c.t.m[0][0];
+            if (kind == kKinds) { // singular: row 2 a combination of rows 0 and 1
+                for (int k = 0; k < 6; ++k)
+                    e[k] = Small();
+                double p = Small(), q = Small();
+                for (int k = 0; k < 3; ++k)
+                    e[6 + k] = p * e[k] + q * e[3 + k];
+            } else if (kind == kKinds + 1) { // nearly singular: one entry off by a unit
+                for (int k = 0; k < 6; ++k)
+                    e[k] = Moderate(4);
+                for (int k = 0; k < 3; ++k)
+                    e[6 + k] = e[k] + e[3 + k];
+                e[8] = FromBits(Bits(e[8]) + 1);
+            }
+            double x, y, wantX = 0, wantY = 0;
+            int got = mivolane_inverse_point_cr(&c.t, c.x, c.y, &x, &y);
+            bool want = Preimage(c.t, c.x, c.y, m, &wantX, &wantY);
+            ASSERT_EQ(got, want ? 1 : 0) << Show(c.t, c.x, c.y);
+            if (!want) {
+                ASSERT_TRUE(std::isnan(x) && std::isnan(y)) << Show(c.t, c.x, c.y);
+                continue;
+            }
+            ASSERT_TRUE(SameBits(x, wantX) && SameBits(y, wantY))
+                << kModeNames[m] << ", class " << kind << ": " << Show(c.t, c.x, c.y) << "\n got (" << std::hexfloat
+                << x << ", " << y << "), want (" << wantX << ", " << wantY << ")";
+        }
+    }
+}
+
+// Where the image is a double, it is given exactly, and its preimage is the
+// point again.
+TEST_F(CorrectRounding, ExactImagesRoundTrip) {
+    for (int i = 0; i < 20000; ++i) {
+        Case c = Make(7);
+        double X, Y, x, y;
+        mivolane_transform_point_cr(&c.t, c.x, c.y, &X, &Y);
+        const double(*a)[3] = c.t.m;
+        EXPECT_EQ(X, (a[0][0] * c.x + a[0][1] * c.y + a[0][2]) / a[2][2]); // exact in doubles here
+        ASSERT_EQ(mivolane_inverse_point_cr(&c.t, X, Y, &x, &y), 1);
+        ASSERT_TRUE(SameBits(x, c.x) && SameBits(y, c.y)) << Show(c.t, c.x, c.y);
+    }
+}
+
+// The cases worth naming, each beside TransformPoint's answer.
+TEST_F(CorrectRounding, NamedCases) {
+    mivolane_matrix t;
+    double X, Y;
+    // The rounded w is zero, the exact one 2^-60: divided, not undivided.
+    mivolane_set(&t, 1, 0, 0, 0, 1, 0, 1, 0x1p-60, -1);
+    mivolane_transform_point_cr(&t, 1, 1, &X, &Y);
+    EXPECT_TRUE(SameBits(X, 0x1p60) && SameBits(Y, 0x1p60)) << X << " " << Y;
+    // The documented example: 5 2^-52 where TransformPoint gives 6 2^-52.
+    mivolane_set(&t, 3, 0, -3 + 0x1p-51, 0, 1, 0, 0, 0, 1);
+    mivolane_transform_point_cr(&t, 1 + 0x1p-52, 1, &X, &Y);
+    EXPECT_TRUE(SameBits(X, 5 * 0x1p-52)) << X;
+    mivolane_transform_point(&t, 1 + 0x1p-52, 1, &X, &Y);
+    EXPECT_TRUE(SameBits(X, 6 * 0x1p-52)) << X;
+    // An exact zero: +0, and -0 downward only.
+    mivolane_set(&t, 1, -1, 0, -1, 1, 0, 0, 0, 1);
+    for (int m = 0; m < 4; ++m) {
+        std::fesetround(kFeModes[m]);
+        mivolane_transform_point_cr(&t, 0.5, 0.5, &X, &Y);
+        EXPECT_TRUE(SameBits(X, m == 2 ? -0.0 : 0.0) && SameBits(Y, X)) << kModeNames[m] << " " << X;
+    }
+    std::fesetround(FE_TONEAREST);
+    // NaN and infinities: TransformPoint's result.
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double odd[][3] = {{inf, 1, 0}, {1, nan, 0}, {1, 1, inf}, {1, 1, nan}};
+    for (const auto &o : odd) {
+        mivolane_set(&t, 2, 1, 0, 1, 3, 0, 0, 0, 1);
+        t.m[2][2] = o[2] == 0 ? 1 : o[2];
+        double X2, Y2;
+        mivolane_transform_point_cr(&t, o[0], o[1], &X, &Y);
+        mivolane_transform_point(&t, o[0], o[1], &X2, &Y2);
+        EXPECT_TRUE(SameBits(X, X2) && SameBits(Y, Y2));
+    }
+    // No preimage: NaN, 0.
+    double x = 1, y = 1;
+    mivolane_set(&t, 1, 2, 3, 2, 4, 6, 0, 0, 1);
+    EXPECT_EQ(mivolane_inverse_point_cr(&t, 1, 1, &x, &y), 0);
+    EXPECT_TRUE(std::isnan(x) && std::isnan(y));
+    // w = x + 1: no point maps to X = 1 (adj(M)'s third row is (-1, 0, 1)).
+    mivolane_set(&t, 1, 0, 0, 0, 1, 0, 1, 0, 1);
+    EXPECT_EQ(mivolane_inverse_point_cr(&t, 1, 5, &x, &y), 0);
+    EXPECT_TRUE(std::isnan(x) && std::isnan(y));
+    EXPECT_EQ(mivolane_inverse_point_cr(&t, 0.5, 5, &x, &y), 1);
+    EXPECT_TRUE(SameBits(x, 1.0) && SameBits(y, 10.0)) << x << " " << y;
+    EXPECT_EQ(mivolane_inverse_point_cr(&t, 1, inf, &x, &y), 0);
+}
+
+TEST_F(CorrectRounding, DeterminantSignAndAffinity) {
+    for (int i = 0; i < 20000; ++i) {
+        int kind = i % 3;
+        Case c = Make(kind == 0 ? 3 : 0);
+        double *e = &c.t.m[0][0];
+        if (kind == 1)
+            for (int k = 0; k < 3; ++k)
+                e[6 + k] = e[k] + e[3 + k]; // singular unless the sums round
+        if (kind == 2) {
+            for (int k = 0; k < 9; ++k)
+                e[k] = Small();
+            for (int k = 0; k < 3; ++k)
+                e[6 + k] = 2 * e[k] - e[3 + k];
+        }
+        ASSERT_EQ(mivolane_determinant_sign(&c.t), DeterminantSign(c.t)) << Show(c.t, 0, 0);
+    }
+    mivolane_matrix t;
+    mivolane_set(&t, 1, 2, 3, 4, 5, 6, 7, 8, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(mivolane_determinant_sign(&t), MIVOLANE_DETERMINANT_UNORDERED);
+    t.m[2][2] = -std::numeric_limits<double>::infinity();
+    EXPECT_EQ(mivolane_determinant_sign(&t), MIVOLANE_DETERMINANT_UNORDERED);
+    // 1e-200 cubed underflows in doubles; the exact determinant is positive.
+    mivolane_set(&t, 1e-200, 0, 0, 0, 1e-200, 0, 0, 0, 1e-200);
+    EXPECT_EQ(mivolane_determinant_sign(&t), 1);
+    const struct {
+        double g, h, i;
+        int affine;
+    } rows[] = {{0, 0, 1, 1},
+                {-0.0, -0.0, 1, 1},
+                {0x1p-1074, 0, 1, 0},
+                {0, 0, 1 + 0x1p-52, 0},
+                {0, std::numeric_limits<double>::quiet_NaN(), 1, 0},
+                {0, 0, 2, 0}};
+    for (const auto &r : rows) {
+        mivolane_set(&t, 1, 0, 0, 0, 1, 0, r.g, r.h, r.i);
+        EXPECT_EQ(mivolane_is_affine(&t), r.affine) << r.g << " " << r.h << " " << r.i;
+    }
+}
+
+// The batch forms give the single call's bits for every n up to 300, and past
+// the streaming threshold; in place too.
+TEST_F(CorrectRounding, BatchesAreTheSingleCall) {
+    std::vector<size_t> sizes;
+    for (size_t n = 0; n <= 300; ++n)
+        sizes.push_back(n);
+    sizes.push_back((size_t(8) << 20) / 16 + 3);
+    for (int kind : {0, 1, 2, 5}) {
+        Case c = Make(kind);
+        for (size_t n : sizes) {
+            std::vector<double> xy(2 * n), x(n), y(n);
+            for (size_t i = 0; i < n; ++i) {
+                Case p = Make(kind);
+                x[i] = xy[2 * i] = i % 7 == 0 ? c.x : p.x;
+                y[i] = xy[2 * i + 1] = i % 7 == 0 ? c.y : p.y;
+            }
+            std::vector<double> out(2 * n), ox(n), oy(n), back(2 * n), inplace = xy;
+            mivolane_map_points_cr(&c.t, xy.data(), out.data(), n);
+            mivolane_map_points_xy_cr(&c.t, x.data(), y.data(), ox.data(), oy.data(), n);
+            mivolane_map_points_cr(&c.t, inplace.data(), inplace.data(), n);
+            size_t missing = mivolane_inverse_points_cr(&c.t, out.data(), back.data(), n), want = 0;
+            for (size_t i = 0; i < n; ++i) {
+                double X, Y, bx, by;
+                mivolane_transform_point_cr(&c.t, x[i], y[i], &X, &Y);
+                ASSERT_TRUE(SameBits(out[2 * i], X) && SameBits(out[2 * i + 1], Y)) << "n " << n << ", point " << i;
+                ASSERT_TRUE(SameBits(ox[i], X) && SameBits(oy[i], Y)) << "n " << n << ", point " << i;
+                ASSERT_TRUE(SameBits(inplace[2 * i], X) && SameBits(inplace[2 * i + 1], Y)) << "n " << n;
+                want += mivolane_inverse_point_cr(&c.t, X, Y, &bx, &by) == 0;
+                ASSERT_TRUE(SameBits(back[2 * i], bx) && SameBits(back[2 * i + 1], by)) << "n " << n;
+            }
+            ASSERT_EQ(missing, want);
+            if (n > 300)
+                break;
+        }
+    }
+}
+
+} // namespace
