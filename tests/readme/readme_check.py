@@ -234,7 +234,7 @@ def main():
                     if r.stderr:
                         print("  stderr:\n" + r.stderr[-2000:])
     print("%s: %d blocks run, %d failed" % (", ".join(a.docs), ran, failed))
-    if as_user and not failed:
+    if as_user:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failed else 0
 
