@@ -81,7 +81,7 @@ endforeach()
 add_custom_target(abi-update ${_mivolane_abi_update} DEPENDS Mivolane MivolaneC
   COMMENT "Rewriting the ABI baselines: only for a deliberate new binary interface")
 
-if(TARGET mivolane-bench)
+if(MIVOLANE_BUILD_BENCHMARKS)
   find_package(Python3 COMPONENTS Interpreter)
   # Instructions per call under callgrind against the baseline; the timed
   # suite runs briefly so that it keeps running (its times are not checked).

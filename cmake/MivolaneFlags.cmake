@@ -43,3 +43,7 @@ function(mivolane_library_linkage target)
     -Wl,--as-needed -Wl,--no-undefined -Wl,-z,relro -Wl,-z,now)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()
+
+# Maps the build and source paths out of the debug information of what is
+# installed (see MivolaneInstall.cmake).
+set(MIVOLANE_PREFIX_MAPS "-ffile-prefix-map=${PROJECT_BINARY_DIR}=." "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")

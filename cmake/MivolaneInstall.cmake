@@ -6,18 +6,15 @@ include(CMakePackageConfigHelpers)
 
 # The debug information names the sources relative to the tree, so neither
 # the installed files nor the ABI dump carry the build machine's paths. The
-# library exists already; the targets defined after this (tools) take the
+# library exists already (the case runner, linked into mivolane-selftest,
+# takes them itself); the targets defined after this (tools) take the
 # directory's options.
 if(NOT MSVC)
-  set(_mivolane_prefix_maps
-    "-ffile-prefix-map=${PROJECT_BINARY_DIR}=." "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
-  target_compile_options(Mivolane PRIVATE ${_mivolane_prefix_maps})
-  foreach(_mivolane_part mivolane_sincos mivolane_atan2 mivolane_exact)
-    if(TARGET ${_mivolane_part})
-      target_compile_options(${_mivolane_part} PRIVATE ${_mivolane_prefix_maps})
-    endif()
-  endforeach()
-  add_compile_options(${_mivolane_prefix_maps})
+  target_compile_options(Mivolane PRIVATE ${MIVOLANE_PREFIX_MAPS})
+  target_compile_options(mivolane_sincos PRIVATE ${MIVOLANE_PREFIX_MAPS})
+  target_compile_options(mivolane_atan2 PRIVATE ${MIVOLANE_PREFIX_MAPS})
+  target_compile_options(mivolane_exact PRIVATE ${MIVOLANE_PREFIX_MAPS})
+  add_compile_options(${MIVOLANE_PREFIX_MAPS})
 endif()
 # A DLL names its PDB in its debug directory: by file name only.
 if(WIN32 AND (MSVC OR CMAKE_CXX_SIMULATE_ID STREQUAL "MSVC"))
@@ -95,8 +92,8 @@ endfunction()
 # MivolaneC, the C companion library: its own components ("c_runtime",
 # "c_development"), CMake package (MivolaneC, target Mivolane::MivolaneC) and
 # pkg-config file (mivolane-c), all at MIVOLANE_C_VERSION.
-target_compile_options(MivolaneC PRIVATE ${_mivolane_prefix_maps})
-target_compile_options(mivolanec-kernels PRIVATE ${_mivolane_prefix_maps})
+target_compile_options(MivolaneC PRIVATE ${MIVOLANE_PREFIX_MAPS})
+target_compile_options(mivolanec-kernels PRIVATE ${MIVOLANE_PREFIX_MAPS})
 set(MIVOLANE_C_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/MivolaneC" CACHE STRING
   "Where MivolaneC's CMake package files go, relative to the prefix")
 mark_as_advanced(MIVOLANE_C_CMAKE_DIR)
@@ -111,6 +108,7 @@ install(TARGETS MivolaneC EXPORT MivolaneCTargets
   RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT c_runtime
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT c_development)
 install(FILES "${PROJECT_SOURCE_DIR}/include/mivolane/mivolane.h" "${PROJECT_SOURCE_DIR}/include/mivolane/RotateDeg.h"
+  "${PROJECT_SOURCE_DIR}/include/mivolane/Atan2.h" "${PROJECT_SOURCE_DIR}/include/mivolane/CorrectRounding.h"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/mivolane" COMPONENT c_development)
 install(EXPORT MivolaneCTargets NAMESPACE Mivolane::
   DESTINATION "${MIVOLANE_C_CMAKE_DIR}" COMPONENT c_development)

@@ -1,5 +1,18 @@
 include(GoogleTest)
 
+# GoogleTest for every suite, found once for the whole tree; a target with no
+# GoogleTest package (the s390x and riscv64 toolchains) builds it from its
+# sources.
+macro(mivolane_find_gtest)
+  if(MIVOLANE_GTEST_SOURCE_DIR)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${MIVOLANE_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  else()
+    find_package(GTest REQUIRED)
+  endif()
+endmacro()
+
 # A test program, wherever its code lives:
 #   mivolane_add_test_executable(<name> SOURCES <file>... [GTEST]
 #     [LIBRARIES <lib>...] [INCLUDES <dir>...] [DEFINITIONS <def>...]
@@ -20,9 +33,6 @@ function(mivolane_add_test_executable name)
   mivolane_exact_arithmetic(${name})
   mivolane_warnings(${name})
   if(arg_GTEST)
-    if(NOT TARGET GTest::gtest_main)
-      find_package(GTest REQUIRED)
-    endif()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${arg_LABELS}")
   elseif(arg_LABELS)

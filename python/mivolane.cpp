@@ -351,15 +351,15 @@ PYBIND11_MODULE(mivolane, mod) {
 A point (x, y) is the column (x, y, 1) and maps to m . (x, y, 1). translate,
 scale, rotate, xshear, yshear and affine multiply from the left (the new step
 acts last); mult(b) multiplies from the right (b acts first). Each method
-calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
+calls one member of the library, so every result is fixed bit for bit.)");
 
     if (_import_array() < 0)
         throw py::error_already_set();
     const py::object maskedArray = py::module_::import("numpy.ma").attr("MaskedArray");
     const py::object newObject = py::module_::import("copyreg").attr("__newobj__");
 
-    cls.def(py::init<>(), "CTransMatrix3(): the identity.")
-        .def(py::init<Matrix const &>(), py::arg("other"), "CTransMatrix3(other): a bit-exact copy.")
+    cls.def(py::init<>(), "TransMatrix3(): the identity.")
+        .def(py::init<Matrix const &>(), py::arg("other"), "TransMatrix3(other): a bit-exact copy.")
         .def(py::init<double, double, double, double, double, double, double, double, double>(),
              py::arg("m00"),
              py::arg("m01"),
@@ -370,10 +370,10 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
              py::arg("m20"),
              py::arg("m21"),
              py::arg("m22"),
-             "CTransMatrix3(m00, ..., m22): the nine entries in row order.")
+             "TransMatrix3(m00, ..., m22): the nine entries in row order.")
         .def(py::init([maskedArray](const py::object &rows) { return FromArray(maskedArray, rows); }),
              py::arg("rows"),
-             "CTransMatrix3(rows): the entries of a 3 x 3 array_like, m[r][c] = rows[r][c].");
+             "TransMatrix3(rows): the entries of a 3 x 3 array_like, m[r][c] = rows[r][c].");
 
     // pybind11 constructs the value in __init__ and ignores a second call. Here
     // __new__ constructs it, the identity, so that an object made by __new__
@@ -449,7 +449,7 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
                return t;
            },
            kSelf,
-           "Identity(): +1.0 on the diagonal, +0.0 elsewhere. Returns self.")
+           "identity(): +1.0 on the diagonal, +0.0 elsewhere. Returns self.")
         .def(
             "translate",
             [](Matrix &t, double tx, double ty) -> Matrix & {
@@ -459,7 +459,7 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
             kSelf,
             py::arg("tx"),
             py::arg("ty"),
-            "Translate(tx, ty): m[0][k] += tx*m[2][k]; m[1][k] += ty*m[2][k]. Returns self.")
+            "translate(tx, ty): m[0][k] += tx*m[2][k]; m[1][k] += ty*m[2][k]. Returns self.")
         .def(
             "scale",
             [](Matrix &t, double sx, double sy) -> Matrix & {
@@ -469,7 +469,7 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
             kSelf,
             py::arg("sx"),
             py::arg("sy"),
-            "Scale(sx, sy): m[0][k] = sx*m[0][k]; m[1][k] = sy*m[1][k]. Returns self.")
+            "scale(sx, sy): m[0][k] = sx*m[0][k]; m[1][k] = sy*m[1][k]. Returns self.")
         .def(
             "rotate",
             [](Matrix &t, double radians) -> Matrix & {
@@ -478,7 +478,7 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
             },
             kSelf,
             py::arg("radians"),
-            "Rotate(radians): m[0][k] = C*m[0][k] - S*m[1][k]; m[1][k] = C*m[1][k] + S*m[0][k] "
+            "rotate(radians): m[0][k] = C*m[0][k] - S*m[1][k]; m[1][k] = C*m[1][k] + S*m[0][k] "
             "(old values; S = sin, C = cos; x turns toward y). Returns self.")
         .def(
             "rotate_deg",
@@ -488,7 +488,7 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
             },
             kSelf,
             py::arg("degrees"),
-            "The C library's mivolane_rotate_deg: Rotate's step with C = cos(pi*degrees/180) and "
+            "rotate_deg(degrees): rotate's step with C = cos(pi*degrees/180) and "
             "S = sin(pi*degrees/180) of the exact angle, each correctly rounded (a multiple of 90 gives exactly "
             "0 and +-1). Returns self.")
         .def(
@@ -499,7 +499,7 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
             },
             kSelf,
             py::arg("h"),
-            "XShear(h): m[0][k] += h*m[1][k], then (x, y) -> (x + h*y, y). Returns self.")
+            "xshear(h): m[0][k] += h*m[1][k], then (x, y) -> (x + h*y, y). Returns self.")
         .def(
             "yshear",
             [](Matrix &t, double h) -> Matrix & {
@@ -508,20 +508,21 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
             },
             kSelf,
             py::arg("h"),
-            "YShear(h): m[1][k] += h*m[0][k], then (x, y) -> (x, y + h*x). Returns self.")
+            "yshear(h): m[1][k] += h*m[0][k], then (x, y) -> (x, y + h*x). Returns self.")
         .def(
             "affine",
             [](Matrix &t, double a, double b, double c, double d, double e, double f) -> Matrix & {
                 t.Affine(a, b, c, d, e, f);
                 return t;
             },
+            kSelf,
             py::arg("a"),
             py::arg("b"),
             py::arg("c"),
             py::arg("d"),
             py::arg("e"),
             py::arg("f"),
-            "Affine(a, b, c, d, e, f): M = T*M, T rows (a, c, e), (b, d, f), (0, 0, 1), "
+            "affine(a, b, c, d, e, f): M = T*M, T rows (a, c, e), (b, d, f), (0, 0, 1), "
             "then (x, y) -> (a*x + c*y + e, b*x + d*y + f). Returns self.")
         .def(
             "mult",
@@ -531,12 +532,12 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
             },
             kSelf,
             py::arg("b"),
-            "Mult(b): m[r][k] = (m[r][0]*b[0][k] + m[r][1]*b[1][k]) + m[r][2]*b[2][k]; b acts first, "
+            "mult(b): m[r][k] = (m[r][0]*b[0][k] + m[r][1]*b[1][k]) + m[r][2]*b[2][k]; b acts first, "
             "t.mult(t) squares. Returns self.")
         .def(
             "determinant",
             [](Matrix &t) { return t.Determinant(); },
-            "Determinant(): (m00*M00 - m10*M10) + m20*M20, minors M(i, j) along column 0.")
+            "determinant(): (m00*M00 - m10*M10) + m20*M20, minors M(i, j) along column 0.")
         .def(
             "invert",
             [](Matrix &t) -> Matrix & {
@@ -544,7 +545,7 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
                 return t;
             },
             kSelf,
-            "Invert(): entry (r, c) = +-(minor M(c, r) * K), K = 1.0 / det; unchanged when det is +-0 or NaN. "
+            "invert(): entry (r, c) = +-(minor M(c, r) * K), K = 1.0 / det; unchanged when det is +-0 or NaN. "
             "Returns self.")
         .def(
             "transform_point",
@@ -555,20 +556,22 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
             },
             py::arg("x"),
             py::arg("y"),
-            "TransformPoint(x, y): w = (x*m20 + y*m21) + m22; q = 1.0 / w, or 1 if w is +-0 or NaN; "
+            "transform_point(x, y): w = (x*m20 + y*m21) + m22; q = 1.0 / w, or 1 if w is +-0 or NaN; "
             "returns (((x*m00 + y*m01) + m02)*q, ((x*m10 + y*m11) + m12)*q).")
         .def(
             "is_diagonal",
             [](Matrix &t) { return t.IsDiagnoal() != 0; },
-            "IsDiagnoal(): each off-diagonal entry v passes unless |v| > 1e-6 (a NaN passes).")
+            "is_diagonal(): True unless an off-diagonal entry v has |v| > 1e-6 (a NaN passes).")
         .def(
             "is_identity",
             [](Matrix &t) { return t.IsIdentity() != 0; },
-            "IsIdentity(): each diagonal entry passes unless |v - 1.0| > 1e-6, each other unless |v| > 1e-6.")
+            "is_identity(): True unless a diagonal entry v has |v - 1.0| > 1e-6 or another one |v| > 1e-6 "
+            "(a NaN passes).")
         .def(
             "is_unit_linear",
             [](Matrix &t) { return t.IsSample() != 0; },
-            "IsSample(): each of m00, m01, m10, m11 passes unless |v| > 1e-6 and ||v| - 1.0| > 1e-6.");
+            "is_unit_linear(): True unless one of m00, m01, m10, m11 has |v| > 1e-6 and ||v| - 1.0| > 1e-6 "
+            "(a NaN passes).");
 
     cls.def(
         "map_points",
@@ -577,7 +580,7 @@ calls one member of CTransMatrix3, so every result is fixed bit for bit.)");
         },
         py::arg("points"),
         py::arg("out") = py::none(),
-        R"(Map an (N, 2) array of points, each exactly as transform_point would.
+        R"(map_points(points, out=None): an (N, 2) array of points, each mapped as transform_point maps it.
 
 points is any array_like of shape (N, 2) whose numbers convert safely to
 float64; an aligned C-contiguous float64 array is read where it is, others
@@ -617,7 +620,7 @@ Returns the array written.)");
                return py::reinterpret_borrow<py::object>(Py_NotImplemented);
            },
            py::is_operator(),
-           "t @ u: a new matrix, the product t . u as Mult computes it (u acts first); t @ (x, y): "
+           "t @ u: a new matrix, the product t . u as mult computes it (u acts first); t @ (x, y): "
            "transform_point(x, y); t @ points, an (N, 2) array: map_points(points).")
         .def(
             "__invert__",
@@ -634,7 +637,7 @@ Returns the array written.)");
                 inverse.Invert();
                 return inverse;
             },
-            "~t: a new matrix, the inverse as Invert computes it; raises SingularMatrixError where the "
+            "~t: a new matrix, the inverse as invert computes it; raises SingularMatrixError where the "
             "determinant is +-0 or NaN.");
 
     // GDAL's geotransform (c, a, b, f, d, e) and shapely's [a, b, d, e, c, f]
@@ -651,7 +654,7 @@ Returns the array written.)");
            py::arg("f"),
            py::arg("d"),
            py::arg("e"),
-           "The matrix of a GDAL geotransform (c, a, b, f, d, e), x = c + a*col + b*row, "
+           "from_gdal(c, a, b, f, d, e): the matrix of a GDAL geotransform, x = c + a*col + b*row, "
            "y = f + d*col + e*row: rows (a, b, c), (d, e, f), (0, 0, 1), each entry moved.")
         .def_static(
             "from_affine",
@@ -660,15 +663,15 @@ Returns the array written.)");
                 return Matrix(at("a"), at("b"), at("c"), at("d"), at("e"), at("f"), 0.0, 0.0, 1.0);
             },
             py::arg("obj"),
-            "The matrix of any object with the affine package's attributes a to f: rows (a, b, c), "
-            "(d, e, f), (0, 0, 1), each entry moved.")
+            "from_affine(obj): the matrix of any object with the affine package's attributes a to f, each "
+            "converted as float() converts it: rows (a, b, c), (d, e, f), (0, 0, 1), each entry moved.")
         .def(
             "to_gdal",
             [](const Matrix &t) {
                 RequireAffine(t, "a GDAL geotransform");
                 return py::make_tuple(t.m[0][2], t.m[0][0], t.m[0][1], t.m[1][2], t.m[1][0], t.m[1][1]);
             },
-            "The GDAL geotransform (c, a, b, f, d, e) = (m02, m00, m01, m12, m10, m11); raises ValueError "
+            "to_gdal(): the GDAL geotransform (c, a, b, f, d, e) = (m02, m00, m01, m12, m10, m11); raises ValueError "
             "unless the last row is (0, 0, 1).")
         .def(
             "to_shapely",
@@ -676,8 +679,8 @@ Returns the array written.)");
                 RequireAffine(t, "shapely's affine parameters");
                 return py::make_tuple(t.m[0][0], t.m[0][1], t.m[1][0], t.m[1][1], t.m[0][2], t.m[1][2]);
             },
-            "shapely's affine parameters (a, b, d, e, xoff, yoff) = (m00, m01, m10, m11, m02, m12); raises "
-            "ValueError unless the last row is (0, 0, 1).");
+            "to_shapely(): shapely's affine parameters (a, b, d, e, xoff, yoff) = (m00, m01, m10, m11, m02, "
+            "m12); raises ValueError unless the last row is (0, 0, 1).");
 
     cls.def_property(
         "m",

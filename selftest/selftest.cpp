@@ -17,7 +17,7 @@
 #  include <unistd.h>
 #endif
 
-#include "check.h"
+#include "case.h"
 #include "vectors.h"
 
 namespace {

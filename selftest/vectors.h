@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "check.h"
+#include "case.h"
 
 namespace mvkat {
 

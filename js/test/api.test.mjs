@@ -51,6 +51,21 @@ test('steps chain and compose as the members do', () => {
   assert.equal(new TransMatrix3().rotate(1).isUnitLinear(), false);
 });
 
+// Every step that changes the matrix returns it, so that steps chain, as in
+// Python.
+const steps = [['identity', []], ['translate', [1, 2]], ['scale', [2, 3]], ['rotate', [0.5]], ['rotateDeg', [30]],
+  ['xShear', [0.25]], ['yShear', [-0.5]], ['affine', [1, 0.5, 0.25, 2, 3, 4]],
+  ['mult', [new TransMatrix3(2, 0, 1, 0, 2, 1, 0, 0, 1)]], ['invert', []]];
+test('every step returns the matrix', async (tt) => {
+  for (const [name, args] of steps)
+    await tt.test(name, () => {
+      const t = new TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, 10), u = t.copy();
+      assert.equal(t[name](...args), t);
+      u[name](...args);
+      assert.deepEqual(t.m, u.m);
+    });
+});
+
 // Degrees are reduced exactly: quarter turns and sin 30 = 1/2 are exact,
 // zeros signed as Rotate's step signs them.
 test('rotateDeg: exact turns', () => {

@@ -64,7 +64,6 @@ test('test page: the shared tables and the random model cases, bit for bit', asy
   assert.deepEqual(errors, []);
   assert.equal(await page.evaluate(() => window.mivolaneTest.kernel('index')), 'simd128');
   const want = readData('digests.json');
-  const angles = hardAngles();
   for (const entry of ['scalar', 'simd']) {
     await t.test(`${entry}: the shared case tables`, async () => {
       assert.deepEqual(await page.evaluate((e) => window.mivolaneTest.tables(e), entry), []);
@@ -75,8 +74,8 @@ test('test page: the shared tables and the random model cases, bit for bit', asy
         page.evaluate((...a) => window.mivolaneTest.resultLines(...a), entry, want.seed, name, from, count);
       assert.deepEqual(await compareDigests(`chromium-${entry}`, got, want, lines), []);
     });
-    await t.test(`${entry}: Rotate on the published hard angles`, { skip: angles ? false : 'no ../shared/data' }, async () => {
-      const differ = await page.evaluate((e, l) => window.mivolaneTest.rotateDifferences(e, l), entry, angles);
+    await t.test(`${entry}: Rotate on the published hard angles`, async () => {
+      const differ = await page.evaluate((e, l) => window.mivolaneTest.rotateDifferences(e, l), entry, hardAngles());
       assert.deepEqual(reportRotate(`chromium-${entry}`, differ), []);
     });
   }

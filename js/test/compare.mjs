@@ -65,18 +65,17 @@ export async function compareDigests(label, got, want, resultLines) {
   return summary;
 }
 
-// The published hard angles of the sine and cosine (../shared/data beside
-// the source tree, as in CI), with the native library's Rotate on each: the
-// oracle's lines, or null where the data is not there.
+// The published hard angles of the sine and cosine, from the tree's copy
+// that the build names, with the native library's Rotate on each: the
+// oracle's lines. Data that is missing fails the test that asks for it.
+let hardLines;
 export function hardAngles() {
-  const dir = join(need('MIVOLANE_ROOT'), '..', 'shared', 'data', 'sincos-hard-cases');
-  let files;
-  try {
-    files = readdirSync(dir).filter((f) => f.endsWith('.txt')).map((f) => join(dir, f));
-  } catch {
-    return null;
-  }
-  return oracle('rotate', ...files).trimEnd().split('\n');
+  if (hardLines) return hardLines;
+  const dir = need('MIVOLANE_HARD_CASES');
+  const files = readdirSync(dir).filter((f) => f.endsWith('.txt')).map((f) => join(dir, f));
+  if (files.length === 0) throw new Error(`no hard cases (*.txt) in ${dir}`);
+  hardLines = oracle('rotate', ...files).trimEnd().split('\n');
+  return hardLines;
 }
 
 // Writes the differences of a run on the hard angles out; returns a summary.

@@ -8,7 +8,6 @@ import { compareDigests, hardAngles, importPackage, readData, reportRotate } fro
 import { digests, resultLines, rotateDifferences } from './model.mjs';
 
 const want = readData('digests.json');
-const angles = hardAngles();
 
 for (const entry of ['scalar', 'simd']) {
   test(`${entry} module: ${want.cases} random cases per member equal the native library's bits`, async () => {
@@ -20,9 +19,8 @@ for (const entry of ['scalar', 'simd']) {
 }
 
 for (const entry of ['scalar', 'simd']) {
-  test(`${entry} module: Rotate on the published hard angles equals the native library's bits`,
-    { skip: angles ? false : 'no ../shared/data/sincos-hard-cases beside the source tree' }, async () => {
-      const differ = rotateDifferences(await importPackage(entry), angles);
-      assert.deepEqual(reportRotate(`node-${entry}`, differ), []);
-    });
+  test(`${entry} module: Rotate on the published hard angles equals the native library's bits`, async () => {
+    const differ = rotateDifferences(await importPackage(entry), hardAngles());
+    assert.deepEqual(reportRotate(`node-${entry}`, differ), []);
+  });
 }

@@ -5,6 +5,7 @@ import os
 import zlib
 import math
 import pickle
+import re
 
 import numpy as np
 import pytest
@@ -304,17 +305,39 @@ def test_bad_arguments():
         mivolane.TransMatrix3().mult(IDENTITY)
 
 
-CPP_NAMES = {
-    "identity": "Identity(", "translate": "Translate(", "scale": "Scale(", "rotate": "Rotate(",
-    "xshear": "XShear(", "yshear": "YShear(", "affine": "Affine(", "mult": "Mult(",
-    "determinant": "Determinant(", "invert": "Invert(", "transform_point": "TransformPoint(",
-    "is_diagonal": "IsDiagnoal(", "is_identity": "IsIdentity(", "is_unit_linear": "IsSample(",
-}
+# Every step that changes the matrix returns it, so that steps chain.
+STEPS = [("identity", ()), ("translate", (1.0, 2.0)), ("scale", (2.0, 3.0)), ("rotate", (0.5,)),
+         ("rotate_deg", (30.0,)), ("xshear", (0.25,)), ("yshear", (-0.5,)),
+         ("affine", (1.0, 0.5, 0.25, 2.0, 3.0, 4.0)), ("mult", (mivolane.TransMatrix3(2, 0, 1, 0, 2, 1, 0, 0, 1),)),
+         ("invert", ())]
+
+
+@pytest.mark.parametrize("name, args", STEPS, ids=[name for name, _ in STEPS])
+def test_every_step_returns_the_matrix(name, args):
+    t = mivolane.TransMatrix3(1, 2, 3, 4, 5, 6, 7, 8, 10)
+    u = mivolane.TransMatrix3(t)
+    assert getattr(t, name)(*args) is t
+    getattr(u, name)(*args)
+    assert exact_entries(entries(t), entries(u))
+
+
+# The docstrings speak Python: each method's text begins with its own call,
+# and none names a C++ member or function (the documents map them).
+PYTHON_CALLS = [name for name, _ in STEPS] + [
+    "copy", "determinant", "transform_point", "is_diagonal", "is_identity", "is_unit_linear", "map_points",
+    "from_gdal", "from_affine", "to_gdal", "to_shapely"]
+CPP_WORDS = r"\b(CTransMatrix3|Identity|Translate|Scale|Rotate|XShear|YShear|Affine|Mult|Determinant|Invert|" \
+    r"TransformPoint|IsDiagnoal|IsIdentity|IsSample|mivolane_\w+)\b"
 
 
 def test_version_and_docs():
     # The build passes the version from its one place in CMake.
     assert mivolane.__version__ == os.environ["MIVOLANE_PYTHON_VERSION"]
-    for name, member in CPP_NAMES.items():
-        doc = getattr(mivolane.TransMatrix3, name).__doc__
-        assert member in doc, name
+    for name in PYTHON_CALLS:
+        text = getattr(mivolane.TransMatrix3, name).__doc__.split("\n\n", 1)[1]  # after pybind11's signature
+        assert text.startswith(name + "("), (name, text)
+    cls = mivolane.TransMatrix3
+    docs = {name: getattr(cls, name).__doc__ for name in dir(cls) if callable(getattr(cls, name))}
+    docs.update({"the class": cls.__doc__, "m": cls.m.__doc__})
+    for name, doc in docs.items():
+        assert not re.search(CPP_WORDS, doc or ""), (name, re.search(CPP_WORDS, doc).group(0))

@@ -1,5 +1,6 @@
 // The C interface against the members it wraps, and every batch kernel
 // against TransformPoint, bit for bit.
+#include <mivolane/Atan2.h>
 #include <mivolane/RotateDeg.h>
 #include <mivolane/TransMatrix3.h>
 #include <mivolane/mivolane.h>
@@ -16,8 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case.h"
 #include "cases/tables.h"
-#include "check.h"
 #include "kernels.h"
 #include "support/bits.h"
 #include "support/calls_c.h"
@@ -276,8 +277,9 @@ void RotatedIdentity(double s, double c, double out[9]) {
     out[8] = 1.0;
 }
 
-// The C functions are atan2's own (whose paths its folder's tests check
-// against MPFR): a few angles whose bits are known in every mode.
+// The C functions and their C++ forms are atan2's own (whose paths its
+// folder's tests check against MPFR): a few angles whose bits are known in
+// every mode.
 TEST(Atan2, KnownAnglesInEveryMode) {
     const struct {
         double y, x;
@@ -296,9 +298,12 @@ TEST(Atan2, KnownAnglesInEveryMode) {
         for (int mode = 0; mode < 4; ++mode) {
             std::fesetround(kModes[mode]);
             const double got = c.degrees ? mivolane_atan2_deg(c.y, c.x) : mivolane_atan2(c.y, c.x);
+            const double cpp = c.degrees ? mivolane::Atan2Deg(c.y, c.x) : mivolane::Atan2(c.y, c.x); // <mivolane/Atan2.h>
             std::fesetround(FE_TONEAREST);
             EXPECT_EQ(Hex(c.want[mode]), Hex(B(got)))
                 << (c.degrees ? "atan2_deg(" : "atan2(") << c.y << ", " << c.x << "), " << kModeNames[mode];
+            EXPECT_EQ(Hex(c.want[mode]), Hex(B(cpp)))
+                << (c.degrees ? "Atan2Deg(" : "Atan2(") << c.y << ", " << c.x << "), " << kModeNames[mode];
         }
 }
 

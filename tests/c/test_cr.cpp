@@ -3,6 +3,7 @@
 // cancellation, huge and tiny entries, subnormal results, w exactly zero and
 // near it, singular matrices, and images that are exact doubles.
 #include "mivolane/mivolane.h"
+#include <mivolane/CorrectRounding.h>
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -181,9 +182,9 @@ protected:
             e[6] = e[7] = 0.0, e[8] = 1.0;
             break; // random affine
         case 2: // rows nearly orthogonal to the point: the numerators cancel
-            for (int r = 0; r < 2; ++r) {
-                double p = -(e[3 * r] * c.x + e[3 * r + 1] * c.y);
-                e[3 * r + 2] = FromBits(Bits(p) + rng() % 5 - 2);
+            for (double *row : {e, e + 3}) {
+                double p = -(row[0] * c.x + row[1] * c.y);
+                row[2] = FromBits(Bits(p) + rng() % 5 - 2);
             }
             break;
         case 3: // huge and tiny: products overflow and underflow
@@ -413,6 +414,29 @@ TEST_F(CorrectRounding, BatchesAreTheSingleCall) {
             if (n > 300)
                 break;
         }
+    }
+}
+
+// The C++ header's functions are the C library's, on the object itself.
+TEST_F(CorrectRounding, CxxHeaderCallsTheCFunctions) {
+    for (int kind : {0, 2, 5, 7}) {
+        Case c = Make(kind);
+        const double *e = &c.t.m[0][0];
+        CTransMatrix3 t(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]);
+        double X, Y, X2, Y2, x, y, x2, y2;
+        mivolane::TransformPointCR(t, c.x, c.y, &X, &Y);
+        mivolane_transform_point_cr(&c.t, c.x, c.y, &X2, &Y2);
+        EXPECT_TRUE(SameBits(X, X2) && SameBits(Y, Y2));
+        double xy[2] = {c.x, c.y}, out[2], ox, oy;
+        mivolane::MapPointsCR(t, xy, out, 1);
+        mivolane::MapPointsXYCR(t, &c.x, &c.y, &ox, &oy, 1);
+        EXPECT_TRUE(SameBits(out[0], X2) && SameBits(out[1], Y2) && SameBits(ox, X2) && SameBits(oy, Y2));
+        bool back = mivolane::InversePointCR(t, X, Y, &x, &y);
+        EXPECT_EQ(back, mivolane_inverse_point_cr(&c.t, X, Y, &x2, &y2) == 1);
+        EXPECT_TRUE(SameBits(x, x2) && SameBits(y, y2));
+        EXPECT_EQ(mivolane::InversePointsCR(t, out, out, 1), back ? 0u : 1u);
+        EXPECT_EQ(mivolane::DeterminantSign(t), mivolane_determinant_sign(&c.t));
+        EXPECT_EQ(mivolane::IsAffine(t), mivolane_is_affine(&c.t) == 1);
     }
 }
 

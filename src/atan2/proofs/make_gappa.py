@@ -29,6 +29,12 @@ def bounds(cpp):
             sys.exit("make_gappa.py: %s not found in %s" % (name, cpp))
         out[(name, 2)] = 1 << int(m.group(2)) if m.group(2) else int(m.group(1))
         out[(name, 5)] = int(m.group(3))
+    m = re.search(r"for \(int k = 0; k < \(L == 2 \? (\d+) : (\d+)\); \+\+k\)", text)
+    n = re.search(r"const int n = L == 2 \? (\d+) : (\d+);", text)
+    if not m or not n:
+        sys.exit("make_gappa.py: Divide's corrections or the series' length not found in %s" % cpp)
+    out["corrections"] = {2: int(m.group(1)), 5: int(m.group(2))}
+    out["terms"] = {2: int(n.group(1)), 5: int(n.group(2))}
     return out
 
 
@@ -37,9 +43,7 @@ def odd(j):
     return "1 / %d" % (2 * j + 1)
 
 
-def script(path, unit, L, err):
-    n = 6 if L == 2 else 17  # the series' last term, as Series()
-    corrections = 1 if L == 2 else 6  # as Divide()
+def script(path, unit, L, err, corrections, n):
     u = "1b-%d" % (64 * L)
     mul = "%db-%d" % (L + 1, 64 * L)  # Mul: within L + 1 units below
     lines = []
@@ -154,7 +158,7 @@ def main():
             for L in (2, 5):
                 err = b[("kFixedErr" if path == "node" else "kSmallErr", L)]
                 with open(os.path.join(out, "%s-%s-%d.g" % (path, unit, L)), "w") as f:
-                    f.write(script(path, unit, L, err))
+                    f.write(script(path, unit, L, err, b["corrections"][L], b["terms"][L]))
 
 
 main()

@@ -2,7 +2,7 @@
 // to a binary64 breakpoint (a representable number or a midpoint), with
 // MPFR's sinu and cosu (unit 360) at 200 bits; writes the hardest found,
 // one "angle function h" a line (h: identical bits past the rounding bit).
-// tests/data/degrees-hard-cases.txt holds the 50 hardest angles (each
+// src/sincos/data/degrees-hard-cases.txt holds the 50 hardest angles (each
 // once) of each set from
 //   search_degrees 150000000 6 SET   for SET = 0 .. 3
 // (0: random doubles in [0, 360); 1: i 2^-j, i < 2^20, j < 40, modulo 360;

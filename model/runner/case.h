@@ -1,8 +1,8 @@
 // One differential case: a member of CTransMatrix3, its receiver and
-// arguments as bit patterns, and a rounding direction. Check() runs the
-// library and the reference model on it and compares the results bit for bit.
-#ifndef MIVOLANE_MODEL_CHECK_H
-#define MIVOLANE_MODEL_CHECK_H
+// arguments as bit patterns, and a rounding direction; the library's side of
+// it, which needs no MPFR. The model's side is in ../mpfr/check.h.
+#ifndef MIVOLANE_MODEL_CASE_H
+#define MIVOLANE_MODEL_CASE_H
 
 #include <cstdint>
 #include <string>
@@ -63,28 +63,13 @@ struct Outcome {
 // what the call did besides its results (a changed control state, ...).
 Outcome RunLibrary(const Case &c, std::string &problems);
 
-// What the reference model says the case must produce.
-Outcome Expected(const Case &c);
-
 // Returns true when got holds want's results: exact bits where want moves
 // them, any NaN for a computed NaN; otherwise appends what differed.
 bool Compare(const Case &c, const Outcome &got, const Outcome &want, std::string &problems);
 
-// Returns true when the library and the model agree; otherwise appends what
-// differed to report.
-bool Check(const Case &c, std::string &report);
-
-// The model's matrix after the case's member: the receiver, or the matrix a
-// constructor builds.
-void ModelMatrix(const Case &c, Bits m[9]);
-
 // The case number index of the stream (seed, member): reproducible on every
 // platform (integer arithmetic only).
 Case Generate(std::uint64_t seed, int member, std::uint64_t index);
-
-// Checks the model against hand-worked values and the IEEE rules for signed
-// zeros, underflow and overflow; appends any failure to report.
-bool SelfCheck(std::string &report);
 
 } // namespace mvdiff
 

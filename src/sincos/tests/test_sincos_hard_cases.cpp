@@ -1,5 +1,5 @@
 // The library's sine and cosine of every published hard-to-round argument
-// (tests/data/sincos-hard-cases/, README.md there names the source) against
+// (src/sincos/data/sincos-hard-cases/, README.md there names the source) against
 // the MPFR model, bit for bit, in the four rounding modes.
 //   mivolane-sincos-hard-cases --expect N FILE...
 // N: the distinct arguments the files must hold, so that a cut file fails.

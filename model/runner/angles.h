@@ -15,7 +15,7 @@ std::uint64_t Angle(const std::uint64_t words[4]);
 // integer degree in [-1080, 1080]; every multiple of 1/64 degree in [0, 360);
 // the doubles up to 4 ulps either side of the multiples of 15 degrees in
 // (0, 1080] and of far ones such as 2^40 360 + 90, both signs; the hard cases
-// of tests/data/degrees-hard-cases.txt), then angles drawn from three words:
+// of src/sincos/data/degrees-hard-cases.txt), then angles drawn from three words:
 // tiny, subnormal, huge, near a multiple of 15, ordinary, any pattern.
 std::uint64_t Degrees(std::uint64_t k, std::uint64_t w0, std::uint64_t w1, std::uint64_t w2);
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "angles.h"
-#include "check.h"
+#include "case.h"
 
 namespace mvdiff {
 

@@ -136,6 +136,18 @@ Real cosDegrees(const Real &a) {
     return r;
 }
 
+Real atan2(const Real &y, const Real &x) {
+    Real r;
+    Finish(r, mpfr_atan2(r.get(), y.get(), x.get(), tRounding));
+    return r;
+}
+
+Real atan2Degrees(const Real &y, const Real &x) {
+    Real r;
+    Finish(r, mpfr_atan2u(r.get(), y.get(), x.get(), 360, tRounding));
+    return r;
+}
+
 Real neg(const Real &a) {
     Real r;
     mpfr_neg(r.get(), a.get(), MPFR_RNDN);

@@ -59,6 +59,10 @@ Real cos(const Real &a);
 // 360 to the turn: exact zeros signed by IEEE 754's sinPi and cosPi rules.
 Real sinDegrees(const Real &a);
 Real cosDegrees(const Real &a);
+// The angle of (x, y): MPFR's atan2, and atan2u with 360 to the turn
+// (degrees); zeros, infinities and NaN as IEEE 754-2019's atan2 and atan2Pi.
+Real atan2(const Real &y, const Real &x);
+Real atan2Degrees(const Real &y, const Real &x);
 Real neg(const Real &a); // exact
 Real abs(const Real &a); // exact
 

@@ -10,7 +10,7 @@
 
 #include <mivolane/TransMatrix3.h>
 
-#include "check.h"
+#include "case.h"
 #include "fpenv.h"
 #include "support/calls.h"
 
