@@ -354,5 +354,16 @@ export async function load(kernel) {
     return out === undefined ? t.mapPoints(xy) : t.mapPoints(xy, out);
   }
 
-  return { TransMatrix3, mapPoints, kernel: nameAt(c.mivolane_kernel()) };
+  // The angle of the point (x, y), MivolaneC's correctly rounded atan2 (to
+  // nearest, WebAssembly's only mode).
+  function atan2(y, x) {
+    reject('atan2', arguments, 2);
+    return c.mivolane_atan2(y, x);
+  }
+  function atan2Deg(y, x) {
+    reject('atan2Deg', arguments, 2);
+    return c.mivolane_atan2_deg(y, x);
+  }
+
+  return { TransMatrix3, mapPoints, atan2, atan2Deg, kernel: nameAt(c.mivolane_kernel()) };
 }

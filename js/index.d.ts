@@ -50,5 +50,10 @@ export declare class TransMatrix3 {
 /** t.mapPoints(xy, out). */
 export declare function mapPoints(t: TransMatrix3, xy: Float64Array, out?: Float64Array): Float64Array;
 
+/** The angle of the point (x, y) in radians, in [-pi, pi], correctly rounded (MivolaneC's mivolane_atan2). */
+export declare function atan2(y: number, x: number): number;
+/** The same angle in degrees, rounded once; 0, 45, 90, 135 and 180 (signed) are exact. */
+export declare function atan2Deg(y: number, x: number): number;
+
 /** The batch kernel of the module loaded: "simd128" or "scalar". */
 export declare const kernel: 'simd128' | 'scalar';

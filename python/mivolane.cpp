@@ -119,7 +119,13 @@ PyArrayObject *CheckOut(const py::object &maskedArray, py::handle obj, npy_intp 
 // Below this many points map_points keeps the GIL: about a microsecond of work.
 constexpr npy_intp kPointsWithGil = 1024;
 
-py::object MapPoints(const py::object &maskedArray, const Matrix &self, py::handle points, py::handle outArg) {
+typedef void (*BatchFn)(const mivolane_matrix *, const double *, double *, std::size_t);
+
+py::object MapPoints(const py::object &maskedArray,
+                     const Matrix &self,
+                     py::handle points,
+                     py::handle outArg,
+                     BatchFn batch = mivolane_map_points) {
     py::object in = AsFloat64(maskedArray, points, "points", -1, 2);
     npy_intp shape[2] = {PyArray_DIMS(AsArray(in))[0], 2};
     const npy_intp n = shape[0];
@@ -148,10 +154,10 @@ py::object MapPoints(const py::object &maskedArray, const Matrix &self, py::hand
     // The C library's batch kernel: TransformPoint's bits for every point.
     // Releasing the GIL costs more than mapping a few points takes.
     if (n < kPointsWithGil) {
-        mivolane_map_points(&t, src, dst, static_cast<std::size_t>(n));
+        batch(&t, src, dst, static_cast<std::size_t>(n));
     } else {
         py::gil_scoped_release unlocked;
-        mivolane_map_points(&t, src, dst, static_cast<std::size_t>(n));
+        batch(&t, src, dst, static_cast<std::size_t>(n));
     }
     return out;
 }
@@ -331,6 +337,61 @@ double NumberAttribute(const char *function, const py::object &obj, const char *
     return x;
 }
 
+// The four numbers of a rectangle (x0, y0, x1, y1), each as float() takes it.
+void Rect(py::handle obj, const char *what, double *r) {
+    const py::sequence seq = py::reinterpret_borrow<py::sequence>(obj);
+    if (!py::isinstance<py::sequence>(obj) || py::len(seq) != 4)
+        throw py::value_error(std::string(what) + " must be a sequence of four numbers (x0, y0, x1, y1)");
+    for (std::size_t i = 0; i < 4; ++i) {
+        const py::object v = seq[i];
+        r[i] = PyFloat_AsDouble(v.ptr());
+        if (r[i] == -1.0 && PyErr_Occurred())
+            throw py::error_already_set();
+    }
+}
+
+int FitMode(const std::string &fit) {
+    if (fit == "fill")
+        return MIVOLANE_FIT_FILL;
+    if (fit == "start")
+        return MIVOLANE_FIT_START;
+    if (fit == "center")
+        return MIVOLANE_FIT_CENTER;
+    if (fit == "end")
+        return MIVOLANE_FIT_END;
+    throw py::value_error("fit must be 'fill', 'start', 'center' or 'end', not " + std::string(py::repr(py::str(fit))));
+}
+
+const double *Points(const py::object &a) { return static_cast<const double *>(PyArray_DATA(AsArray(a))); }
+
+// A fit's result, or ValueError naming why none exists.
+Matrix Fitted(int found, const mivolane_matrix &t, const char *why) {
+    if (!found)
+        throw py::value_error(std::string("no transform exists: ") + why);
+    Matrix r;
+    std::memcpy(r.m, t.m, sizeof r.m);
+    return r;
+}
+
+// Least squares over pairs of (N, 2) arrays; the GIL is released for long ones.
+py::tuple FitLsq(const py::object &maskedArray, py::handle src, py::handle dst, bool similarity) {
+    const py::object s = AsFloat64(maskedArray, src, "src", -1, 2);
+    const npy_intp n = PyArray_DIMS(AsArray(s))[0];
+    const py::object d = AsFloat64(maskedArray, dst, "dst", n, 2);
+    mivolane_matrix t;
+    double rms = 0.0;
+    int found = 0;
+    {
+        py::gil_scoped_release unlocked;
+        const auto count = static_cast<std::size_t>(n);
+        found = similarity ? mivolane_fit_similarity_lsq(count, Points(s), Points(d), &t, &rms)
+                           : mivolane_fit_affine_lsq(count, Points(s), Points(d), &t, &rms);
+    }
+    const char *why = similarity ? "fewer than 2 points, all source points the same, or a NaN or infinity"
+                                 : "fewer than 3 points, all source points collinear, or a NaN or infinity";
+    return py::make_tuple(Fitted(found, t, why), rms);
+}
+
 // Composing methods hand back the receiver: the same Python object (pybind11
 // finds the registered instance), so that calls chain.
 constexpr auto kSelf = py::return_value_policy::reference;
@@ -345,6 +406,22 @@ PYBIND11_MODULE(mivolane, mod) {
         [] { return std::string(mivolane_kernel()); },
         "The name of the C library's batch kernel that map_points uses: chosen once, at load, from what the "
         "processor runs (MIVOLANE_KERNEL set before the import forces one); every kernel gives the same bits.");
+
+    mod.def(
+        "atan2",
+        [](double y, double x) { return mivolane_atan2(y, x); },
+        py::arg("y"),
+        py::arg("x"),
+        "atan2(y, x): the angle of the point (x, y) in radians, in [-pi, pi], correctly rounded in the current "
+        "rounding mode (the C library's mivolane_atan2): the same bits on every platform. Zeros, infinities and NaN "
+        "as IEEE 754-2019's atan2.");
+    mod.def(
+        "atan2_deg",
+        [](double y, double x) { return mivolane_atan2_deg(y, x); },
+        py::arg("y"),
+        py::arg("x"),
+        "atan2_deg(y, x): the same angle in degrees, in [-180, 180], rounded once (mivolane_atan2_deg); 0, 45, 90, "
+        "135 and 180 (signed) are exact.");
 
     py::class_<Matrix> cls(mod, "TransMatrix3", R"(A 3 x 3 matrix of doubles, a transform of the plane.
 
@@ -589,6 +666,55 @@ out, which must be a writable C-contiguous float64 array of the same shape
 and may be points itself (in place). The GIL is released while mapping.
 Returns the array written.)");
 
+    // The correctly rounded calls of MivolaneC 1.2.
+    cls.def(
+           "transform_point_cr",
+           [](const Matrix &t, double x, double y) {
+               double X = 0, Y = 0;
+               mivolane_transform_point_cr(reinterpret_cast<const mivolane_matrix *>(&t), x, y, &X, &Y);
+               return py::make_tuple(X, Y);
+           },
+           py::arg("x"),
+           py::arg("y"),
+           "transform_point_cr(x, y): each coordinate the exact (m00*x + m01*y + m02)/w, w = m20*x + m21*y + m22, "
+           "rounded once in the current rounding mode (the numerators alone where the exact w is 0); NaN or "
+           "infinite input gives transform_point's result.")
+        .def(
+            "map_points_cr",
+            [maskedArray](const Matrix &t, py::handle points, py::handle out) {
+                return MapPoints(maskedArray, t, points, out, mivolane_map_points_cr);
+            },
+            py::arg("points"),
+            py::arg("out") = py::none(),
+            "map_points_cr(points, out=None): map_points with each point as transform_point_cr maps it.")
+        .def(
+            "inverse_point_cr",
+            [](const Matrix &t, double X, double Y) {
+                double x = 0, y = 0;
+                if (!mivolane_inverse_point_cr(reinterpret_cast<const mivolane_matrix *>(&t), X, Y, &x, &y))
+                    throw py::value_error("no point maps to (" + py::str(py::float_(X)).cast<std::string>() + ", " +
+                                          py::str(py::float_(Y)).cast<std::string>() + ")");
+                return py::make_tuple(x, y);
+            },
+            py::arg("X"),
+            py::arg("Y"),
+            "inverse_point_cr(X, Y): the point that maps to (X, Y), solved exactly and rounded once per "
+            "coordinate; ValueError where none exists (a singular matrix, a point on the vanishing line, NaN).")
+        .def(
+            "determinant_sign",
+            [](const Matrix &t) {
+                const int sign = mivolane_determinant_sign(reinterpret_cast<const mivolane_matrix *>(&t));
+                if (sign == MIVOLANE_DETERMINANT_UNORDERED)
+                    throw py::value_error("determinant_sign() of a matrix with a NaN or infinite entry");
+                return sign;
+            },
+            "determinant_sign(): -1, 0 or 1, the sign of the exact determinant; ValueError for a NaN or "
+            "infinite entry.")
+        .def(
+            "is_affine",
+            [](const Matrix &t) { return mivolane_is_affine(reinterpret_cast<const mivolane_matrix *>(&t)) != 0; },
+            "is_affine(): True where the third row is exactly (0, 0, 1), zeros of either sign.");
+
     // ~t raises where invert() is silent: the determinant is +-0 or NaN.
     const py::object singular = py::reinterpret_steal<py::object>(
         PyErr_NewExceptionWithDoc("mivolane.SingularMatrixError",
@@ -681,6 +807,85 @@ Returns the array written.)");
             },
             "to_shapely(): shapely's affine parameters (a, b, d, e, xoff, yoff) = (m00, m01, m10, m11, m02, "
             "m12); raises ValueError unless the last row is (0, 0, 1).");
+
+    // Transforms from point pairs and rectangles: the C library's exact fits,
+    // each coefficient the exact solution rounded once in the current mode.
+    cls.def_static(
+           "fit_affine",
+           [maskedArray](py::handle src, py::handle dst) {
+               const py::object s = AsFloat64(maskedArray, src, "src", 3, 2),
+                                d = AsFloat64(maskedArray, dst, "dst", 3, 2);
+               mivolane_matrix t;
+               return Fitted(mivolane_fit_affine(Points(s), Points(d), &t),
+                             t,
+                             "the source points are collinear (or a NaN or infinity)");
+           },
+           py::arg("src"),
+           py::arg("dst"),
+           "fit_affine(src, dst): the affine map of three points (a (3, 2) array_like) onto three, each "
+           "coefficient the exact solution rounded once; ValueError where the source points "
+           "are collinear.")
+        .def_static(
+            "fit_projective",
+            [maskedArray](py::handle src, py::handle dst) {
+                const py::object s = AsFloat64(maskedArray, src, "src", 4, 2),
+                                 d = AsFloat64(maskedArray, dst, "dst", 4, 2);
+                mivolane_matrix t;
+                return Fitted(mivolane_fit_projective(Points(s), Points(d), &t),
+                              t,
+                              "three corners of a quad are collinear, or the map would have m22 = 0");
+            },
+            py::arg("src"),
+            py::arg("dst"),
+            "fit_projective(src, dst): the projective map of a quad ((4, 2) array_like) onto a quad, corner i to "
+            "corner i, with m22 = 1, each coefficient rounded once; ValueError where "
+            "three corners of either are collinear or the exact map has m22 = 0.")
+        .def_static(
+            "fit_rect",
+            [](py::handle src, py::handle dst, const std::string &fit) {
+                double s[4], d[4];
+                Rect(src, "src", s);
+                Rect(dst, "dst", d);
+                const int mode = FitMode(fit);
+                mivolane_matrix t;
+                return Fitted(
+                    mivolane_fit_rect(s, d, mode, &t), t, "the source rectangle is empty, or the destination inverted");
+            },
+            py::arg("src"),
+            py::arg("dst"),
+            py::arg("fit") = "fill",
+            "fit_rect(src, dst, fit='fill'): the scale and translation that fit the rectangle src (x0, y0, x1, y1) "
+            "into dst as Skia's setRectToRect, fit 'fill', 'start', 'center' or 'end'; "
+            "ValueError where src is empty.")
+        .def_static(
+            "fit_affine_lsq",
+            [maskedArray](py::handle src, py::handle dst) { return FitLsq(maskedArray, src, dst, false); },
+            py::arg("src"),
+            py::arg("dst"),
+            "fit_affine_lsq(src, dst): (matrix, rms), the least-squares affine map of N >= 3 pairs ((N, 2) "
+            "array_likes), each coefficient the exact solution rounded once, rms an upper bound (rounded up) on "
+            "the RMS of the residuals of the returned matrix; ValueError where the source points are collinear.")
+        .def_static(
+            "fit_similarity_lsq",
+            [maskedArray](py::handle src, py::handle dst) { return FitLsq(maskedArray, src, dst, true); },
+            py::arg("src"),
+            py::arg("dst"),
+            "fit_similarity_lsq(src, dst): (matrix, rms), the least-squares rotation, uniform scale and "
+            "translation of N >= 2 pairs, as fit_affine_lsq; ValueError where the source points all coincide.")
+        .def(
+            "map_rect",
+            [](const Matrix &self, py::handle rect) {
+                double r[4], out[4];
+                Rect(rect, "rect", r);
+                mivolane_matrix t;
+                std::memcpy(t.m, self.m, sizeof t.m);
+                mivolane_map_rect(&t, r, out);
+                return py::make_tuple(out[0], out[1], out[2], out[3]);
+            },
+            py::arg("rect"),
+            "map_rect(rect): (xmin, ymin, xmax, ymax), the smallest box of doubles that holds the exact image of "
+            "the rectangle (x0, y0, x1, y1), rounded outward in every mode; infinite bounds "
+            "where the rectangle meets the line w = 0, NaN for a NaN.");
 
     cls.def_property(
         "m",

@@ -14,8 +14,9 @@
  *
  * No function allocates or keeps a pointer after it returns; pointers are not
  * checked. No function reports errors, except that mivolane_inverse_point_cr
- * and mivolane_inverse_points_cr report points without a preimage and
- * mivolane_determinant_sign a matrix with a NaN or infinite entry. Functions that only read a matrix take a const
+ * and mivolane_inverse_points_cr report points without a preimage,
+ * mivolane_determinant_sign a matrix with a NaN or infinite entry, the fits
+ * inputs with no transform and mivolane_map_rect unbounded images. Functions that only read a matrix take a const
  * pointer and may run on several threads at once on one matrix.
  *
  * The header is C89 and C++.
@@ -202,6 +203,80 @@ MIVOLANE_C_API int mivolane_determinant_sign(const mivolane_matrix *t);
 /* 1 where the projective row is exactly (0, 0, 1), zeros of either sign;
  * else 0 (NaN included). Since MivolaneC 1.2. */
 MIVOLANE_C_API int mivolane_is_affine(const mivolane_matrix *t);
+
+/* Transforms from point pairs and rectangles.
+ *
+ * Each coefficient is the exact rational solution for the exact input
+ * doubles, rounded once to a double in the caller's rounding mode, so the
+ * same inputs give the same bits everywhere; an exact zero coefficient is +0
+ * in every mode, and an exact one is given exactly. Points are interleaved
+ * x, y pairs; rectangles are x0, y0, x1, y1. Each function returns 1, or 0
+ * where no transform exists, leaving *out (and *rms) untouched: never a
+ * silent identity. A NaN or infinite coordinate gives 0.
+ *
+ * mivolane_fit_affine: the affine map of the three points src onto the three
+ * points dst (row 2 of *out is 0, 0, 1). 0 where the source points are
+ * collinear. Example: src (0, 0), (1, 0), (0, 3) onto (0, 0), (1, 0), (0, 1)
+ * gives m11 = 1/3 rounded once (0x1.5555555555555p-2 to nearest,
+ * 0x1.5555555555556p-2 upward). Since MivolaneC 1.2. */
+MIVOLANE_C_API int mivolane_fit_affine(const double src[6], const double dst[6], mivolane_matrix *out);
+/* The projective map of the quad src onto the quad dst, corner i onto corner
+ * i, scaled so that m22 = 1 exactly. 0 where three corners of either quad are
+ * collinear, or where the exact map has m22 = 0 (it sends the origin to
+ * infinity). Since MivolaneC 1.2. */
+MIVOLANE_C_API int mivolane_fit_projective(const double src[8], const double dst[8], mivolane_matrix *out);
+/* The scale and translation that fit the rectangle src into dst, as Skia's
+ * setRectToRect: MIVOLANE_FIT_FILL scales each axis by its own ratio of
+ * sizes; START, CENTER and END scale both axes by the smaller ratio and
+ * align the axis with room to spare at dst's start (x0 or y0), centre or end.
+ * 0 where src is empty (x1 <= x0 or y1 <= y0), dst is inverted (x1 < x0 or
+ * y1 < y0) or fit is none of the four. An empty dst (x1 = x0 or y1 = y0) is
+ * fitted by the same formulas, with a zero scale: Skia zeroes the whole
+ * matrix instead. Since MivolaneC 1.2. */
+#define MIVOLANE_FIT_FILL 0
+#define MIVOLANE_FIT_START 1
+#define MIVOLANE_FIT_CENTER 2
+#define MIVOLANE_FIT_END 3
+MIVOLANE_C_API int mivolane_fit_rect(const double src[4], const double dst[4], int fit, mivolane_matrix *out);
+
+/* Least-squares fits of n pairs src[i] -> dst[i]: the exact sums of products
+ * over all n points, the exact solution of the normal equations, each
+ * coefficient rounded once. Cost linear in n; nothing is allocated. *rms (if
+ * rms is not NULL) receives sqrt(sum |M p - q|^2 / n) for the returned,
+ * rounded coefficients, computed exactly and rounded up: an upper bound, and
+ * the smallest double that is one (+inf where a coefficient overflowed).
+ *
+ * mivolane_fit_affine_lsq: the general affine map; 0 where n < 3 or the
+ * source points are all collinear (the normal equations are singular).
+ * mivolane_fit_similarity_lsq: rotation, uniform scale and translation,
+ * X = a x - b y + tx, Y = b x + a y + ty (m01 is -b rounded on its own: the
+ * directed modes are not symmetric); 0 where n < 2 or the source points all
+ * coincide, the only case where its normal equations are singular.
+ * Since MivolaneC 1.2. */
+MIVOLANE_C_API int
+mivolane_fit_affine_lsq(size_t n, const double *src, const double *dst, mivolane_matrix *out, double *rms);
+MIVOLANE_C_API int
+mivolane_fit_similarity_lsq(size_t n, const double *src, const double *dst, mivolane_matrix *out, double *rms);
+
+/* The bounds of a mapped rectangle: out = (xmin, ymin, xmax, ymax), the
+ * smallest box of doubles that contains the exact image of every point of
+ * rect, xmin and ymin rounded down and xmax and ymax up whatever the caller's
+ * mode. The corners may come in either order; a rectangle of zero width or
+ * height is a segment (or a point) and its image's box is given.
+ * Returns MIVOLANE_RECT_BOUNDED where w = m20 x + m21 y + m22 has one strict
+ * sign on the whole rectangle (the bounds may still overflow to infinity).
+ * Returns MIVOLANE_RECT_UNBOUNDED with out = (-inf, -inf, +inf, +inf) where
+ * the closed rectangle meets or crosses the line w = 0, so its image is
+ * unbounded (or, where only the numerators vanish there too, left undefined),
+ * and likewise where a coordinate of rect is infinite. Skia instead clips the
+ * rectangle at w = 0 and bounds the part in front, a finite box of part of
+ * the image; this box holds all of it.
+ * Returns MIVOLANE_RECT_UNORDERED with out all NaN where a coordinate is NaN
+ * or an entry of *t is NaN or infinite. Since MivolaneC 1.2. */
+#define MIVOLANE_RECT_BOUNDED 1
+#define MIVOLANE_RECT_UNBOUNDED 0
+#define MIVOLANE_RECT_UNORDERED (-1)
+MIVOLANE_C_API int mivolane_map_rect(const mivolane_matrix *t, const double rect[4], double out[4]);
 
 /* The name of the batch kernel in use: "scalar", "sse2", "avx2", "avx512",
  * "neon" or "simd128" (WebAssembly). It is chosen once, when the library is

@@ -1,7 +1,8 @@
 // atan2 and atan2_deg of every published hard-to-round pair (data/, its
 // README names the source) and of this folder's own search, each with both
 // signs of y and of x and in both orders, against MPFR, bit for bit, in the
-// four rounding modes; the accurate path alone as well.
+// four rounding modes; the accurate path alone as well. MPFR rounds each
+// angle once, to nearest, and its ternary value gives the other modes.
 //   mivolane-atan2-hard-cases --expect N FILE...
 // N: the distinct pairs the files must hold, so that a cut file fails.
 // Exit status 0 when every result agrees, 1 on a difference, 2 for bad input.
@@ -45,26 +46,32 @@ void Read(const char *path, std::vector<std::pair<double, double>> &out) {
     std::fclose(f);
 }
 
-// The differences for one pair, each printed.
+// The differences for one pair and its mirror in the x axis (y and -y),
+// each printed.
 long Check(double y, double x) {
     long bad = 0;
     const bool finite = y - y == 0 && x - x == 0 && y != 0 && x != 0;
     for (int degrees = 0; degrees < 2; ++degrees) {
         // |y| = |x| in degrees is exact and never reaches the paths.
         const bool paths = finite && !(degrees && (atan2ref::BitsOf(y) << 1) == (atan2ref::BitsOf(x) << 1));
-        for (const auto &m : atan2ref::kModes) {
-            const Bits want = atan2ref::Reference(y, x, degrees != 0, m.mpfr);
-            std::fesetround(m.fenv);
-            const double got = degrees ? mivolane_internal::atan2_deg(y, x) : mivolane_internal::atan2(y, x);
-            const double accurate = paths ? mivolane_internal::atan2_accurate(y, x, degrees != 0) : got;
-            std::fesetround(FE_TONEAREST);
-            if (!atan2ref::Same(atan2ref::BitsOf(got), want) || !atan2ref::Same(atan2ref::BitsOf(accurate), want)) {
-                std::printf("%s(%a, %a), %s: 0x%016llx (accurate path 0x%016llx), MPFR 0x%016llx\n",
-                            degrees ? "atan2_deg" : "atan2", y, x, m.name,
-                            static_cast<unsigned long long>(atan2ref::BitsOf(got)),
-                            static_cast<unsigned long long>(atan2ref::BitsOf(accurate)),
-                            static_cast<unsigned long long>(want));
-                ++bad;
+        Bits want[2][4];
+        atan2ref::References(y, x, degrees != 0, want[0], want[1]);
+        for (int mirror = 0; mirror < 2; ++mirror) {
+            const double Y = mirror ? -y : y;
+            for (int m = 0; m < 4; ++m) {
+                std::fesetround(atan2ref::kModes[m].fenv);
+                const double got = degrees ? mivolane_internal::atan2_deg(Y, x) : mivolane_internal::atan2(Y, x);
+                const double accurate = paths ? mivolane_internal::atan2_accurate(Y, x, degrees != 0) : got;
+                std::fesetround(FE_TONEAREST);
+                const Bits w = want[mirror][m];
+                if (!atan2ref::Same(atan2ref::BitsOf(got), w) || !atan2ref::Same(atan2ref::BitsOf(accurate), w)) {
+                    std::printf("%s(%a, %a), %s: 0x%016llx (accurate path 0x%016llx), MPFR 0x%016llx\n",
+                                degrees ? "atan2_deg" : "atan2", Y, x, atan2ref::kModes[m].name,
+                                static_cast<unsigned long long>(atan2ref::BitsOf(got)),
+                                static_cast<unsigned long long>(atan2ref::BitsOf(accurate)),
+                                static_cast<unsigned long long>(w));
+                    ++bad;
+                }
             }
         }
     }
@@ -93,9 +100,9 @@ int main(int argc, char **argv) {
     atan2ref::UseBinary64Range();
     long bad = 0;
     for (const auto &p : pairs)
-        for (int v = 0; v < 8; ++v) {
-            double y = (v & 1) ? -p.first : p.first, x = (v & 2) ? -p.second : p.second;
-            if (v & 4) {
+        for (int v = 0; v < 4; ++v) { // both signs of x, both orders; Check takes both signs of y
+            double y = p.first, x = (v & 1) ? -p.second : p.second;
+            if (v & 2) {
                 const double t = x;
                 x = y;
                 y = t;

@@ -2,6 +2,7 @@
 // the special cases, the exact degrees, and each path (fast, accurate, the
 // whole function) on seeded classes of arguments that reach every branch.
 #include "atan2.h"
+#include "fixed_cases.h"
 #include "paths.h"
 #include "reference.h"
 
@@ -159,6 +160,24 @@ TEST_F(Atan2, RatioABreakpoint) {
         ExpectAgrees(c.y, c.x, true);
         ExpectAgrees(-c.y, c.x, true);
     }
+}
+
+// The table the builds without MPFR check (the Windows DLL): each pattern
+// MPFR's, and the native function's.
+TEST_F(Atan2, FixedCasesAreMpfrs) {
+    const int mxcsrToModes[4] = {0, 2, 1, 3}; // nearest, down, up, toward zero -> kModes
+    for (const atan2cases::Case &c : atan2cases::kCases)
+        for (int k = 0; k < 4; ++k) {
+            const atan2ref::Mode &m = kModes[mxcsrToModes[k]];
+            for (int degrees = 0; degrees < 2; ++degrees) {
+                const Bits want = degrees ? c.degrees[k] : c.radians[k];
+                EXPECT_EQ(atan2ref::Reference(c.y, c.x, degrees != 0, m.mpfr), want) << c.what << ", " << m.name;
+                std::fesetround(m.fenv);
+                const Bits got = BitsOf(Call(c.y, c.x, degrees != 0));
+                std::fesetround(FE_TONEAREST);
+                EXPECT_EQ(got, want) << c.what << ", " << m.name << (degrees ? ", degrees" : ", radians");
+            }
+        }
 }
 
 } // namespace
