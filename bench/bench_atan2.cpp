@@ -104,7 +104,9 @@ int main(int argc, char **argv) {
             auto it = reporter.ns.find(n + at);
             return it == reporter.ns.end() ? NAN : it->second;
         };
-        std::printf("%-8s %12.2f %12.2f %12.2f %12.2f\n", set.name, get("mivolane_atan2") / get("glibc_atan2"),
+        std::printf("%-8s %12.2f %12.2f %12.2f %12.2f\n",
+                    set.name,
+                    get("mivolane_atan2") / get("glibc_atan2"),
                     get("latency/mivolane_atan2") / get("latency/glibc_atan2"),
                     get("mivolane_atan2_deg") / get("glibc_atan2_deg"),
                     get("latency/mivolane_atan2_deg") / get("latency/glibc_atan2_deg"));

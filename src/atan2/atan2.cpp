@@ -172,7 +172,7 @@ template <int L> Limbs<L> Small(const Reduced &r, int &e) {
     e = r.k - int(two);
     const Limbs<L> q = Divide(Top<L>(r.Y << (two ? 10 : 11), 0), Top<L>(r.X << 11, 0));
     const long long shift = 2LL * e; // z^2 = q^2 2^-2e
-    const Limbs<L> w = Shr(Mul(q, q), shift > 64 * L ? 64 * L : int(shift));
+    const Limbs<L> w = Shr(Mul(q, q), shift > 64LL * L ? 64 * L : int(shift));
     return Series(q, w);
 }
 
@@ -286,6 +286,8 @@ inline Reduced Reduce(u64 by, u64 bx) {
     if (r.k <= 9) {
         const double yd = FromBits((u64(1023) << 52) | (r.Y & kMantissa));
         const double xd = FromBits((u64(1023) << 52) | (r.X & kMantissa));
+        // Any i within 1/2 + 2^-40 of 256 z serves: no exact rounding is asked for.
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings)
         r.i = unsigned(int(yd / xd * FromBits(u64(1023 + 8 - r.k) << 52) + 0.5));
     }
     return r;

@@ -32,9 +32,18 @@ void Store(mivolane_matrix *out, const double *e) {
         o[i] = e[i];
 }
 
+// Kept out of line: each needs large scratch numbers, and inlined into one
+// caller their frames would add up past the 64 KiB stack of a WebAssembly
+// module or a small thread.
+#if defined(_MSC_VER) && !defined(__clang__)
+#  define MIVOLANE_OUT_OF_LINE __declspec(noinline)
+#else
+#  define MIVOLANE_OUT_OF_LINE __attribute__((noinline))
+#endif
+
 // a/b rounded once; an exact zero is the value 0, +0 in every mode (it is not
 // a rounded sum).
-template <int Q, int A, int B> double Ratio(const Num<A> &a, const Num<B> &b, Mode m) {
+template <int Q, int A, int B> MIVOLANE_OUT_OF_LINE double Ratio(const Num<A> &a, const Num<B> &b, Mode m) {
     if (Sign(a) == 0)
         return 0.0;
     return Quotient<Q>(a, b, m);
@@ -48,17 +57,24 @@ template <int R, int A> void Minor(Num<R> &r, const Num<A> &a, const Num<A> &b, 
     Sub(r, r, t);
 }
 
-// The determinant of the 3x3 matrix e[0..8] (row by row), along row 0.
-template <int R, int A> void Det3(Num<R> &r, const Num<A> *const *e) {
-    Num<R> m, t;
-    Minor(m, *e[4], *e[5], *e[7], *e[8]);
-    Mul(r, m, *e[0]);
-    Minor(m, *e[3], *e[5], *e[6], *e[8]);
-    Mul(t, m, *e[1]);
-    Sub(r, r, t);
-    Minor(m, *e[3], *e[4], *e[6], *e[7]);
-    Mul(t, m, *e[2]);
-    Add(r, r, t);
+// The determinant of the 3x3 matrix e[0..8] (row by row), along row 0, on
+// the engine's own calls: five scratch numbers, no temporaries.
+template <int R, int A> MIVOLANE_OUT_OF_LINE void Det3(Num<R> &r, const Num<A> *const *e) {
+    Num<R> p, q, m, sum[2];
+    const int cols[3][4] = {{4, 5, 7, 8}, {3, 5, 6, 8}, {3, 4, 6, 7}};
+    for (int k = 0; k < 3; ++k) {
+        const int *c = cols[k];
+        Mul(p.out(), e[c[0]]->view(), e[c[3]]->view());
+        Mul(q.out(), e[c[1]]->view(), e[c[2]]->view());
+        Add(m.out(), p.view(), q.view(), true);
+        Num<R> &to = k == 0 ? sum[0] : k == 1 ? sum[1] : r;
+        if (k == 0) {
+            Mul(to.out(), m.view(), e[k]->view());
+        } else {
+            Mul(p.out(), m.view(), e[k]->view());
+            Add(to.out(), sum[k - 1].view(), p.view(), k == 1);
+        }
+    }
 }
 
 // Cramer's numerator for unknown k of g z = h: det(g with column k as h).
@@ -263,7 +279,7 @@ const int kSolveQuotient = 2 * kSolveLimbs + 4;
 
 // Accumulates every sum in one pass; false (nothing summed) where a
 // coordinate is NaN or infinite.
-bool SumPairs(size_t n, const double *src, const double *dst, Sum *s) {
+MIVOLANE_OUT_OF_LINE bool SumPairs(size_t n, const double *src, const double *dst, Sum *s) {
     if (!AllFinite(src, 2 * n) || !AllFinite(dst, 2 * n))
         return false;
     Accumulator a[kSums];
@@ -292,7 +308,8 @@ bool SumPairs(size_t n, const double *src, const double *dst, Sum *s) {
 // the quadratic form of (a, b, c, -1) in the sums of (x, y, 1, t).
 typedef Num<2 * Accumulator::kLimbs + 12> Residual;
 
-void AddRow(Residual &r, const double *c, const Sum *s, const Sum &count, int xt, int yt, int t, int tt) {
+MIVOLANE_OUT_OF_LINE void
+AddRow(Residual &r, const double *c, const Sum *s, const Sum &count, int xt, int yt, int t, int tt) {
     const Sum *g[3][3] = {{&s[kXX], &s[kXY], &s[kX]}, {&s[kXY], &s[kYY], &s[kY]}, {&s[kX], &s[kY], &count}};
     const Sum *h[3] = {&s[xt], &s[yt], &s[t]};
     Residual p;
@@ -310,17 +327,22 @@ void AddRow(Residual &r, const double *c, const Sum *s, const Sum &count, int xt
     Add(r, r, s[tt]);
 }
 
+// sqrt(r / n) rounded up, its scratch apart from the sums'.
+MIVOLANE_OUT_OF_LINE double RootUp(const Residual &r, const Sum &count) {
+    if (Sign(r) == 0)
+        return 0.0;
+    return SqrtRatio<2 * (2 * Accumulator::kLimbs + 12) + 8>(r, count, kUpward);
+}
+
 // The RMS of the residuals rounded up: sqrt(sum / n), once.
-double Rms(const double *e, const Sum *s, size_t n) {
+MIVOLANE_OUT_OF_LINE double Rms(const double *e, const Sum *s, size_t n) {
     if (!AllFinite(e, 6))
         return __builtin_inf();
     Sum count(static_cast<double>(n));
     Residual r;
     AddRow(r, e, s, count, kXU, kYU, kU, kUU);
     AddRow(r, e + 3, s, count, kXV, kYV, kV, kVV);
-    if (Sign(r) == 0)
-        return 0.0;
-    return SqrtRatio<2 * (2 * Accumulator::kLimbs + 12) + 8>(r, count, kUpward);
+    return RootUp(r, count);
 }
 
 int FitAffineLsq(size_t n, const double *src, const double *dst, mivolane_matrix *out, double *rms) {

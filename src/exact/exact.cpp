@@ -331,8 +331,10 @@ double Round(View a, Mode mode) {
     return Assemble(a.neg, (w >> 1) & ((kHidden << 1) - 1), u, (w & 1) != 0, StickyBelow(a, u - 1), mode);
 }
 
-// Restoring division, one bit of the quotient a step, from its leading bit
-// to the round bit: r holds a - q b, t is b 2^i; w[2] takes each difference.
+// The quotient's 53 bits and round bit Q = floor(|a| / (|b| 2^g)), g one
+// below the last place: first from the leading 53 bits of each (within 16
+// of Q), then made exact by the remainder R = |a| - Q |b| 2^g, stepped
+// until 0 <= R < |b| 2^g. R's sign is the sticky bit. w: R, |b| 2^g, scratch.
 double Quotient(View a, View b, Mode mode, Out *w) {
     if (a.over || b.over || b.n == 0)
         return FromBits(u64(0x7ff8) << 48);
@@ -342,29 +344,44 @@ double Quotient(View a, View b, Mode mode, Out *w) {
     View ma = a, mb = b;
     ma.neg = mb.neg = false;
     Out r = w[0], t = w[1], next = w[2];
-    int k = TopBit(ma) - TopBit(mb);
+    int ta = TopBit(ma), tb = TopBit(mb), k = ta - tb;
     // The quotient lies in [2^(k-1), 2^(k+1)).
     Scale(t, mb, k);
     int top = CompareMagnitudes(ma, Of(t)) >= 0 ? k : k - 1;
     if (top > 1023)
         return Overflow(neg, mode);
-    int u = LastPlace(top);
-    if (top < u - 1)
+    int u = LastPlace(top), g = u - 1;
+    if (top < g)
         return Assemble(neg, 0, u, false, true, mode);
-    Copy(r, ma);
-    u64 q = 0;
-    for (int i = top; i >= u - 1; --i) {
-        Scale(t, mb, i);
-        q <<= 1;
-        if (CompareMagnitudes(Of(r), Of(t)) >= 0) {
-            Add(next, Of(r), Of(t), true);
-            Out old = r;
-            r = next;
-            next = old;
-            q |= 1;
-        }
-        if (*r.over || *t.over)
+    // The estimate: da/db in doubles, each exact, the division within an ulp.
+    // Each leading 53 bits is an integer in [2^52, 2^53), made a double from
+    // its bits: 32-bit x86 would convert a 64-bit integer on the x87.
+    const u64 mask52 = kHidden - 1, exp52 = u64(1075) << 52;
+    double da = FromBits(exp52 | (Window(ma, ta - 52) & mask52));
+    double db = FromBits(exp52 | (Window(mb, tb - 52) & mask52));
+    u64 bq = BitsOf(da / db);
+    u64 mq = (bq & (kHidden - 1)) | kHidden;
+    int shift = int(bq >> 52 & 0x7ff) - 1075 + (ta - tb) - g; // Q ~ mq 2^shift
+    u64 q = shift >= 0 ? (shift < 8 ? mq << shift : kHidden << 3) : (shift > -64 ? mq >> -shift : 0);
+    limb ql[2] = {limb(q & kMask32), limb(q >> 32)};
+    View qv{ql, 2, 0, false, false};
+    if (ql[1] == 0)
+        qv.n = ql[0] == 0 ? 0 : 1;
+    Scale(t, mb, g);
+    Mul(next, qv, Of(t));
+    Add(r, ma, Of(next), true);
+    // Each step moves R by |b| 2^g; the estimate is within 16 of Q.
+    for (;;) {
+        if (*r.over || *t.over || *next.over)
             return FromBits(u64(0x7ff8) << 48);
+        bool low = Sign(Of(r)) < 0, high = !low && CompareMagnitudes(Of(r), Of(t)) >= 0;
+        if (!low && !high)
+            break;
+        Add(next, Of(r), Of(t), high);
+        Out old = r;
+        r = next;
+        next = old;
+        q = high ? q + 1 : q - 1;
     }
     return Assemble(neg, q >> 1, u, (q & 1) != 0, *r.n != 0, mode);
 }

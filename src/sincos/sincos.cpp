@@ -69,7 +69,6 @@ struct DoubleNode {
 
 #include "tables.inc"
 
-
 // ---- Tiny arguments, |x| < 2^-27 ----
 
 // x != 0: sin x lies strictly between x and the midpoint below |x| (x^3/6 <

@@ -292,13 +292,17 @@ TEST(Atan2, KnownAnglesInEveryMode) {
         {-0.0, 0.0, false, {0x8000000000000000u, 0x8000000000000000u, 0x8000000000000000u, 0x8000000000000000u}},
         {1.0, -1.0, true, {0x4060e00000000000u, 0x4060e00000000000u, 0x4060e00000000000u, 0x4060e00000000000u}},
         {-0.0, -0.0, true, {0xc066800000000000u, 0xc066800000000000u, 0xc066800000000000u, 0xc066800000000000u}},
-        {-INFINITY, INFINITY, true, {0xc046800000000000u, 0xc046800000000000u, 0xc046800000000000u, 0xc046800000000000u}},
+        {-HUGE_VAL,
+         HUGE_VAL,
+         true,
+         {0xc046800000000000u, 0xc046800000000000u, 0xc046800000000000u, 0xc046800000000000u}},
     };
     for (const auto &c : cases)
         for (int mode = 0; mode < 4; ++mode) {
             std::fesetround(kModes[mode]);
             const double got = c.degrees ? mivolane_atan2_deg(c.y, c.x) : mivolane_atan2(c.y, c.x);
-            const double cpp = c.degrees ? mivolane::Atan2Deg(c.y, c.x) : mivolane::Atan2(c.y, c.x); // <mivolane/Atan2.h>
+            const double cpp =
+                c.degrees ? mivolane::Atan2Deg(c.y, c.x) : mivolane::Atan2(c.y, c.x); // <mivolane/Atan2.h>
             std::fesetround(FE_TONEAREST);
             EXPECT_EQ(Hex(c.want[mode]), Hex(B(got)))
                 << (c.degrees ? "atan2_deg(" : "atan2(") << c.y << ", " << c.x << "), " << kModeNames[mode];

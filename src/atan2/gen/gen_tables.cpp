@@ -48,7 +48,8 @@ int main() {
 
     std::printf("// atan(i/256)/4 for i = 0 .. 256 (radians on the scale 2^2).\n"
                 "const u64 kAtanNode[%d][%d] = {\n",
-                kNodes, kLimbs);
+                kNodes,
+                kLimbs);
     for (int i = 0; i < kNodes; ++i) {
         mpfr_set_ui(v, unsigned(i), MPFR_RNDN);
         mpfr_div_2ui(v, v, 8, MPFR_RNDN);
@@ -62,7 +63,8 @@ int main() {
 
     std::printf("// atan(i/256) 180/pi/256 for i = 0 .. 256 (degrees on the scale 2^8).\n"
                 "const u64 kAtanNodeDeg[%d][%d] = {\n",
-                kNodes, kLimbs);
+                kNodes,
+                kLimbs);
     for (int i = 0; i < kNodes; ++i) {
         mpfr_set_ui(v, unsigned(i), MPFR_RNDN);
         mpfr_div_2ui(v, v, 8, MPFR_RNDN);
@@ -95,7 +97,9 @@ int main() {
 
     std::printf("// 1/(2j + 1) for j = 1 .. %d, at index j - 1: the series of atan.\n"
                 "const u64 kInvOdd[%d][%d] = {\n",
-                kOdd, kOdd, kLimbs);
+                kOdd,
+                kOdd,
+                kLimbs);
     for (int j = 1; j <= kOdd; ++j) {
         mpfr_set_ui(v, 1, MPFR_RNDN);
         mpfr_div_ui(v, v, unsigned(2 * j + 1), MPFR_RNDN);

@@ -113,7 +113,9 @@ int main(int argc, char **argv) {
                 "#   with m from the convergents of 180/(pi c) 2^s, x = c 2^k; the hardest %zu by MPFR\n"
                 "# %zu distinct pairs \"y x\": the arguments of atan2(y, x); the hardest agrees %.0f bits\n"
                 "# past the rounding bit\n",
-                found.size(), found.size(), found.empty() ? 0.0 : found[0].bits);
+                found.size(),
+                found.size(),
+                found.empty() ? 0.0 : found[0].bits);
     for (const Found &f : found)
         std::printf("%a %a\n", f.y, f.x);
     mpfr_free_cache();

@@ -91,10 +91,22 @@ std::vector<Pair> Class(int which, int n, std::mt19937_64 &rng) {
         case 3: {
             const double a = special[rng() % 8], b = At(rng, int(1 + rng() % 2046));
             switch (rng() % 4) {
-            case 0: y = a; x = b; break;
-            case 1: y = b; x = a; break;
-            case 2: y = b; x = (rng() & 1) ? b : -b; break;
-            default: y = a; x = special[rng() % 8]; break;
+            case 0:
+                y = a;
+                x = b;
+                break;
+            case 1:
+                y = b;
+                x = a;
+                break;
+            case 2:
+                y = b;
+                x = (rng() & 1) ? b : -b;
+                break;
+            default:
+                y = a;
+                x = special[rng() % 8];
+                break;
             }
             break;
         }
@@ -158,8 +170,13 @@ int main(int argc, char **argv) {
                     if (classBad < 10)
                         std::printf("%s: atan2(%a, %a) %s: 0x%016llx (model 0x%016llx), degrees 0x%016llx (model "
                                     "0x%016llx)\n",
-                                    names[c], p.y, p.x, m.name, (unsigned long long)BitsOf(rad),
-                                    (unsigned long long)wantRad, (unsigned long long)BitsOf(deg),
+                                    names[c],
+                                    p.y,
+                                    p.x,
+                                    m.name,
+                                    (unsigned long long)BitsOf(rad),
+                                    (unsigned long long)wantRad,
+                                    (unsigned long long)BitsOf(deg),
                                     (unsigned long long)wantDeg);
                     ++classBad;
                 }

@@ -66,7 +66,10 @@ long Check(double y, double x) {
                 const Bits w = want[mirror][m];
                 if (!atan2ref::Same(atan2ref::BitsOf(got), w) || !atan2ref::Same(atan2ref::BitsOf(accurate), w)) {
                     std::printf("%s(%a, %a), %s: 0x%016llx (accurate path 0x%016llx), MPFR 0x%016llx\n",
-                                degrees ? "atan2_deg" : "atan2", Y, x, atan2ref::kModes[m].name,
+                                degrees ? "atan2_deg" : "atan2",
+                                Y,
+                                x,
+                                atan2ref::kModes[m].name,
                                 static_cast<unsigned long long>(atan2ref::BitsOf(got)),
                                 static_cast<unsigned long long>(atan2ref::BitsOf(accurate)),
                                 static_cast<unsigned long long>(w));

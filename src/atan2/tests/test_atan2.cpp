@@ -28,8 +28,15 @@ const double kMax = std::numeric_limits<double>::max();
 
 std::string Describe(double y, double x, bool degrees, const atan2ref::Mode &m, Bits got, Bits want) {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "%s(%a, %a) %s: 0x%016llx, MPFR 0x%016llx", degrees ? "atan2_deg" : "atan2", y, x,
-                  m.name, static_cast<unsigned long long>(got), static_cast<unsigned long long>(want));
+    std::snprintf(buf,
+                  sizeof buf,
+                  "%s(%a, %a) %s: 0x%016llx, MPFR 0x%016llx",
+                  degrees ? "atan2_deg" : "atan2",
+                  y,
+                  x,
+                  m.name,
+                  static_cast<unsigned long long>(got),
+                  static_cast<unsigned long long>(want));
     return buf;
 }
 
@@ -81,12 +88,12 @@ TEST_F(Atan2, SpecialDegreesExactInEveryMode) {
     const struct {
         double y, x, degrees;
     } cases[] = {
-        {0.0, 0.0, 0.0},      {-0.0, 0.0, -0.0},    {0.0, -0.0, 180},     {-0.0, -0.0, -180},
-        {0.0, 5.0, 0.0},      {-0.0, 5.0, -0.0},    {0.0, -kMin, 180},    {-0.0, -kMax, -180},
-        {3.0, 0.0, 90},       {-3.0, -0.0, -90},    {kInf, 2.0, 90},      {-kInf, -kMax, -90},
-        {kInf, kInf, 45},     {-kInf, kInf, -45},   {kInf, -kInf, 135},   {-kInf, -kInf, -135},
-        {2.0, kInf, 0.0},     {-kMax, kInf, -0.0},  {kMin, -kInf, 180},   {-2.0, -kInf, -180},
-        {kMin, kMin, 45},     {-kMax, kMax, -45},   {1.0, -1.0, 135},     {-0x1.8p-1060, -0x1.8p-1060, -135},
+        {0.0, 0.0, 0.0},  {-0.0, 0.0, -0.0},   {0.0, -0.0, 180},   {-0.0, -0.0, -180},
+        {0.0, 5.0, 0.0},  {-0.0, 5.0, -0.0},   {0.0, -kMin, 180},  {-0.0, -kMax, -180},
+        {3.0, 0.0, 90},   {-3.0, -0.0, -90},   {kInf, 2.0, 90},    {-kInf, -kMax, -90},
+        {kInf, kInf, 45}, {-kInf, kInf, -45},  {kInf, -kInf, 135}, {-kInf, -kInf, -135},
+        {2.0, kInf, 0.0}, {-kMax, kInf, -0.0}, {kMin, -kInf, 180}, {-2.0, -kInf, -180},
+        {kMin, kMin, 45}, {-kMax, kMax, -45},  {1.0, -1.0, 135},   {-0x1.8p-1060, -0x1.8p-1060, -135},
     };
     for (const auto &c : cases)
         for (const auto &m : kModes) {
@@ -153,9 +160,14 @@ TEST_F(Atan2, PathsAgreeWithMpfr) {
 TEST_F(Atan2, RatioABreakpoint) {
     const struct {
         double y, x;
-    } cases[] = {{0x1p-600, 1.0},          {0x1.8p-300, 0x1p+400},  {-0x1.fffffffffffffp-200, 1.0},
-                 {kMin, 1.0},              {kMin, 0x1p-1},          {0x1p-1000, 0x1p+100},
-                 {0x1.0000000000001p-400, 0x1p+300}, {3 * kMin, 0x1p+1}};
+    } cases[] = {{0x1p-600, 1.0},
+                 {0x1.8p-300, 0x1p+400},
+                 {-0x1.fffffffffffffp-200, 1.0},
+                 {kMin, 1.0},
+                 {kMin, 0x1p-1},
+                 {0x1p-1000, 0x1p+100},
+                 {0x1.0000000000001p-400, 0x1p+300},
+                 {3 * kMin, 0x1p+1}};
     for (const auto &c : cases) {
         ExpectAgrees(c.y, c.x, true);
         ExpectAgrees(-c.y, c.x, true);
