@@ -129,13 +129,16 @@ function(start_programs prefix)
     message(STATUS "${p} --version: ${out}")
   endforeach()
 endfunction()
-# The installed self-check passes on its installed vectors, directly and
-# through ctest in the data directory.
+# The installed self-check passes on its installed vectors and writes
+# nothing beside them.
 function(self_check prefix)
+  file(GLOB_RECURSE before RELATIVE "${prefix}" "${prefix}/*")
   run(out "${prefix}/${BINDIR}/mivolane-selftest")
   message(STATUS "${out}")
-  run(- ${CMAKE_CTEST_COMMAND} --test-dir "${prefix}/share/mivolane" -L kat --output-on-failure)
-  file(REMOVE_RECURSE "${prefix}/share/mivolane/Testing")
+  file(GLOB_RECURSE after RELATIVE "${prefix}" "${prefix}/*")
+  if(NOT before STREQUAL after)
+    fail("mivolane-selftest wrote into ${prefix}")
+  endif()
 endfunction()
 start_programs("${STAGE}")
 self_check("${STAGE}")

@@ -4,23 +4,111 @@
 // same double.
 import { TransMatrix3, kernel } from 'mivolane';
 
+// mivolane-map's operations, their arguments and the words its messages use.
 const kSteps = {
-  translate: ['translate', 2], scale: ['scale', 2], rotate: ['rotate', 1], 'rotate-deg': ['rotateDeg', 1],
-  xshear: ['xShear', 1], yshear: ['yShear', 1], affine: ['affine', 6], invert: ['invert', 0], identity: ['identity', 0],
+  translate: ['translate', 'TX TY'], scale: ['scale', 'SX SY'], rotate: ['rotate', 'RADIANS'],
+  'rotate-deg': ['rotateDeg', 'DEGREES'], xshear: ['xShear', 'H'], yshear: ['yShear', 'H'],
+  affine: ['affine', 'A B C D E F'], matrix: ['matrix', 'M00 M01 M02 M10 M11 M12 M20 M21 M22'],
+  invert: ['invert', ''],
 };
 
-// "translate 3 4 rotate 0.5" -> the matrix of those steps, or an Error.
+// The tool's quoting: at most 40 characters, unprintable ones as '?'.
+const quote = (w) => `'${w.slice(0, 40).replace(/[^\x20-\x7e]/g, '?')}${w.length > 40 ? '...' : ''}'`;
+
+// A number as the tool reads one (from_chars, general format, at most one
+// '+' in front of a digit, point or letter): a double, or 'malformed' or
+// 'out of range' (beyond the largest double, or a nonzero one that rounds to 0).
+function parse(word) {
+  const m = /^(?:\+(?![+-]))?(-?)(?:(inf(?:inity)?)|(nan(?:\([0-9A-Za-z_]*\))?)|((\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?))$/i.exec(word);
+  if (!m) return 'malformed';
+  if (m[2]) return m[1] ? -Infinity : Infinity;
+  if (m[3]) return NaN;
+  const v = Number(m[1] + m[4]);
+  return Number.isFinite(v) && (v !== 0 || !/[1-9]/.test(m[5])) ? v : 'out of range';
+}
+
+// std::to_chars's shortest text: the shorter of fixed and scientific (two
+// exponent digits at least), fixed on a tie.
+function numberText(v) {
+  if (Number.isNaN(v)) return 'nan';
+  if (!Number.isFinite(v)) return v < 0 ? '-inf' : 'inf';
+  if (v === 0) return Object.is(v, -0) ? '-0' : '0';
+  const [digits, exp] = Math.abs(v).toExponential().split('e');
+  const e = Number(exp), d = digits.replace('.', ''), sign = v < 0 ? '-' : '';
+  const sci = `${digits}e${e < 0 ? '-' : '+'}${String(Math.abs(e)).padStart(2, '0')}`;
+  const fixed = e >= d.length - 1 ? d + '0'.repeat(e - d.length + 1)
+    : e >= 0 ? `${d.slice(0, e + 1)}.${d.slice(e + 1)}` : `0.${'0'.repeat(-e - 1)}${d}`;
+  return sign + (fixed.length <= sci.length ? fixed : sci);
+}
+
+// 2^e, exactly, for e in [-1074, 1023].
+function pow2(e) {
+  const view = new DataView(new ArrayBuffer(8));
+  view.setBigUint64(0, e >= -1022 ? BigInt(e + 1023) << 52n : 1n << BigInt(e + 1074));
+  return view.getFloat64(0);
+}
+const ilogb = (x) => {
+  let e = Math.floor(Math.log2(x));
+  while (pow2(e) > x) --e;
+  while (e < 1023 && pow2(e + 1) <= x) ++e;
+  return e;
+};
+
+// Whether a zero determinant is only an underflow: each row scaled by a power
+// of two (exact) to entries near 1 gives a determinant that is not zero.
+function underflowsToZero(t) {
+  const m = Array.from(t.m);
+  for (let r = 0; r < 3; ++r) {
+    const row = m.slice(3 * r, 3 * r + 3).map(Math.abs).filter((v) => !Number.isNaN(v));
+    const big = row.length ? Math.max(...row) : NaN;
+    if (!(big > 0 && Number.isFinite(big))) continue;
+    const k = -ilogb(big);
+    for (let c = 0; c < 3; ++c)
+      m[3 * r + c] = k <= 1023 ? m[3 * r + c] * pow2(k) : m[3 * r + c] * pow2(1023) * pow2(k - 1023);
+  }
+  return new TransMatrix3(...m).determinant() !== 0;
+}
+
+// Why the tool refuses to invert t, or '' where it inverts.
+function inverseProblem(t) {
+  const d = t.determinant();
+  const det = 'the determinant of the transform so far ';
+  if (Number.isNaN(d) || (d === 0 && !underflowsToZero(t)))
+    return `the transform so far is singular (determinant ${numberText(d)})`;
+  if (d === 0) return `${det}underflows to 0 (it is not singular): its inverse cannot be computed in doubles`;
+  if (!Number.isFinite(d)) return `${det}overflows to ${numberText(d)}: its inverse cannot be computed in doubles`;
+  if (Math.abs(d) < 2.2250738585072014e-308)
+    return `${det}underflows to ${numberText(d)}: its inverse cannot be computed in doubles`;
+  if (!t.copy().invert().m.every(Number.isFinite))
+    return `the inverse of the transform so far is not finite (determinant ${numberText(d)})`;
+  return '';
+}
+
+// "translate 3 4 rotate 0.5" -> the matrix of those steps, or an Error with
+// the message mivolane-map gives for the same words.
 function compose(text) {
   const words = text.trim().split(/\s+/).filter(Boolean);
-  const t = new TransMatrix3();
+  let t = new TransMatrix3();
+  let last = null;
   for (let i = 0; i < words.length; ) {
-    const step = kSteps[words[i]];
-    if (!step) throw new Error(`unknown operation '${words[i]}'`);
-    const [method, count] = step;
-    const args = words.slice(i + 1, i + 1 + count).map(Number);
-    if (args.length < count || args.some((v, k) => Number.isNaN(v) && words[i + 1 + k] !== 'nan'))
-      throw new Error(`${words[i]} needs ${count} number${count === 1 ? '' : 's'}`);
-    t[method](...args);
+    const name = words[i];
+    const step = Object.hasOwn(kSteps, name) ? kSteps[name] : null;
+    if (!step && last && typeof parse(name) === 'number')
+      throw new Error(`unexpected number ${quote(name)} after ${last} and its arguments`);
+    if (!step) throw new Error(`unknown operation ${quote(name)}`);
+    const [method, names] = step;
+    const count = names ? names.split(' ').length : 0;
+    const args = [];
+    for (const word of words.slice(i + 1, i + 1 + count)) {
+      const v = parse(word);
+      if (typeof v !== 'number') throw new Error(`${name}: ${v === 'malformed' ? 'malformed number' : 'number out of range of a double'} ${quote(word)} (expected ${names})`);
+      args.push(v);
+    }
+    if (args.length < count) throw new Error(`${name}: expected ${count} numbers (${names}), got ${args.length}`);
+    if (method === 'invert' && inverseProblem(t)) throw new Error(`invert: ${inverseProblem(t)}`);
+    if (method === 'matrix') t = new TransMatrix3(...args).mult(t);   // the new step acts last
+    else t[method](...args);
+    last = name;
     i += 1 + count;
   }
   return t;
@@ -42,7 +130,9 @@ const svgNS = 'http://www.w3.org/2000/svg';
 function polygon(svg, xy, toScreen, style) {
   const p = document.createElementNS(svgNS, 'polygon');
   const corners = [];
-  for (let i = 0; i < xy.length; i += 2) corners.push(toScreen(xy[i], xy[i + 1]).join(','));
+  // A corner mapped to infinity or NaN has no place on the screen.
+  for (let i = 0; i < xy.length; i += 2)
+    if (Number.isFinite(xy[i]) && Number.isFinite(xy[i + 1])) corners.push(toScreen(xy[i], xy[i + 1]).join(','));
   p.setAttribute('points', corners.join(' '));
   for (const [k, v] of Object.entries(style)) p.setAttribute(k, v);
   svg.append(p);

@@ -124,10 +124,35 @@ test('example page: composes the typed steps, shows their bits, draws the F', as
   for (const [x, y, X, Y] of rows) assert.deepEqual([X, Y], composed.transformPoint(x, y), `corner (${x}, ${y})`);
   assert.equal(await page.$$eval('#picture polygon', (p) => p.length), 2, 'the F and its image');
 
-  // A bad step is reported, not drawn.
-  await page.$eval('#ops', (input) => { input.value = 'translate 1'; });
+  // The tool's words and rules: what mivolane-map says for the same steps
+  // (without its "(try 'mivolane-map --help')"), not drawn; '' where it maps.
+  const refusals = [
+    ['translate 1', "translate: expected 2 numbers (TX TY), got 1"],
+    ['rotate', "rotate: expected 1 numbers (RADIANS), got 0"],
+    ['translate 3 scale', "translate: malformed number 'scale' (expected TX TY)"],
+    ['translate +-1 0', "translate: malformed number '+-1' (expected TX TY)"],
+    ['translate 0x10 0', "translate: malformed number '0x10' (expected TX TY)"],
+    ['translate 1e400 0', "translate: number out of range of a double '1e400' (expected TX TY)"],
+    ['translate 1e-400 0', "translate: number out of range of a double '1e-400' (expected TX TY)"],
+    ['translate 1 2 3', "unexpected number '3' after translate and its arguments"],
+    ['identity', "unknown operation 'identity'"],
+    ['scale 0 0 invert', 'invert: the transform so far is singular (determinant 0)'],
+    ['scale 1e-200 1e-200 invert', 'invert: the determinant of the transform so far underflows to 0 (it is not singular): its inverse cannot be computed in doubles'],
+    ['scale 1e-160 1e-160 invert', 'invert: the determinant of the transform so far underflows to 1e-320: its inverse cannot be computed in doubles'],
+    ['scale 1e200 1e200 invert', 'invert: the determinant of the transform so far overflows to inf: its inverse cannot be computed in doubles'],
+    ['matrix 2 0 0 0 2 0 0 0 1 translate 1 1 invert', ''],
+    ['translate +1 1e-310 rotate-deg -inf', ''],
+  ];
+  for (const [steps, message] of refusals) {
+    await page.$eval('#ops', (input, s) => { input.value = s; }, steps);
+    await page.click('button');
+    assert.equal(await page.$eval('#error', (e) => e.textContent), message, steps);
+  }
+  // matrix is the general step, acting last as the others do.
+  await page.$eval('#ops', (input) => { input.value = 'matrix 2 0 0 0 2 0 0 0 1 translate 1 1'; });
   await page.click('button');
-  assert.equal(await page.$eval('#error', (e) => e.textContent), 'translate needs 2 numbers');
+  await page.waitForFunction(() => document.body.dataset.shown === 'matrix 2 0 0 0 2 0 0 0 1 translate 1 1');
+  assert.deepEqual((await tableNumbers(page, '#matrix')).flat(), [2, 0, 1, 0, 2, 1, 0, 0, 1]);
 
   // The screenshot shows the sample's own steps (CI keeps it).
   await page.$eval('#ops', (input) => { input.value = input.defaultValue; });

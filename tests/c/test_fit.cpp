@@ -1,6 +1,7 @@
 // The fits and mivolane_map_rect against exact rationals (GMP), in all four
 // rounding modes. The oracle solves each system by Gaussian elimination, not
 // by the library's determinants, and rounds through MPFR.
+#include "fits.h"
 #include "mivolane/mivolane.h"
 #include <mivolane/Fit.h>
 
@@ -42,53 +43,6 @@ Q Exact(double x) {
     return q;
 }
 
-// q rounded to a double in MPFR mode r, through rounding to odd on 256 bits;
-// an exact zero is +0.
-double Round(const Q &q, mpfr_rnd_t r) {
-    if (sgn(q) == 0)
-        return 0.0;
-    mpfr_t t;
-    mpfr_init2(t, 256);
-    if (mpfr_set_q(t, q.get_mpq_t(), MPFR_RNDZ) != 0 && mpfr_min_prec(t) < 256) {
-        if (mpfr_sgn(t) > 0)
-            mpfr_nextabove(t);
-        else
-            mpfr_nextbelow(t);
-    }
-    double d = mpfr_get_d(t, r);
-    mpfr_clear(t);
-    return d;
-}
-
-// Solves a z = b (n unknowns) by elimination; false where a is singular.
-bool Solve(std::vector<std::vector<Q>> a, std::vector<Q> b, std::vector<Q> &z) {
-    size_t n = b.size();
-    for (size_t c = 0; c < n; ++c) {
-        size_t p = c;
-        while (p < n && sgn(a[p][c]) == 0)
-            ++p;
-        if (p == n)
-            return false;
-        std::swap(a[p], a[c]);
-        std::swap(b[p], b[c]);
-        for (size_t r = 0; r < n; ++r) {
-            if (r == c || sgn(a[r][c]) == 0)
-                continue;
-            Q f = a[r][c] / a[c][c];
-            for (size_t k = c; k < n; ++k)
-                a[r][k] -= f * a[c][k];
-            b[r] -= f * b[c];
-        }
-    }
-    z.resize(n);
-    for (size_t c = 0; c < n; ++c)
-        z[c] = b[c] / a[c][c];
-    return true;
-}
-
-// Exact 3x3 matrix over Q: the expected entries, each rounded in mode m.
-typedef std::vector<Q> Coefficients; // nine, row by row
-
 std::string Show(const double *v, int n) {
     std::string s;
     char buf[64];
@@ -99,171 +53,48 @@ std::string Show(const double *v, int n) {
     return s;
 }
 
-// The function under test in mode m; compared entry by entry with the
-// oracle's rounding of the exact coefficients, or with "no transform".
-template <class Call>
-void Expect(const Call &call, bool exists, const Coefficients &c, int m, const std::string &what) {
+// The function under test in mode m against the model's answer in that
+// mode: the same entries bit for bit, or "no transform" with *out untouched.
+// model(r, want) returns whether a transform exists.
+template <class Call, class Model> void Expect(const Call &call, const Model &model, int m, const std::string &what) {
     mivolane_matrix out;
     for (int i = 0; i < 9; ++i)
         out.m[i / 3][i % 3] = 12345.0;
+    double want[9];
+    for (double &w : want)
+        w = 12345.0;
+    const bool exists = model(kMpfrModes[m], want);
     std::fesetround(kFeModes[m]);
     int r = call(&out);
     std::fesetround(FE_TONEAREST);
     ASSERT_EQ(r, exists ? 1 : 0) << what << " in " << kModeNames[m];
     const double *e = &out.m[0][0];
-    for (int i = 0; i < 9; ++i) {
-        double want = exists ? Round(c[i], kMpfrModes[m]) : 12345.0;
-        ASSERT_TRUE(SameBits(e[i], want)) << what << " in " << kModeNames[m] << ": entry " << i << " is " << e[i]
-                                          << " (" << Show(&e[i], 1) << "), expected " << Show(&want, 1);
-    }
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(SameBits(e[i], want[i])) << what << " in " << kModeNames[m] << ": entry " << i << " is " << e[i]
+                                             << " (" << Show(&e[i], 1) << "), expected " << Show(&want[i], 1);
 }
 
-// The oracle's affine fit: [x y 1] (a, b, c) = u per point, and for v.
-bool AffineOracle(const double *src, const double *dst, Coefficients &c) {
-    std::vector<std::vector<Q>> a(3, std::vector<Q>(3));
-    std::vector<Q> bu(3), bv(3), zu, zv;
-    for (size_t i = 0; i < 3; ++i) {
-        a[i] = {Exact(src[2 * i]), Exact(src[2 * i + 1]), Q(1)};
-        bu[i] = Exact(dst[2 * i]);
-        bv[i] = Exact(dst[2 * i + 1]);
-    }
-    if (!Solve(a, bu, zu) || !Solve(a, bv, zv))
-        return false;
-    c = {zu[0], zu[1], zu[2], zv[0], zv[1], zv[2], Q(0), Q(0), Q(1)};
-    return true;
+// The model's fit, as Expect takes it.
+#define MODEL(call) [&](mpfr_rnd_t r, double *w) { return call; }
+
+// A known answer in every mode, or none.
+auto Known(const double *e) {
+    return [e](mpfr_rnd_t, double *w) {
+        for (int i = 0; i < 9; ++i)
+            w[i] = e[i];
+        return true;
+    };
 }
-
-Q Orient(const double *q, size_t i, size_t j, size_t k) {
-    Q xi = Exact(q[2 * i]), yi = Exact(q[2 * i + 1]);
-    return (Exact(q[2 * j]) - xi) * (Exact(q[2 * k + 1]) - yi) - (Exact(q[2 * j + 1]) - yi) * (Exact(q[2 * k]) - xi);
-}
-
-bool Degenerate(const double *q) {
-    return sgn(Orient(q, 0, 1, 2)) == 0 || sgn(Orient(q, 0, 1, 3)) == 0 || sgn(Orient(q, 0, 2, 3)) == 0 ||
-           sgn(Orient(q, 1, 2, 3)) == 0;
-}
-
-// The eight unknowns with m22 = 1: X (g x + h y + 1) = a x + b y + c, and Y.
-bool ProjectiveOracle(const double *src, const double *dst, Coefficients &c) {
-    if (Degenerate(src) || Degenerate(dst))
-        return false;
-    std::vector<std::vector<Q>> a;
-    std::vector<Q> b, z;
-    for (size_t i = 0; i < 4; ++i) {
-        Q x = Exact(src[2 * i]), y = Exact(src[2 * i + 1]), X = Exact(dst[2 * i]), Y = Exact(dst[2 * i + 1]);
-        a.push_back({x, y, 1, 0, 0, 0, -x * X, -y * X});
-        b.push_back(X);
-        a.push_back({0, 0, 0, x, y, 1, -x * Y, -y * Y});
-        b.push_back(Y);
-    }
-    if (!Solve(a, b, z))
-        return false;
-    c.assign(z.begin(), z.end());
-    c.push_back(Q(1));
-    return true;
-}
-
-// Skia's setRectToRect in exact arithmetic.
-bool RectOracle(const double *s, const double *d, int fit, Coefficients &c) {
-    if (!(s[0] < s[2] && s[1] < s[3]) || !(d[0] <= d[2] && d[1] <= d[3]))
-        return false;
-    Q sw = Exact(s[2]) - Exact(s[0]), sh = Exact(s[3]) - Exact(s[1]);
-    Q dw = Exact(d[2]) - Exact(d[0]), dh = Exact(d[3]) - Exact(d[1]);
-    Q sx = dw / sw, sy = dh / sh;
-    bool xLarger = false;
-    if (fit != MIVOLANE_FIT_FILL) {
-        if (sx > sy) {
-            xLarger = true;
-            sx = sy;
-        } else {
-            sy = sx;
-        }
-    }
-    Q tx = Exact(d[0]) - Exact(s[0]) * sx, ty = Exact(d[1]) - Exact(s[1]) * sy;
-    if (fit == MIVOLANE_FIT_CENTER || fit == MIVOLANE_FIT_END) {
-        Q diff = xLarger ? dw - sw * sy : dh - sh * sy;
-        if (fit == MIVOLANE_FIT_CENTER)
-            diff /= 2;
-        if (xLarger)
-            tx += diff;
-        else
-            ty += diff;
-    }
-    c = {sx, Q(0), tx, Q(0), sy, ty, Q(0), Q(0), Q(1)};
-    return true;
-}
-
-// Normal equations from the design rows: G z = h, G = sum r r^T, h = sum r t.
-struct Normal {
-    std::vector<std::vector<Q>> g;
-    std::vector<Q> h;
-    explicit Normal(size_t k) : g(k, std::vector<Q>(k)), h(k) {}
-    void Add(const std::vector<Q> &r, const Q &t) {
-        for (size_t i = 0; i < r.size(); ++i) {
-            if (sgn(r[i]) == 0)
-                continue;
-            for (size_t j = 0; j < r.size(); ++j)
-                g[i][j] += r[i] * r[j];
-            h[i] += r[i] * t;
-        }
-    }
-};
-
-bool AffineLsqOracle(size_t n, const double *src, const double *dst, Coefficients &c) {
-    if (n < 3)
-        return false;
-    Normal u(3), v(3);
-    for (size_t i = 0; i < n; ++i) {
-        std::vector<Q> r = {Exact(src[2 * i]), Exact(src[2 * i + 1]), Q(1)};
-        u.Add(r, Exact(dst[2 * i]));
-        v.Add(r, Exact(dst[2 * i + 1]));
-    }
-    std::vector<Q> zu, zv;
-    if (!Solve(u.g, u.h, zu) || !Solve(v.g, v.h, zv))
-        return false;
-    c = {zu[0], zu[1], zu[2], zv[0], zv[1], zv[2], Q(0), Q(0), Q(1)};
-    return true;
-}
-
-// Unknowns (a, b, tx, ty): X = a x - b y + tx, Y = b x + a y + ty.
-bool SimilarityLsqOracle(size_t n, const double *src, const double *dst, Coefficients &c) {
-    if (n < 2)
-        return false;
-    Normal s(4);
-    for (size_t i = 0; i < n; ++i) {
-        Q x = Exact(src[2 * i]), y = Exact(src[2 * i + 1]);
-        s.Add({x, -y, 1, 0}, Exact(dst[2 * i]));
-        s.Add({y, x, 0, 1}, Exact(dst[2 * i + 1]));
-    }
-    std::vector<Q> z;
-    if (!Solve(s.g, s.h, z))
-        return false;
-    c = {z[0], -z[1], z[2], z[1], z[0], z[3], Q(0), Q(0), Q(1)};
-    return true;
+auto None() {
+    return [](mpfr_rnd_t, double *) { return false; };
 }
 
 // rms must be the smallest double whose square times n is at least the exact
 // sum of squared residuals of the returned coefficients.
 void ExpectRms(
     const mivolane_matrix &t, size_t n, const double *src, const double *dst, double rms, const std::string &what) {
-    Q sum = 0;
-    const double *e = &t.m[0][0];
-    for (size_t i = 0; i < n; ++i) {
-        Q x = Exact(src[2 * i]), y = Exact(src[2 * i + 1]);
-        Q rx = Exact(e[0]) * x + Exact(e[1]) * y + Exact(e[2]) - Exact(dst[2 * i]);
-        Q ry = Exact(e[3]) * x + Exact(e[4]) * y + Exact(e[5]) - Exact(dst[2 * i + 1]);
-        sum += rx * rx + ry * ry;
-    }
-    ASSERT_TRUE(std::isfinite(rms) && rms >= 0.0) << what << ": rms " << rms;
-    Q r = Exact(rms);
-    EXPECT_TRUE(r * r * Q(double(n)) >= sum) << what << ": rms " << Show(&rms, 1) << " is below the RMS";
-    if (rms > 0.0) {
-        Q below = Exact(std::nextafter(rms, 0.0));
-        EXPECT_TRUE(below * below * Q(double(n)) < sum)
-            << what << ": rms " << Show(&rms, 1) << " is not the least bound";
-    } else {
-        EXPECT_TRUE(sgn(sum) == 0) << what;
-    }
+    const double want = mvmodel::RmsUp(&t.m[0][0], n, src, dst);
+    EXPECT_TRUE(SameBits(rms, want)) << what << ": rms " << Show(&rms, 1) << ", the least bound " << Show(&want, 1);
 }
 
 class Fit : public ::testing::Test {
@@ -319,12 +150,14 @@ TEST_F(Fit, AffineMatchesTheExactSolution) {
             }
             if (kind == kKinds)
                 NearlyCollinear(src, src + 2, src + 4);
-            Coefficients c;
-            bool exists = AffineOracle(src, dst, c);
+
             std::string what = std::string(kind == kKinds ? "nearly collinear" : kKindNames[kind]) + " src " +
                                Show(src, 6) + " dst " + Show(dst, 6);
             for (int m = 0; m < 4; ++m)
-                Expect([&](mivolane_matrix *o) { return mivolane_fit_affine(src, dst, o); }, exists, c, m, what);
+                Expect([&](mivolane_matrix *o) { return mivolane_fit_affine(src, dst, o); },
+                       MODEL(mvmodel::FitAffine(src, dst, r, w)),
+                       m,
+                       what);
         }
 }
 
@@ -338,12 +171,14 @@ TEST_F(Fit, ProjectiveMatchesTheExactSolution) {
             }
             if (kind == kKinds)
                 NearlyCollinear(dst + 2, dst + 4, dst + 6);
-            Coefficients c;
-            bool exists = ProjectiveOracle(src, dst, c);
+
             std::string what = std::string(kind == kKinds ? "nearly degenerate" : kKindNames[kind]) + " src " +
                                Show(src, 8) + " dst " + Show(dst, 8);
             for (int m = 0; m < 4; ++m)
-                Expect([&](mivolane_matrix *o) { return mivolane_fit_projective(src, dst, o); }, exists, c, m, what);
+                Expect([&](mivolane_matrix *o) { return mivolane_fit_projective(src, dst, o); },
+                       MODEL(mvmodel::FitProjective(src, dst, r, w)),
+                       m,
+                       what);
         }
 }
 
@@ -361,11 +196,9 @@ TEST_F(Fit, NoTransformLeavesTheOutputUntouched) {
         {"NaN", {0, 0, 1, 0, 1, 1, 0, nan}, {0, 0, 1, 0, 1, 1, 0, 1}},
         {"infinite", {0, 0, 1, 0, 1, 1, 0, 1}, {0, 0, inf, 0, 1, 1, 0, 1}},
     };
-    Coefficients none;
     for (const auto &q : quads)
         for (int m = 0; m < 4; ++m)
-            Expect(
-                [&](mivolane_matrix *o) { return mivolane_fit_projective(q.src, q.dst, o); }, false, none, m, q.name);
+            Expect([&](mivolane_matrix *o) { return mivolane_fit_projective(q.src, q.dst, o); }, None(), m, q.name);
     // M = [1 0 1; 0 1 0; 1 1 0] (m22 = 0, not singular) at points where
     // w = x + y is a power of two, so that the images are exact.
     const double src[8] = {1, 0, 0, 1, 1, 1, 3, 5};
@@ -375,14 +208,14 @@ TEST_F(Fit, NoTransformLeavesTheOutputUntouched) {
         dst[2 * i] = (x + 1) / w;
         dst[2 * i + 1] = y / w;
     }
-    Coefficients c;
-    ASSERT_FALSE(ProjectiveOracle(src, dst, c)) << "the fixture lost m22 = 0";
+    double c[9];
+    ASSERT_FALSE(mvmodel::FitProjective(src, dst, MPFR_RNDN, c)) << "the fixture lost m22 = 0";
     for (int m = 0; m < 4; ++m)
-        Expect([&](mivolane_matrix *o) { return mivolane_fit_projective(src, dst, o); }, false, none, m, "m22 = 0");
+        Expect([&](mivolane_matrix *o) { return mivolane_fit_projective(src, dst, o); }, None(), m, "m22 = 0");
     const double tri[6] = {0, 0, 1, 1, 2, 2}, ok[6] = {0, 0, 1, 0, 0, 1}, bad[6] = {0, 0, 1, nan, 0, 1};
     for (int m = 0; m < 4; ++m) {
-        Expect([&](mivolane_matrix *o) { return mivolane_fit_affine(tri, ok, o); }, false, none, m, "collinear");
-        Expect([&](mivolane_matrix *o) { return mivolane_fit_affine(ok, bad, o); }, false, none, m, "NaN");
+        Expect([&](mivolane_matrix *o) { return mivolane_fit_affine(tri, ok, o); }, None(), m, "collinear");
+        Expect([&](mivolane_matrix *o) { return mivolane_fit_affine(ok, bad, o); }, None(), m, "NaN");
     }
 }
 
@@ -415,20 +248,16 @@ TEST_F(Fit, RoundTripsGiveTheMatrixBack) {
         }
         if (got < 4)
             continue;
-        Coefficients c;
-        bool exists = affine ? AffineOracle(src, dst, c) : ProjectiveOracle(src, dst, c);
-        if (!exists)
+        double c[9];
+        if (!(affine ? mvmodel::FitAffine(src, dst, MPFR_RNDN, c) : mvmodel::FitProjective(src, dst, MPFR_RNDN, c)))
             continue;
         ++found;
-        Coefficients want(9);
-        for (int i = 0; i < 9; ++i)
-            want[i] = Exact(e[i]);
         std::string what = std::string(affine ? "affine" : "projective") + " M " + Show(e, 9) + " src " + Show(src, 8);
         for (int m = 0; m < 4; ++m) {
             if (affine)
-                Expect([&](mivolane_matrix *o) { return mivolane_fit_affine(src, dst, o); }, true, want, m, what);
+                Expect([&](mivolane_matrix *o) { return mivolane_fit_affine(src, dst, o); }, Known(e), m, what);
             else
-                Expect([&](mivolane_matrix *o) { return mivolane_fit_projective(src, dst, o); }, true, want, m, what);
+                Expect([&](mivolane_matrix *o) { return mivolane_fit_projective(src, dst, o); }, Known(e), m, what);
         }
     }
     EXPECT_EQ(found, 200);
@@ -455,17 +284,18 @@ TEST_F(Fit, RectMatchesSkiasFormulasExactly) {
             if (i % 7 == 0)
                 d[2] = d[0]; // an empty destination
             for (int fit = 0; fit < 4; ++fit) {
-                Coefficients c;
-                bool exists = RectOracle(s, d, fit, c);
+
                 std::string what = std::string(kKindNames[kind]) + " fit " + std::to_string(fit) + " src " +
                                    Show(s, 4) + " dst " + Show(d, 4);
                 for (int m = 0; m < 4; ++m)
-                    Expect([&](mivolane_matrix *o) { return mivolane_fit_rect(s, d, fit, o); }, exists, c, m, what);
+                    Expect([&](mivolane_matrix *o) { return mivolane_fit_rect(s, d, fit, o); },
+                           MODEL(mvmodel::FitRect(s, d, fit, r, w)),
+                           m,
+                           what);
             }
         }
     const double s[4] = {0, 0, 2, 1}, d[4] = {0, 0, 4, 4};
-    Coefficients none;
-    Expect([&](mivolane_matrix *o) { return mivolane_fit_rect(s, d, 4, o); }, false, none, 0, "unknown fit");
+    Expect([&](mivolane_matrix *o) { return mivolane_fit_rect(s, d, 4, o); }, None(), 0, "unknown fit");
 }
 
 // Worked cases: centre puts the narrow source in the middle of the square.
@@ -513,9 +343,13 @@ TEST_F(Fit, LeastSquaresMatchTheExactSolution) {
                 std::string what = "class " + std::to_string(kind) + " n " + std::to_string(n) + " first " +
                                    Show(src.data(), 4) + " -> " + Show(dst.data(), 4);
                 for (int sim = 0; sim < 2; ++sim) {
-                    Coefficients c;
-                    bool exists = sim ? SimilarityLsqOracle(n, src.data(), dst.data(), c)
-                                      : AffineLsqOracle(n, src.data(), dst.data(), c);
+                    double c[9];
+                    const bool exists = sim ? mvmodel::FitSimilarityLsq(n, src.data(), dst.data(), MPFR_RNDN, c)
+                                            : mvmodel::FitAffineLsq(n, src.data(), dst.data(), MPFR_RNDN, c);
+                    const auto model = [&](mpfr_rnd_t r, double *w) {
+                        return sim ? mvmodel::FitSimilarityLsq(n, src.data(), dst.data(), r, w)
+                                   : mvmodel::FitAffineLsq(n, src.data(), dst.data(), r, w);
+                    };
                     for (int m = 0; m < 4; ++m) {
                         double rms = -1.0;
                         mivolane_matrix got;
@@ -526,15 +360,14 @@ TEST_F(Fit, LeastSquaresMatchTheExactSolution) {
                                 got = *o;
                                 return r;
                             },
-                            exists,
-                            c,
+                            model,
                             m,
                             (sim ? "similarity " : "affine ") + what);
                         if (HasFatalFailure())
                             return;
                         if (!exists) {
                             EXPECT_EQ(rms, -1.0) << what;
-                        } else if (kind != 2 && kind != 4) {
+                        } else {
                             ExpectRms(got, n, src.data(), dst.data(), rms, what);
                         }
                     }
@@ -571,35 +404,6 @@ TEST_F(Fit, LeastSquaresOfExactImages) {
     }
 }
 
-// The exact image of the corners, the expected box, and whether w keeps one
-// strict sign on the rectangle.
-int RectOracleBounds(const double *e, const double *r, double *out) {
-    Q lo[2], hi[2];
-    int sign = 0;
-    for (int c = 0; c < 4; ++c) {
-        Q x = Exact(r[c % 2 == 0 ? 0 : 2]), y = Exact(r[c < 2 ? 1 : 3]);
-        Q w = Exact(e[6]) * x + Exact(e[7]) * y + Exact(e[8]);
-        if (sgn(w) == 0 || (sign != 0 && sgn(w) != sign)) {
-            out[0] = out[1] = -HUGE_VAL;
-            out[2] = out[3] = HUGE_VAL;
-            return MIVOLANE_RECT_UNBOUNDED;
-        }
-        sign = sgn(w);
-        for (size_t k = 0; k < 2; ++k) {
-            Q v = (Exact(e[3 * k]) * x + Exact(e[3 * k + 1]) * y + Exact(e[3 * k + 2])) / w;
-            if (c == 0 || v < lo[k])
-                lo[k] = v;
-            if (c == 0 || v > hi[k])
-                hi[k] = v;
-        }
-    }
-    for (int k = 0; k < 2; ++k) {
-        out[k] = Round(lo[k], MPFR_RNDD);
-        out[2 + k] = Round(hi[k], MPFR_RNDU);
-    }
-    return MIVOLANE_RECT_BOUNDED;
-}
-
 TEST_F(Fit, MapRectIsTheOutwardBoxOfTheExactImage) {
     for (int kind = 0; kind < kKinds + 1; ++kind)
         for (int i = 0; i < 500; ++i) {
@@ -619,7 +423,7 @@ TEST_F(Fit, MapRectIsTheOutwardBoxOfTheExactImage) {
             mivolane_matrix t;
             mivolane_set(&t, e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]);
             double want[4];
-            int wr = RectOracleBounds(e, r, want);
+            int wr = mvmodel::MapRect(e, r, want);
             for (int m = 0; m < 4; ++m) {
                 double out[4];
                 std::fesetround(kFeModes[m]);
@@ -699,7 +503,7 @@ TEST_F(Fit, MapRectHoldsWhereRoundedCornersMiss) {
     Q exact = Exact(0.1) + Exact(0.2);
     ASSERT_TRUE(Exact(corner) > exact) << "the fixture no longer shows the miss";
     EXPECT_TRUE(Exact(out[0]) <= exact);
-    EXPECT_TRUE(SameBits(out[0], Round(exact, MPFR_RNDD)));
+    EXPECT_TRUE(Exact(std::nextafter(out[0], 1.0)) > exact) << "not the greatest lower bound";
 }
 
 // 10^6 pairs: each grid point twice, onto its exact image plus and minus
