@@ -1,8 +1,12 @@
 # cases.export: the committed tests/cases/cases.txt and digests.txt are what
 # mivolane-cases-export writes now. Run as
-#   cmake -DEXPORT=<program> -DDIR=<tests/cases> -DOUT=<dir> -DSEED=<s> -DCASES=<n> -P check_export.cmake
+#   cmake -DEXPORT=<program> -DDIR=<tests/cases> -DOUT=<dir> -DSEED=<s> -DCASES=<n>
+#         [-DWHAT=tables;digests] -P check_export.cmake
+if(NOT WHAT)
+  set(WHAT tables digests)
+endif()
 set(_failed "")
-foreach(_what tables digests)
+foreach(_what IN LISTS WHAT)
   if(_what STREQUAL "tables")
     set(_file cases.txt)
     set(_args tables)
