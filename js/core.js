@@ -291,10 +291,12 @@ export async function load(kernel) {
     transformPoint(x, y) {
       if (arguments.length !== 2 || typeof x !== 'number' || typeof y !== 'number')
         reject('transformPoint', arguments, 2);
-      enter(this.#e);
-      c.mivolane_transform_point(slotA, x, y, pointOut, pointOut + kDoubles);
-      const k = pointOut / kDoubles;
-      return [f64[k], f64[k + 1]];
+      // TransformPoint's formula in JavaScript itself, with the same bits:
+      // binary64, rounded to nearest, never fused, no transcendental.
+      const e = this.#e;
+      const w = x * e[6] + y * e[7] + e[8];
+      const q = w === 0 || w !== w ? 1 : 1 / w;
+      return [(x * e[0] + y * e[1] + e[2]) * q, (x * e[3] + y * e[4] + e[5]) * q];
     }
 
     // The correctly rounded calls: each coordinate the exact value rounded
