@@ -297,6 +297,45 @@ export async function load(kernel) {
       return [f64[k], f64[k + 1]];
     }
 
+    // The correctly rounded calls: each coordinate the exact value rounded
+    // once (to nearest: WebAssembly has no other mode).
+    transformPointCR(x, y) {
+      if (arguments.length !== 2 || typeof x !== 'number' || typeof y !== 'number')
+        reject('transformPointCR', arguments, 2);
+      enter(this.#e);
+      c.mivolane_transform_point_cr(slotA, x, y, pointOut, pointOut + kDoubles);
+      const k = pointOut / kDoubles;
+      return [f64[k], f64[k + 1]];
+    }
+
+    // The point that maps to (X, Y), solved exactly; a RangeError where none
+    // does (a singular matrix, a point on the vanishing line, NaN).
+    inversePointCR(X, Y) {
+      if (arguments.length !== 2 || typeof X !== 'number' || typeof Y !== 'number')
+        reject('inversePointCR', arguments, 2);
+      enter(this.#e);
+      if (c.mivolane_inverse_point_cr(slotA, X, Y, pointOut, pointOut + kDoubles) === 0)
+        throw new RangeError(`inversePointCR: no point maps to (${X}, ${Y})`);
+      const k = pointOut / kDoubles;
+      return [f64[k], f64[k + 1]];
+    }
+
+    // -1, 0 or 1, the sign of the exact determinant; a RangeError for a NaN
+    // or infinite entry.
+    determinantSign() {
+      if (arguments.length !== 0) reject('determinantSign', arguments, 0);
+      enter(this.#e);
+      const sign = c.mivolane_determinant_sign(slotA);
+      if (sign === 2) throw new RangeError('determinantSign: an entry is NaN or infinite');
+      return sign;
+    }
+
+    isAffine() {
+      if (arguments.length !== 0) reject('isAffine', arguments, 0);
+      enter(this.#e);
+      return c.mivolane_is_affine(slotA) !== 0;
+    }
+
     isDiagonal() {
       if (arguments.length !== 0) reject('isDiagonal', arguments, 0);
       enter(this.#e);
@@ -321,7 +360,17 @@ export async function load(kernel) {
     // than the scratch area.
     mapPoints(points, out) {
       checkCount('mapPoints', arguments, [1, 2]);
-      const checked = checkPoints('mapPoints', points, out);
+      return this.#map('mapPoints', c.mivolane_map_points, points, out);
+    }
+
+    // mapPoints with each point as transformPointCR maps it.
+    mapPointsCR(points, out) {
+      checkCount('mapPointsCR', arguments, [1, 2]);
+      return this.#map('mapPointsCR', c.mivolane_map_points_cr, points, out);
+    }
+
+    #map(name, batch, points, out) {
+      const checked = checkPoints(name, points, out);
       let xy = checked.xy;
       const into = checked.out;
       const inPlace = into.buffer === xy.buffer && into.byteOffset === xy.byteOffset;
@@ -330,7 +379,7 @@ export async function load(kernel) {
       for (let i = 0; i < xy.length; i += 2 * kChunkPoints) {
         const part = xy.subarray(i, i + 2 * kChunkPoints);
         chunkView.set(part);
-        c.mivolane_map_points(slotA, chunk, chunk, part.length / 2);
+        batch(slotA, chunk, chunk, part.length / 2);
         into.set(chunkView.subarray(0, part.length), i);
       }
       return checked.result;

@@ -44,6 +44,14 @@ export declare class TransMatrix3 {
   isUnitLinear(): boolean;
   /** Maps interleaved points x0, y0, x1, y1, ... into out (default: a new array); out may be xy. */
   mapPoints(xy: Float64Array, out?: Float64Array): Float64Array;
+  /** Each coordinate the exact value, rounded once. */
+  transformPointCR(x: number, y: number): [number, number];
+  mapPointsCR(xy: Float64Array, out?: Float64Array): Float64Array;
+  /** The exact preimage, rounded once; a RangeError where none exists. */
+  inversePointCR(X: number, Y: number): [number, number];
+  /** -1, 0 or 1; a RangeError for a NaN or infinite entry. */
+  determinantSign(): number;
+  isAffine(): boolean;
   toString(): string;
 }
 
