@@ -137,6 +137,11 @@ private:
             pictureOption_ = "--svg-polygon";
         } else if (a == "-m" || a == "--print-matrix") {
             o_->printMatrix = true;
+        } else if (a == "--exact-rounding") {
+            if (o_->mapping == Mapping::Rule)
+                o_->mapping = Mapping::Exact;
+        } else if (a == "--inverse") {
+            o_->mapping = Mapping::Inverse;
         } else if (a == "-d" || a == "--determinant") {
             o_->printDeterminant = true;
         } else if (a == "-s" || a == "--shape") {

@@ -59,6 +59,25 @@ def group_examples():
     check(out == "6.123233995736766e-17 1\n", "rotate 1.5707963267948966: %r" % out)
 
 
+# --- correct rounding, forward and back ------------------------------------
+def group_exact_rounding():
+    # The row (3, 0, -3 + 2^-51) at x = 1 + 2^-52: exactly 5 * 2^-52, where
+    # TransformPoint rounds 3 x first and gives 6 * 2^-52.
+    ops = "matrix 3 0 -2.9999999999999996 0 1 0 0 0 1".split()
+    for options, want in (([], "1.3322676295501878e-15 1\n"), (["--exact-rounding"], "1.1102230246251565e-15 1\n")):
+        for binary in (False, True):
+            extra = ["--input-format", "binary"] if binary else []
+            given = pack([(1 + 2.0**-52, 1.0)]) if binary else b"1.0000000000000002 1\n"
+            rc, out, err = limited(options + extra + ops, given)
+            check(rc == 0 and out.decode() == want and err == b"", "%s %s: %r %r" % (options, extra, out, err))
+    # Back by solving: the exact image comes back to its point; a point on
+    # the vanishing line of w = x + 1 has none (nan nan).
+    rc, out, err = run("--inverse matrix 2 0 5 0 4 -7 0 0 4".split(), "2.75 9.25\n")
+    check(rc == 0 and out == "3 11\n", "--inverse: %r %r" % (out, err))
+    rc, out, err = run("--inverse matrix 1 0 0 0 1 0 1 0 1".split(), "1 5\n0.5 5\n")
+    check(rc == 0 and out == "nan nan\n1 10\n", "--inverse without a preimage: %r %r" % (out, err))
+
+
 # --- exactness of the printed numbers --------------------------------------
 def group_roundtrip():
     """The tool's output read back gives exactly the doubles of the affine map
