@@ -131,7 +131,7 @@ const targets = [];
 // A ratio beside its target; at most (<=) or at least (>=).
 function target(what, ratio, sense, bound) {
   const met = sense === '<=' ? ratio <= bound : ratio >= bound;
-  targets.push({ line: `| ${what} | ${f(ratio)} | ${sense} ${bound} | ${met ? 'met' : 'MISSED'} |`, met, what });
+  targets.push({ line: `| ${what} | ${f(ratio, 3)} | ${sense} ${bound} | ${met ? 'met' : 'MISSED'} |`, met, what });
 }
 console.log(`${points} points, best of ${runs} runs, into an array written before (node ${process.versions.node})`);
 for (const [shape, rows] of Object.entries(mapRows)) {
