@@ -43,7 +43,9 @@ export declare class TransMatrix3 {
   isIdentity(): boolean;
   isUnitLinear(): boolean;
   /** Maps interleaved points x0, y0, x1, y1, ... into out (default: a new array); out may be xy. */
-  mapPoints(xy: Float64Array, out?: Float64Array): Float64Array;
+  mapPoints(xy: Float64Array | PointBuffer, out?: Float64Array): Float64Array;
+  /** Maps into a PointBuffer (it may be xy): from a PointBuffer, nothing is copied. */
+  mapPoints(xy: Float64Array | PointBuffer, out: PointBuffer): PointBuffer;
   /** Each coordinate the exact value, rounded once. */
   transformPointCR(x: number, y: number): [number, number];
   mapPointsCR(xy: Float64Array, out?: Float64Array): Float64Array;
@@ -55,8 +57,32 @@ export declare class TransMatrix3 {
   toString(): string;
 }
 
+/**
+ * Interleaved points x0, y0, x1, y1, ... in the module's memory, which mapPoints maps where they are.
+ * Call free() when done: the FinalizationRegistry frees a dropped buffer only once the event loop turns.
+ */
+export declare class PointBuffer {
+  /** n points, all zero. */
+  constructor(n?: number);
+  /** A buffer holding a copy of the interleaved points. */
+  static from(xy: Float64Array | readonly number[]): PointBuffer;
+  /** The number of points. */
+  readonly length: number;
+  /**
+   * The 2 * length coordinates, a view of the module's memory. A new or resized buffer may grow that memory,
+   * which detaches the views taken before: read xy again after one.
+   */
+  readonly xy: Float64Array;
+  /** n points: the first ones kept, new ones zero. Returns this. */
+  resize(n: number): this;
+  /** Gives the memory back; any later use but free() throws. */
+  free(): void;
+  readonly freed: boolean;
+}
+
 /** t.mapPoints(xy, out). */
-export declare function mapPoints(t: TransMatrix3, xy: Float64Array, out?: Float64Array): Float64Array;
+export declare function mapPoints(t: TransMatrix3, xy: Float64Array | PointBuffer, out?: Float64Array): Float64Array;
+export declare function mapPoints(t: TransMatrix3, xy: Float64Array | PointBuffer, out: PointBuffer): PointBuffer;
 
 /** The angle of the point (x, y) in radians, in [-pi, pi], correctly rounded (MivolaneC's mivolane_atan2). */
 export declare function atan2(y: number, x: number): number;
