@@ -1,8 +1,12 @@
 # cases.export: the committed tests/cases/cases.txt and digests.txt are what
 # mivolane-cases-export writes now. Run as
-#   cmake -DEXPORT=<program> -DDIR=<tests/cases> -DOUT=<dir> -DSEED=<s> -DCASES=<n> -P check_export.cmake
+#   cmake -DEXPORT=<program> -DDIR=<tests/cases> -DOUT=<dir> -DSEED=<s> -DCASES=<n>
+#         [-DWHAT=tables;digests] [-DEMULATOR=<qemu ...>] -P check_export.cmake
+if(NOT WHAT)
+  set(WHAT tables digests)
+endif()
 set(_failed "")
-foreach(_what tables digests)
+foreach(_what IN LISTS WHAT)
   if(_what STREQUAL "tables")
     set(_file cases.txt)
     set(_args tables)
@@ -11,7 +15,7 @@ foreach(_what tables digests)
     set(_args digests ${SEED} ${CASES})
   endif()
   string(JOIN " " _command ${_args})
-  execute_process(COMMAND ${EXPORT} ${_args} OUTPUT_FILE ${OUT}/${_file} RESULT_VARIABLE _rc)
+  execute_process(COMMAND ${EMULATOR} ${EXPORT} ${_args} OUTPUT_FILE ${OUT}/${_file} RESULT_VARIABLE _rc)
   if(NOT _rc EQUAL 0)
     message(FATAL_ERROR "mivolane-cases-export ${_command} failed: ${_rc}")
   endif()
