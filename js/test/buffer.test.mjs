@@ -102,6 +102,18 @@ for (const entry of ['scalar', 'simd']) {
       other.free();
     });
 
+    await t.test('a freed block is used again, first fit and zeroed, before fresh memory', () => {
+      const a = new PointBuffer(100), pin = new PointBuffer(1); // pin: a's block is not at the top
+      const at = a.xy.byteOffset;
+      a.xy.fill(5);
+      a.free();
+      const b = new PointBuffer(60), c = new PointBuffer(40), d = new PointBuffer(1);
+      assert.deepEqual([b.xy.byteOffset, c.xy.byteOffset], [at, at + 60 * 16]);
+      assert.ok(d.xy.byteOffset > pin.xy.byteOffset, 'a block past the pin');
+      assert.ok([...b.xy, ...c.xy].every((v) => Object.is(v, 0)), 'a reused block keeps old points');
+      [b, c, d, pin].forEach((x) => x.free());
+    });
+
     // Freed blocks are used again at once: code that never lets the event
     // loop turn (so no FinalizationRegistry callback runs) needs no more memory.
     await t.test('buffers made and freed in one synchronous loop need no more memory', () => {
