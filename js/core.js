@@ -108,6 +108,22 @@ function overlaps(a, b) {
   return a.buffer === b.buffer && a.byteOffset < b.byteOffset + b.byteLength && b.byteOffset < a.byteOffset + a.byteLength;
 }
 
+// Interleaved x, y from a Float64Array (moved as bits) or an array of
+// numbers: exactly `count` numbers, or any even number where count is null.
+function checkFlat(name, what, a, count) {
+  let v = plainFloat64(a);
+  if (!v) {
+    if (!Array.isArray(a)) throw new TypeError(`${name}: ${what} must be a Float64Array or an array of numbers, got ${typeName(a)}`);
+    checkNumbers(`${name}: ${what}`, a);
+    v = Float64Array.from(a);
+  }
+  if (count !== null && v.length !== count) throw new RangeError(`${name}: ${what} must hold ${count} numbers, got ${v.length}`);
+  if (count === null && v.length % 2 !== 0) throw new RangeError(`${name}: ${what} must have an even length, got ${v.length}`);
+  return v;
+}
+
+const kFits = { fill: 0, start: 1, center: 2, end: 3 };
+
 export async function load(kernel) {
   const { instance } = await WebAssembly.instantiate(await moduleBytes(kFiles[kernel]), {});
   const c = instance.exports;
@@ -199,6 +215,36 @@ export async function load(kernel) {
   }
   function forget(e) {
     if (inSlotA === e) inSlotA = null;
+  }
+
+  // The arrays of a fit copied into the scratch chunk, one after another;
+  // their addresses.
+  function staged(name, arrays, count) {
+    const at = [];
+    let offset = 0;
+    arrays.forEach((a, i) => {
+      const v = checkFlat(name, i === 0 ? 'src' : 'dst', a, count);
+      chunkView.set(v, offset);
+      at.push(chunk + offset * kDoubles);
+      offset += v.length;
+    });
+    return at;
+  }
+
+  // The fit written into slot B as a new matrix, or a RangeError.
+  function fitted(name, why, call) {
+    if (call(slotB) !== 1) throw new RangeError(`${name}: no transform exists: ${why} (or a NaN or infinity)`);
+    return TransMatrix3.from(inB.slice());
+  }
+
+  function fittedLsq(name, fit, src, dst, why) {
+    const s = checkFlat(name, 'src', src, null);
+    checkFlat(name, 'dst', dst, s.length);
+    if (s.length > kChunkPoints)
+      throw new RangeError(`${name}: at most ${kChunkPoints / 2} pairs, got ${s.length / 2}`);
+    const [ps, pd] = staged(name, [src, dst], s.length);
+    const t = fitted(name, why, (out) => fit(s.length / 2, ps, pd, out, pointOut));
+    return [t, f64[pointOut / kDoubles]];
   }
 
   // Points that live in the module's memory, interleaved x0, y0, x1, y1, ...:
@@ -449,6 +495,54 @@ export async function load(kernel) {
       const w = x * e[6] + y * e[7] + e[8];
       const q = w === 0 || w !== w ? 1 : 1 / w;
       return [(x * e[0] + y * e[1] + e[2]) * q, (x * e[3] + y * e[4] + e[5]) * q];
+    }
+
+    // Transforms from point pairs and rectangles: each coefficient the exact
+    // solution rounded once (to nearest); a RangeError where none exists.
+    // Points are interleaved x, y; rectangles x0, y0, x1, y1.
+    static fitAffine(src, dst) {
+      checkCount('fitAffine', arguments, [2]);
+      return fitted('fitAffine', 'the source points are collinear', (out) =>
+        c.mivolane_fit_affine(...staged('fitAffine', [src, dst], 6), out));
+    }
+
+    static fitProjective(src, dst) {
+      checkCount('fitProjective', arguments, [2]);
+      return fitted('fitProjective', 'three corners of a quad are collinear, or the map would have m22 = 0', (out) =>
+        c.mivolane_fit_projective(...staged('fitProjective', [src, dst], 8), out));
+    }
+
+    // fit: 'fill', 'start', 'center' or 'end', as Skia's setRectToRect.
+    static fitRect(src, dst, fit = 'fill') {
+      checkCount('fitRect', arguments, [2, 3]);
+      if (typeof fit !== 'string' || !Object.hasOwn(kFits, fit))
+        throw new RangeError(`fitRect: fit must be 'fill', 'start', 'center' or 'end', got ${String(fit)}`);
+      return fitted('fitRect', 'the source rectangle is empty, or the destination inverted', (out) =>
+        c.mivolane_fit_rect(...staged('fitRect', [src, dst], 4), kFits[fit], out));
+    }
+
+    // [matrix, rms]: the exact least-squares fit, rms an upper bound on the
+    // RMS of its residuals. At most half a chunk of pairs (they are staged in
+    // the scratch memory, which never grows).
+    static fitAffineLsq(src, dst) {
+      checkCount('fitAffineLsq', arguments, [2]);
+      return fittedLsq('fitAffineLsq', c.mivolane_fit_affine_lsq, src, dst, 'the source points are collinear');
+    }
+
+    static fitSimilarityLsq(src, dst) {
+      checkCount('fitSimilarityLsq', arguments, [2]);
+      return fittedLsq('fitSimilarityLsq', c.mivolane_fit_similarity_lsq, src, dst, 'the source points all coincide');
+    }
+
+    // [xmin, ymin, xmax, ymax], the box of the exact image rounded outward;
+    // infinite where the rectangle meets the line w = 0, NaN for a NaN.
+    mapRect(rect) {
+      checkCount('mapRect', arguments, [1]);
+      const r = checkFlat('mapRect', 'rect', rect, 4);
+      enter(this.#e);
+      chunkView.set(r);
+      c.mivolane_map_rect(slotA, chunk, chunk + 4 * kDoubles);
+      return Array.from(chunkView.subarray(4, 8));
     }
 
     // The correctly rounded calls: each coordinate the exact value rounded

@@ -13,6 +13,17 @@ export declare class TransMatrix3 {
   /** A matrix of the nine entries, in storage order. */
   static from(entries: Entries): TransMatrix3;
 
+  /** The affine map of 3 points (interleaved x, y) onto 3, each coefficient the exact solution rounded once; a RangeError where the source points are collinear. */
+  static fitAffine(src: Entries, dst: Entries): TransMatrix3;
+  /** Quad onto quad (8 numbers each), m22 = 1; a RangeError where either is degenerate or m22 would be 0. */
+  static fitProjective(src: Entries, dst: Entries): TransMatrix3;
+  /** Rectangle (x0, y0, x1, y1) into rectangle, as Skia's setRectToRect; a RangeError for an empty source. */
+  static fitRect(src: Entries, dst: Entries, fit?: 'fill' | 'start' | 'center' | 'end'): TransMatrix3;
+  /** [matrix, rms]: the exact least-squares affine fit, rms an upper bound rounded up (at most 4096 pairs). */
+  static fitAffineLsq(src: Entries, dst: Entries): [TransMatrix3, number];
+  /** [matrix, rms]: the exact least-squares similarity fit (at most 4096 pairs). */
+  static fitSimilarityLsq(src: Entries, dst: Entries): [TransMatrix3, number];
+
   /** The nine entries in storage order, a copy; assigning sets all nine. */
   get m(): Float64Array;
   set m(entries: Entries);
@@ -49,6 +60,8 @@ export declare class TransMatrix3 {
   /** Each coordinate the exact value, rounded once. */
   transformPointCR(x: number, y: number): [number, number];
   mapPointsCR(xy: Float64Array, out?: Float64Array): Float64Array;
+  /** [xmin, ymin, xmax, ymax]: the box of the exact image of a rectangle, rounded outward; infinite where it meets w = 0. */
+  mapRect(rect: Entries): [number, number, number, number];
   /** The exact preimage, rounded once; a RangeError where none exists. */
   inversePointCR(X: number, Y: number): [number, number];
   /** -1, 0 or 1; a RangeError for a NaN or infinite entry. */

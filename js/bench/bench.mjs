@@ -91,13 +91,18 @@ function nativeRound(shape, contenders, best) {
   contenders.forEach(([, f]) => f());
 }
 
-// The points in each module's memory, mapped into a second buffer there.
+// The points in each module's memory, mapped into a second buffer there,
+// and that one in place (its points drift from round to round, staying
+// finite). Out of cache, the native kernel's streaming stores skip reading
+// the lines it writes; WebAssembly has no such store, but in place the lines
+// are read anyway.
 const buffers = [simd, scalar].map((api) => [api.PointBuffer.from(xy), new api.PointBuffer(points)]);
 const mapRows = {};
 for (const [shape, m] of Object.entries(matrices)) {
   const [[simdIn, simdOut], [scalarIn, scalarOut]] = buffers;
   const contenders = [
     ['mapPoints on a PointBuffer, SIMD128 module', () => void simd.TransMatrix3.from(m).mapPoints(simdIn, simdOut)],
+    ['mapPoints on a PointBuffer in place, SIMD128 module', () => void simd.TransMatrix3.from(m).mapPoints(simdOut, simdOut)],
     ['mapPoints on a PointBuffer, scalar module', () => void scalar.TransMatrix3.from(m).mapPoints(scalarIn, scalarOut)],
     ['mapPoints on a Float64Array, SIMD128 module', () => void simd.TransMatrix3.from(m).mapPoints(xy, out)],
     ['plain JavaScript loop', () => void jsMapPoints(m, xy, out)],
@@ -126,17 +131,21 @@ const targets = [];
 // A ratio beside its target; at most (<=) or at least (>=).
 function target(what, ratio, sense, bound) {
   const met = sense === '<=' ? ratio <= bound : ratio >= bound;
-  targets.push({ line: `| ${what} | ${f(ratio)} | ${sense} ${bound} | ${met ? 'met' : 'MISSED'} |`, met, what });
+  targets.push({ line: `| ${what} | ${f(ratio, 3)} | ${sense} ${bound} | ${met ? 'met' : 'MISSED'} |`, met, what });
 }
 console.log(`${points} points, best of ${runs} runs, into an array written before (node ${process.versions.node})`);
 for (const [shape, rows] of Object.entries(mapRows)) {
   console.log(`\n| mapPoints, ${shape} matrix | ns/point | x the JS loop |`);
   console.log('|---|---:|---:|');
-  const loop = rows[3][1];
+  const loop = rows[4][1];
   for (const [name, ns] of rows) console.log(`| ${name} | ${f(ns)} | ${f(ns / loop)} |`);
   const sse2 = rows.find(([name]) => name.includes(' sse2 '));
-  if (sse2) target(`${shape}: mapPoints (PointBuffer, SIMD128) / native SSE2`, rows[0][1] / sse2[1], '<=', shape === 'affine' ? 1.3 : 2);
-  target(`${shape}: plain JS loop / mapPoints (PointBuffer, SIMD128)`, loop / rows[0][1], '>=', 2);
+  const bound = shape === 'affine' ? 1.3 : 2;
+  if (sse2) {
+    target(`${shape}: mapPoints (PointBuffer into another, SIMD128) / native SSE2`, rows[0][1] / sse2[1], '<=', bound);
+    target(`${shape}: mapPoints (PointBuffer in place, SIMD128) / native SSE2`, rows[1][1] / sse2[1], '<=', bound);
+  }
+  target(`${shape}: plain JS loop / mapPoints (PointBuffer into another, SIMD128)`, loop / rows[0][1], '>=', 2);
 }
 console.log(`\n${calls} calls, best of ${runs} runs`);
 console.log('| per call | ns/call | x the JS function |');

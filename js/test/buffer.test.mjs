@@ -2,9 +2,12 @@
 // the bits mapPoints gives through the scratch; its views after the memory
 // grows; its blocks given back and reused without the event loop.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
 import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
-import { importPackage } from './compare.mjs';
+import { importPackage, packageDir } from './compare.mjs';
 
 const same = (a, b) => (Number.isNaN(b) ? Number.isNaN(a) : Object.is(a, b));
 function firstDifference(got, want) {
@@ -102,6 +105,18 @@ for (const entry of ['scalar', 'simd']) {
       other.free();
     });
 
+    await t.test('a freed block is used again, first fit and zeroed, before fresh memory', () => {
+      const a = new PointBuffer(100), pin = new PointBuffer(1); // pin: a's block is not at the top
+      const at = a.xy.byteOffset;
+      a.xy.fill(5);
+      a.free();
+      const b = new PointBuffer(60), c = new PointBuffer(40), d = new PointBuffer(1);
+      assert.deepEqual([b.xy.byteOffset, c.xy.byteOffset], [at, at + 60 * 16]);
+      assert.ok(d.xy.byteOffset > pin.xy.byteOffset, 'a block past the pin');
+      assert.ok([...b.xy, ...c.xy].every((v) => Object.is(v, 0)), 'a reused block keeps old points');
+      [b, c, d, pin].forEach((x) => x.free());
+    });
+
     // Freed blocks are used again at once: code that never lets the event
     // loop turn (so no FinalizationRegistry callback runs) needs no more memory.
     await t.test('buffers made and freed in one synchronous loop need no more memory', () => {
@@ -149,3 +164,20 @@ for (const entry of ['scalar', 'simd']) {
     });
   });
 }
+
+// The fallback: a buffer dropped unfreed gets its block back once it is
+// collected and the event loop has turned (a Node with gc() exposed).
+test('a dropped buffer is freed by the registry after a turn of the event loop', () => {
+  const script = `
+    const { PointBuffer } = await import(${JSON.stringify(pathToFileURL(join(packageDir(), 'simd.js')).href)});
+    const pin = new PointBuffer(1);
+    const at = (() => { const b = new PointBuffer(1000); new PointBuffer(1); return b.xy.byteOffset; })();
+    gc();
+    const before = new PointBuffer(1000).xy.byteOffset;
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    gc();
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    console.log(JSON.stringify({ before: before === at, after: new PointBuffer(1000).xy.byteOffset === at }), pin.length);`;
+  const out = execFileSync(process.execPath, ['--expose-gc', '--input-type=module', '-e', script], { encoding: 'utf8' });
+  assert.equal(out, '{"before":false,"after":true} 1\n', 'reused before the turn, or never');
+});
