@@ -1,6 +1,6 @@
 // Rotate's sine and cosine: the library's own beside glibc's sin, cos and
 // sincos, and Rotate on each, on four angle sets, in one run, with the
-// shares of angles the double path and the exact path's 128-bit width (on
+// shares of angles the fast path and the accurate path's 128-bit width (on
 // its own) decide; then the ratios, of throughput and of latency (each angle
 // depending on the last result), and Rotate's against its targets.
 // Round to nearest.
@@ -26,8 +26,8 @@ const int kAngles = 4096;
 struct AngleSet {
     const char *name;
     std::vector<double> x;
-    double hits = 0; // fraction decided before the exact path (here: by the double path)
-    double hits128 = 0; // fraction the exact path's 128-bit width decides on its own
+    double hits = 0; // fraction decided before the accurate path (here: by the fast path)
+    double hits128 = 0; // fraction the accurate path's 128-bit width decides on its own
 };
 
 std::vector<AngleSet> MakeSets() {
@@ -44,8 +44,8 @@ std::vector<AngleSet> MakeSets() {
         int hit = 0, hit128 = 0;
         for (double x : s.x) {
             double sn, cs;
-            hit += mivolane_internal::sincos_before_exact(x, &sn, &cs);
-            hit128 += mivolane_internal::sincos_exact128(x, &sn, &cs);
+            hit += mivolane_internal::sincos_before_accurate(x, &sn, &cs);
+            hit128 += mivolane_internal::sincos_accurate128(x, &sn, &cs);
         }
         s.hits = double(hit) / kAngles;
         s.hits128 = double(hit128) / kAngles;

@@ -26,16 +26,22 @@ void ToLittleEndian(double *v, std::size_t n) {
 #endif
 }
 
-// Through the C library's batch kernel: the bits of TransformPoint.
-void MapPoints(const CTransMatrix3 &t, const double *xy, double *out, std::size_t n) {
+// Through the C library's batch calls: the bits of TransformPoint, or of
+// the correctly rounded image or preimage.
+void MapPoints(const CTransMatrix3 &t, Mapping mapping, const double *xy, double *out, std::size_t n) {
     mivolane_matrix m;
     std::memcpy(m.m, t.m, sizeof m.m);
-    mivolane_map_points(&m, xy, out, n);
+    if (mapping == Mapping::Rule)
+        mivolane_map_points(&m, xy, out, n);
+    else if (mapping == Mapping::Exact)
+        mivolane_map_points_cr(&m, xy, out, n);
+    else
+        mivolane_inverse_points_cr(&m, xy, out, n);
 }
 
 // Parses, maps and formats the text block from pos on, until its end, its
 // first bad line, or until out is full (the caller then calls again).
-void MapTextBlock(Block &b, const CTransMatrix3 &t, Format outFormat) {
+void MapTextBlock(Block &b, const CTransMatrix3 &t, Format outFormat, Mapping mapping) {
     const char *p = b.In() + b.pos, *end = b.In() + b.size;
     const std::size_t perPoint = outFormat == Format::Text ? kTextPoint : kPointBytes;
     char *o = b.Out(), *oend = o + b.OutBytes();
@@ -50,7 +56,7 @@ void MapTextBlock(Block &b, const CTransMatrix3 &t, Format outFormat) {
         if (line == TextLine::Empty)
             continue;
         double m[2];
-        t.TransformPoint(xy[0], xy[1], &m[0], &m[1]);
+        MapPoint(t, mapping, xy[0], xy[1], &m[0], &m[1]);
         ++b.points;
         if (outFormat == Format::Text) {
             o = FormatNumber(o, m[0]);
@@ -70,7 +76,7 @@ void MapTextBlock(Block &b, const CTransMatrix3 &t, Format outFormat) {
 // The same for binary points, through the C library's batch kernel. The
 // points are swapped to the host's order in place, where the picture takes
 // them again.
-void MapBinaryBlock(Block &b, const CTransMatrix3 &t, Format outFormat) {
+void MapBinaryBlock(Block &b, const CTransMatrix3 &t, Format outFormat, Mapping mapping) {
     double *src = b.in.data() + b.pos / sizeof(double);
     std::size_t n = (b.size - b.pos) / kPointBytes;
     if (outFormat == Format::Text) {
@@ -80,7 +86,7 @@ void MapBinaryBlock(Block &b, const CTransMatrix3 &t, Format outFormat) {
         double m[2 * 256];
         for (std::size_t i = 0; i < n; i += 256) {
             const std::size_t k = std::min<std::size_t>(256, n - i);
-            MapPoints(t, src + 2 * i, m, k);
+            MapPoints(t, mapping, src + 2 * i, m, k);
             for (std::size_t j = 0; j < k; ++j) {
                 o = FormatNumber(o, m[2 * j]);
                 *o++ = ' ';
@@ -92,7 +98,7 @@ void MapBinaryBlock(Block &b, const CTransMatrix3 &t, Format outFormat) {
     } else {
         n = std::min(n, b.OutBytes() / kPointBytes);
         ToLittleEndian(src, 2 * n);
-        MapPoints(t, src, b.out.data(), n);
+        MapPoints(t, mapping, src, b.out.data(), n);
         ToLittleEndian(b.out.data(), 2 * n);
         b.used = n * kPointBytes;
     }
@@ -102,15 +108,25 @@ void MapBinaryBlock(Block &b, const CTransMatrix3 &t, Format outFormat) {
 
 } // namespace
 
-void MapBlock(Block &b, const CTransMatrix3 &t, Format inputFormat, Format outputFormat) {
+void MapPoint(const CTransMatrix3 &t, Mapping mapping, double x, double y, double *X, double *Y) {
+    const auto *m = reinterpret_cast<const mivolane_matrix *>(&t);
+    if (mapping == Mapping::Rule)
+        t.TransformPoint(x, y, X, Y);
+    else if (mapping == Mapping::Exact)
+        mivolane_transform_point_cr(m, x, y, X, Y);
+    else
+        mivolane_inverse_point_cr(m, x, y, X, Y);
+}
+
+void MapBlock(Block &b, const CTransMatrix3 &t, Format inputFormat, Format outputFormat, Mapping mapping) {
     b.start = b.pos;
     b.used = 0;
     b.lines = 0;
     b.points = 0;
     if (inputFormat == Format::Text)
-        MapTextBlock(b, t, outputFormat);
+        MapTextBlock(b, t, outputFormat, mapping);
     else
-        MapBinaryBlock(b, t, outputFormat);
+        MapBinaryBlock(b, t, outputFormat, mapping);
 }
 
 } // namespace mvmap

@@ -45,7 +45,11 @@ struct Block : Job {
 // Maps b from b.pos on, in the input format given, into b.out in the output
 // format: until the block's end, its first bad line (b.bad), or until b.out
 // is full (the caller writes it and calls again). b.start is where it began.
-void MapBlock(Block &b, const CTransMatrix3 &t, Format inputFormat, Format outputFormat);
+void MapBlock(Block &b, const CTransMatrix3 &t, Format inputFormat, Format outputFormat, Mapping mapping);
+
+// One point as the mapping maps it; the inverse gives NaN where no point
+// maps to (x, y).
+void MapPoint(const CTransMatrix3 &t, Mapping mapping, double x, double y, double *X, double *Y);
 
 } // namespace mvmap
 

@@ -16,6 +16,10 @@ namespace mvmap {
 
 enum class Format { Text, Binary, Npy };
 
+// How a point is mapped: by TransformPoint's formula, correctly rounded, or
+// back through the transform by solving, correctly rounded.
+enum class Mapping { Rule, Exact, Inverse };
+
 struct Options {
     CTransMatrix3 transform;
     std::vector<std::string> inputs; // "-" is standard input
@@ -26,6 +30,7 @@ struct Options {
     std::size_t svgLimit = 10000;
     unsigned threads = 0; // 0: one per processor
     Format inputFormat = Format::Text, outputFormat = Format::Text;
+    Mapping mapping = Mapping::Rule;
     std::string caption; // the command, cut to a readable length
 };
 

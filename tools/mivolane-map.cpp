@@ -163,7 +163,7 @@ int Run(Options &o) {
         }
     }
     const MapSettings settings{
-        &o.transform, o.inputFormat, o.outputFormat, o.threads ? o.threads : DefaultThreads(), svg.get()};
+        &o.transform, o.inputFormat, o.outputFormat, o.threads ? o.threads : DefaultThreads(), svg.get(), o.mapping};
     for (std::size_t k = 0; k < inputs.size(); ++k)
         if (status != 0 || out.Failed() || (inputs[k].fd < 0 && !OpenInput(o.inputs[k], o.inputFormat, &inputs[k])) ||
             !MapInput(inputs[k], settings, out)) {

@@ -60,7 +60,7 @@ public:
 private:
     static void MapJob(Job *j, const void *settings) {
         const MapSettings &s = *static_cast<const MapSettings *>(settings);
-        MapBlock(static_cast<Block &>(*j), *s.transform, s.inputFormat, s.outputFormat);
+        MapBlock(static_cast<Block &>(*j), *s.transform, s.inputFormat, s.outputFormat, s.mapping);
     }
 
     // Binary to binary runs at the speed of memory on one thread: more
@@ -311,7 +311,7 @@ private:
             }
             if (b.pos == b.size)
                 return !b.flush || out_.Flush();
-            MapBlock(b, *s_.transform, s_.inputFormat, s_.outputFormat);
+            MapBlock(b, *s_.transform, s_.inputFormat, s_.outputFormat, s_.mapping);
         }
     }
 
@@ -321,7 +321,7 @@ private:
         std::size_t added = 0;
         auto add = [&](double x, double y) {
             double m[2];
-            s_.transform->TransformPoint(x, y, &m[0], &m[1]);
+            MapPoint(*s_.transform, s_.mapping, x, y, &m[0], &m[1]);
             s_.svg->Add(x, y, m[0], m[1]);
             ++added;
         };

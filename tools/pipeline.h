@@ -19,6 +19,7 @@ struct MapSettings {
     Format inputFormat, outputFormat;
     unsigned threads; // 1: no worker threads
     SvgPicture *svg; // null: no picture
+    Mapping mapping;
 };
 
 // Maps the input to out and closes it; false after reporting a bad line, a

@@ -104,5 +104,21 @@ namespace Mivolane
                                                                   double* oy, UIntPtr n);
 
         [DllImport(Lib, CallingConvention = Cdecl)] internal static extern IntPtr mivolane_kernel();
+
+        // Since MivolaneC 1.2.
+        [DllImport(Lib, CallingConvention = Cdecl)]
+        internal static extern unsafe int mivolane_fit_affine(double* src, double* dst, ref Matrix3 result);
+        [DllImport(Lib, CallingConvention = Cdecl)]
+        internal static extern unsafe int mivolane_fit_projective(double* src, double* dst, ref Matrix3 result);
+        [DllImport(Lib, CallingConvention = Cdecl)]
+        internal static extern unsafe int mivolane_fit_rect(double* src, double* dst, int fit, ref Matrix3 result);
+        [DllImport(Lib, CallingConvention = Cdecl)]
+        internal static extern unsafe int mivolane_fit_affine_lsq(UIntPtr n, double* src, double* dst, ref Matrix3 result,
+                                                                  out double rms);
+        [DllImport(Lib, CallingConvention = Cdecl)]
+        internal static extern unsafe int mivolane_fit_similarity_lsq(UIntPtr n, double* src, double* dst,
+                                                                      ref Matrix3 result, out double rms);
+        [DllImport(Lib, CallingConvention = Cdecl)]
+        internal static extern unsafe int mivolane_map_rect(ref Matrix3 t, double* rect, double* result);
     }
 }

@@ -3,6 +3,19 @@ using System.Runtime.InteropServices;
 
 namespace Mivolane
 {
+    /// <summary>How <see cref="TransMatrix3.FitRect"/> fits one rectangle into another (Skia's setRectToRect).</summary>
+    public enum RectFit
+    {
+        /// <summary>Each axis by its own ratio of sizes.</summary>
+        Fill = 0,
+        /// <summary>Both by the smaller ratio, aligned at x0 or y0.</summary>
+        Start = 1,
+        /// <summary>Both by the smaller ratio, centred.</summary>
+        Center = 2,
+        /// <summary>Both by the smaller ratio, aligned at x1 or y1.</summary>
+        End = 3,
+    }
+
     /// <summary>
     /// A 3 x 3 matrix of doubles acting on points (x, y) as the column
     /// (x, y, 1), divided by the third component of the result: Mivolane's
@@ -200,6 +213,139 @@ namespace Mivolane
                 throw new InvalidOperationException(
                     string.Format("the matrix is singular (determinant {0}) and has no inverse", Determinant()));
             return this;
+        }
+
+        // Transforms from point pairs and rectangles: each coefficient the exact
+        // solution rounded once in the current mode; null where none exists.
+
+        static void Length(double[] a, string name, int length)
+        {
+            if (a == null)
+                throw new ArgumentNullException(name);
+            if (a.Length != length)
+                throw new ArgumentException(string.Format("{0} must hold {1} doubles, not {2}", name, length, a.Length), name);
+        }
+
+        delegate int Fit(ref Matrix3 result);
+
+        static TransMatrix3 Fitted(Fit fit)
+        {
+            var t = new TransMatrix3();
+            return fit(ref t.m) == 1 ? t : null;
+        }
+
+        /// <summary>
+        /// The affine map of three points (x0, y0, x1, y1, x2, y2) onto three; null
+        /// where the source points are collinear (or a coordinate is NaN or infinite).
+        /// </summary>
+        /// <exception cref="ArgumentNullException">src or dst is null.</exception>
+        /// <exception cref="ArgumentException">src or dst does not hold 6 doubles.</exception>
+        public static unsafe TransMatrix3 FitAffine(double[] src, double[] dst)
+        {
+            Length(src, nameof(src), 6);
+            Length(dst, nameof(dst), 6);
+            fixed (double* s = src, d = dst)
+            {
+                double* ps = s, pd = d;
+                return Fitted((ref Matrix3 r) => Native.mivolane_fit_affine(ps, pd, ref r));
+            }
+        }
+
+        /// <summary>
+        /// The projective map of a quad (8 doubles) onto a quad, corner i onto corner i,
+        /// with M22 = 1; null where three corners of either are collinear or the exact map
+        /// has M22 = 0.
+        /// </summary>
+        /// <exception cref="ArgumentNullException">src or dst is null.</exception>
+        /// <exception cref="ArgumentException">src or dst does not hold 8 doubles.</exception>
+        public static unsafe TransMatrix3 FitProjective(double[] src, double[] dst)
+        {
+            Length(src, nameof(src), 8);
+            Length(dst, nameof(dst), 8);
+            fixed (double* s = src, d = dst)
+            {
+                double* ps = s, pd = d;
+                return Fitted((ref Matrix3 r) => Native.mivolane_fit_projective(ps, pd, ref r));
+            }
+        }
+
+        /// <summary>
+        /// The scale and translation that fit the rectangle src (x0, y0, x1, y1) into dst,
+        /// as Skia's setRectToRect; null where src is empty or dst inverted.
+        /// </summary>
+        /// <exception cref="ArgumentNullException">src or dst is null.</exception>
+        /// <exception cref="ArgumentException">src or dst does not hold 4 doubles.</exception>
+        public static unsafe TransMatrix3 FitRect(double[] src, double[] dst, RectFit fit = RectFit.Fill)
+        {
+            Length(src, nameof(src), 4);
+            Length(dst, nameof(dst), 4);
+            fixed (double* s = src, d = dst)
+            {
+                double* ps = s, pd = d;
+                return Fitted((ref Matrix3 r) => Native.mivolane_fit_rect(ps, pd, (int)fit, ref r));
+            }
+        }
+
+        /// <summary>
+        /// The least-squares affine map of the pairs src[i] to dst[i] (interleaved x, y),
+        /// and in rms an upper bound (rounded up) on the RMS of its residuals; null where
+        /// the source points are all collinear.
+        /// </summary>
+        /// <exception cref="ArgumentNullException">src or dst is null.</exception>
+        /// <exception cref="ArgumentException">src has an odd length, or dst another length.</exception>
+        public static TransMatrix3 FitAffineLsq(double[] src, double[] dst, out double rms)
+        {
+            return FitLsq(src, dst, false, out rms);
+        }
+
+        /// <summary>
+        /// The least-squares rotation, uniform scale and translation, as
+        /// <see cref="FitAffineLsq"/>; null where the source points all coincide.
+        /// </summary>
+        /// <exception cref="ArgumentNullException">src or dst is null.</exception>
+        /// <exception cref="ArgumentException">src has an odd length, or dst another length.</exception>
+        public static TransMatrix3 FitSimilarityLsq(double[] src, double[] dst, out double rms)
+        {
+            return FitLsq(src, dst, true, out rms);
+        }
+
+        static unsafe TransMatrix3 FitLsq(double[] src, double[] dst, bool similarity, out double rms)
+        {
+            if (src == null)
+                throw new ArgumentNullException(nameof(src));
+            if (src.Length % 2 != 0)
+                throw new ArgumentException("src must hold x, y pairs: its length is odd", nameof(src));
+            Length(dst, nameof(dst), src.Length);
+            var t = new TransMatrix3();
+            var n = (UIntPtr)(src.Length / 2);
+            int found;
+            fixed (double* s = src, d = dst)
+                found = similarity ? Native.mivolane_fit_similarity_lsq(n, s, d, ref t.m, out rms)
+                                   : Native.mivolane_fit_affine_lsq(n, s, d, ref t.m, out rms);
+            if (found == 1)
+                return t;
+            rms = double.NaN;
+            return null;
+        }
+
+        /// <summary>
+        /// The smallest box of doubles that holds the exact image of the rectangle
+        /// (x0, y0, x1, y1; corners in either order), rounded outward whatever the mode;
+        /// null where the image is unbounded (the rectangle meets the line w = 0, or is
+        /// infinite) or a coordinate or entry is NaN. The box is { xmin, ymin, xmax, ymax }.
+        /// </summary>
+        public unsafe double[] MapRect(double x0, double y0, double x1, double y1)
+        {
+            double* rect = stackalloc double[4];
+            rect[0] = x0;
+            rect[1] = y0;
+            rect[2] = x1;
+            rect[3] = y1;
+            var box = new double[4];
+            fixed (double* b = box)
+                if (Native.mivolane_map_rect(ref m, rect, b) != 1)
+                    return null;
+            return box;
         }
 
         /// <summary>

@@ -599,6 +599,57 @@ static class Tests
         Test("api: order, equality, kernel", p);
     }
 
+    // The fits and MapRect through the binding: exact answers, "none" as null,
+    // and bad lengths (the C library's own suites check the rounding).
+    static void Fits()
+    {
+        var p = new List<string>();
+        var affine = TransMatrix3.FitAffine(new double[] { 0, 0, 1, 0, 0, 1 }, new double[] { 2, 3, 4, 3, 2, 7 });
+        if (affine == null)
+            p.Add("FitAffine: null");
+        else
+            Entries(p, "FitAffine", affine, new double[] { 2, 0, 2, 0, 4, 3, 0, 0, 1 }, true);
+        if (TransMatrix3.FitAffine(new double[] { 0, 0, 1, 1, 2, 2 }, new double[6]) != null)
+            p.Add("FitAffine of collinear points: not null");
+        var m = new TransMatrix3(2, 1, -3, 0, 3, 1, 1, 0, 1);
+        double[] quad = { 0, 0, 1, 0, 1, 2, 3, 5 }, image = new double[8];
+        m.MapPoints(quad, image);
+        var projective = TransMatrix3.FitProjective(quad, image);
+        if (projective == null || !projective.Equals(m))
+            p.Add("FitProjective round trip: " + projective);
+        var rect = TransMatrix3.FitRect(new double[] { 0, 0, 2, 1 }, new double[] { 10, 10, 14, 14 }, RectFit.Center);
+        if (rect == null)
+            p.Add("FitRect: null");
+        else
+            Entries(p, "FitRect center", rect, new double[] { 2, 0, 10, 0, 2, 11, 0, 0, 1 }, true);
+        double[] src = { 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, 1 }, dst = { 1, 1, -1, -1, 3, 1, 1, -1, 1, 3, -1, 1 };
+        double rms;
+        var lsq = TransMatrix3.FitAffineLsq(src, dst, out rms);
+        if (lsq == null)
+            p.Add("FitAffineLsq: null");
+        else
+            Entries(p, "FitAffineLsq", lsq, new double[] { 2, 0, 0, 0, 2, 0, 0, 0, 1 }, true);
+        SameBits(p, "FitAffineLsq rms", rms, Math.Sqrt(2));
+        if (TransMatrix3.FitSimilarityLsq(new double[] { 1, 1, 1, 1 }, new double[4], out rms) != null)
+            p.Add("FitSimilarityLsq of one point twice: not null");
+        // The corner (1, 1) rounds to 0.30000000000000004, above the exact image;
+        // the box's lower bound is the double below it.
+        var shear = new TransMatrix3(0.1, 0.2, 0, 0, 1, 0, 0, 0, 1);
+        var box = shear.MapRect(1, 1, 2, 2);
+        if (box == null)
+            p.Add("MapRect: null");
+        else
+            SameBits(p, "MapRect xmin", box[0], Double(0x3fd3333333333333));
+        SameBits(p, "the rounded corner", shear.TransformPoint(1, 1).X, Double(0x3fd3333333333334));
+        if (new TransMatrix3(1, 0, 0, 0, 1, 0, 1, 0, -0.5).MapRect(0, 0, 1, 1) != null)
+            p.Add("MapRect across w = 0: not null");
+        Test("fits and MapRect", p);
+        Throws<ArgumentException>("FitAffine src of 4", () => TransMatrix3.FitAffine(new double[4], new double[6]));
+        Throws<ArgumentNullException>("FitProjective null dst", () => TransMatrix3.FitProjective(new double[8], null));
+        Throws<ArgumentException>("FitAffineLsq odd src", () => TransMatrix3.FitAffineLsq(new double[5], new double[5], out rms));
+        Throws<ArgumentException>("FitAffineLsq dst shorter", () => TransMatrix3.FitAffineLsq(new double[6], new double[4], out rms));
+    }
+
     static int Main(string[] args)
     {
         if (args.Length != 1)
@@ -617,6 +668,7 @@ static class Tests
         Digests(Lines(args[0], "digests.txt"));
         BadInput();
         Api();
+        Fits();
         Console.WriteLine("kernel " + TransMatrix3.Kernel);
         Console.WriteLine(passed + " passed, " + failed + " failed");
         return failed == 0 && passed > 0 ? 0 : 1;

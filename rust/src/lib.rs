@@ -45,6 +45,22 @@ use mivolane_sys as sys;
 #[repr(transparent)]
 pub struct Transform(sys::mivolane_matrix);
 
+/// How [`Transform::fit_rect`] fits one rectangle into another (Skia's
+/// setRectToRect): `Fill` scales each axis by its own ratio; the others
+/// scale both by the smaller one and put the axis with room to spare at the
+/// destination's start, centre or end.
+#[derive(Clone, Copy, Debug, PartialEq, Eq)]
+pub enum RectFit {
+    /// Each axis by its own ratio of sizes.
+    Fill,
+    /// Uniform, aligned at x0 or y0.
+    Start,
+    /// Uniform, centred.
+    Center,
+    /// Uniform, aligned at x1 or y1.
+    End,
+}
+
 /// The lengths of a batch mapping's slices do not agree.
 ///
 /// ```
@@ -319,6 +335,146 @@ impl Transform {
         }
         // SAFETY: the copy is a valid matrix to write.
         Some(self.step(|t| unsafe { sys::mivolane_invert(t) }))
+    }
+
+    /// The affine map of three points onto three, each coefficient the exact
+    /// solution rounded once in the current mode; `None` where the source
+    /// points are collinear (or a coordinate is NaN or infinite).
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let t = Transform::fit_affine([[0.0, 0.0], [1.0, 0.0], [0.0, 1.0]], [[2.0, 3.0], [4.0, 3.0], [2.0, 7.0]]);
+    /// assert_eq!(t, Some(Transform::affine(2.0, 0.0, 0.0, 4.0, 2.0, 3.0)));
+    /// assert_eq!(Transform::fit_affine([[0.0, 0.0], [1.0, 1.0], [2.0, 2.0]], [[0.0, 0.0]; 3]), None);
+    /// ```
+    pub fn fit_affine(src: [[f64; 2]; 3], dst: [[f64; 2]; 3]) -> Option<Transform> {
+        // SAFETY: each array is six doubles; out is a valid matrix to write.
+        Transform::fitted(|out| unsafe { sys::mivolane_fit_affine(src.as_ptr().cast(), dst.as_ptr().cast(), out) })
+    }
+
+    /// The projective map of a quad onto a quad, corner i onto corner i,
+    /// with m22 = 1; `None` where three corners of either are collinear or
+    /// the exact map has m22 = 0.
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let m = Transform::from_entries([2.0, 1.0, -3.0, 0.0, 3.0, 1.0, 1.0, 0.0, 1.0]);
+    /// let src = [[0.0, 0.0], [1.0, 0.0], [1.0, 2.0], [3.0, 5.0]];
+    /// let dst = src.map(|p| m.transform_point(p));
+    /// assert_eq!(Transform::fit_projective(src, dst), Some(m));
+    /// ```
+    pub fn fit_projective(src: [[f64; 2]; 4], dst: [[f64; 2]; 4]) -> Option<Transform> {
+        // SAFETY: each array is eight doubles; out is a valid matrix to write.
+        Transform::fitted(|out| unsafe { sys::mivolane_fit_projective(src.as_ptr().cast(), dst.as_ptr().cast(), out) })
+    }
+
+    /// The scale and translation that fit the rectangle `src` (x0, y0, x1,
+    /// y1) into `dst`, as Skia's setRectToRect; `None` where `src` is empty or
+    /// `dst` inverted.
+    ///
+    /// ```
+    /// use mivolane::{RectFit, Transform};
+    ///
+    /// let t = Transform::fit_rect([0.0, 0.0, 2.0, 1.0], [10.0, 10.0, 14.0, 14.0], RectFit::Center);
+    /// assert_eq!(t, Some(Transform::scale(2.0, 2.0).then_translate(10.0, 11.0)));
+    /// ```
+    pub fn fit_rect(src: [f64; 4], dst: [f64; 4], fit: RectFit) -> Option<Transform> {
+        let fit = match fit {
+            RectFit::Fill => sys::MIVOLANE_FIT_FILL,
+            RectFit::Start => sys::MIVOLANE_FIT_START,
+            RectFit::Center => sys::MIVOLANE_FIT_CENTER,
+            RectFit::End => sys::MIVOLANE_FIT_END,
+        };
+        // SAFETY: each array is four doubles; out is a valid matrix to write.
+        Transform::fitted(|out| unsafe { sys::mivolane_fit_rect(src.as_ptr().cast(), dst.as_ptr().cast(), fit, out) })
+    }
+
+    /// The least-squares affine map of the pairs `src[i]` to `dst[i]` and an
+    /// upper bound (rounded up) on the RMS of its residuals: exact sums, an
+    /// exact solve, each coefficient rounded once. `Ok(None)` where the
+    /// source points are all collinear (fewer than 3 included).
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let src = [[0.0, 0.0], [0.0, 0.0], [1.0, 0.0], [1.0, 0.0], [0.0, 1.0], [0.0, 1.0]];
+    /// let dst = [[1.0, 1.0], [-1.0, -1.0], [3.0, 1.0], [1.0, -1.0], [1.0, 3.0], [-1.0, 1.0]];
+    /// let (t, rms) = Transform::fit_affine_lsq(&src, &dst)?.unwrap();
+    /// assert_eq!((t, rms), (Transform::scale(2.0, 2.0), std::f64::consts::SQRT_2));
+    /// # Ok::<(), mivolane::LengthError>(())
+    /// ```
+    pub fn fit_affine_lsq(src: &[[f64; 2]], dst: &[[f64; 2]]) -> Result<Option<(Transform, f64)>, LengthError> {
+        Transform::fitted_lsq(src, dst, sys::mivolane_fit_affine_lsq)
+    }
+
+    /// The least-squares rotation, uniform scale and translation, as
+    /// [`Transform::fit_affine_lsq`]; `Ok(None)` where the source points all
+    /// coincide (fewer than 2 included).
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let (t, rms) = Transform::fit_similarity_lsq(&[[0.0, 0.0], [1.0, 0.0]], &[[5.0, 5.0], [5.0, 7.0]])?.unwrap();
+    /// assert_eq!((t, rms), (Transform::rotate_deg(90.0).then_scale(2.0, 2.0).then_translate(5.0, 5.0), 0.0));
+    /// # Ok::<(), mivolane::LengthError>(())
+    /// ```
+    pub fn fit_similarity_lsq(src: &[[f64; 2]], dst: &[[f64; 2]]) -> Result<Option<(Transform, f64)>, LengthError> {
+        Transform::fitted_lsq(src, dst, sys::mivolane_fit_similarity_lsq)
+    }
+
+    fn fitted(f: impl FnOnce(*mut sys::mivolane_matrix) -> std::os::raw::c_int) -> Option<Transform> {
+        let mut t = Transform::IDENTITY;
+        if f(&mut t.0) == 1 {
+            Some(t)
+        } else {
+            None
+        }
+    }
+
+    fn fitted_lsq(
+        src: &[[f64; 2]],
+        dst: &[[f64; 2]],
+        f: unsafe extern "C" fn(
+            usize,
+            *const f64,
+            *const f64,
+            *mut sys::mivolane_matrix,
+            *mut f64,
+        ) -> std::os::raw::c_int,
+    ) -> Result<Option<(Transform, f64)>, LengthError> {
+        check("dst", dst.len(), src.len())?;
+        let mut rms = 0.0;
+        // SAFETY: both slices hold src.len() pairs; out and rms are valid to write.
+        let t =
+            Transform::fitted(|out| unsafe { f(src.len(), src.as_ptr().cast(), dst.as_ptr().cast(), out, &mut rms) });
+        Ok(t.map(|t| (t, rms)))
+    }
+
+    /// The smallest box `[xmin, ymin, xmax, ymax]` of doubles that holds the
+    /// exact image of the rectangle `rect` (x0, y0, x1, y1, corners in either
+    /// order), rounded outward whatever the mode; `None` where the image is
+    /// unbounded (the rectangle meets the line w = 0, or is infinite) or a
+    /// coordinate or entry is NaN.
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let t = Transform::affine(0.1, 0.0, 0.2, 1.0, 0.0, 0.0);
+    /// let b = t.map_rect([1.0, 1.0, 2.0, 2.0]).unwrap();
+    /// assert!(b[0] < 0.1 + 0.2); // the rounded corner lies above the exact image's edge
+    /// assert_eq!(Transform::from_entries([1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 1.0, 0.0, -0.5]).map_rect([0.0, 0.0, 1.0, 1.0]), None);
+    /// ```
+    pub fn map_rect(&self, rect: [f64; 4]) -> Option<[f64; 4]> {
+        let mut out = [0.0; 4];
+        // SAFETY: the call reads the matrix and rect and writes four doubles.
+        let r = unsafe { sys::mivolane_map_rect(&self.0, rect.as_ptr(), out.as_mut_ptr()) };
+        if r == sys::MIVOLANE_RECT_BOUNDED {
+            Some(out)
+        } else {
+            None
+        }
     }
 
     /// The image of the point `[x, y]`. Where the third component of the

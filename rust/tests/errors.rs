@@ -98,3 +98,15 @@ fn no_inverse() {
         cases.iter().filter_map(|(name, t)| t.inverse().map(|i| format!("{name}: {i:?}, want None"))).collect();
     assert!(failures.is_empty(), "{}", failures.join("\n"));
 }
+
+#[test]
+fn fits_without_a_transform() {
+    let line = [[0.0, 0.0], [1.0, 1.0], [2.0, 2.0]];
+    assert_eq!(Transform::fit_affine(line, [[0.0, 0.0]; 3]), None);
+    assert_eq!(Transform::fit_projective([[0.0, 0.0], [1.0, 1.0], [2.0, 2.0], [0.0, 1.0]], [[0.0, 1.0]; 4]), None);
+    assert_eq!(Transform::fit_rect([0.0, 0.0, 0.0, 1.0], [0.0, 0.0, 1.0, 1.0], mivolane::RectFit::Fill), None);
+    assert_eq!(Transform::fit_affine_lsq(&line, &line), Ok(None));
+    assert_eq!(Transform::fit_similarity_lsq(&[[1.0, 1.0]; 4], &line[..2].repeat(2)), Ok(None));
+    assert_eq!(Transform::fit_affine_lsq(&line, &line[..2]).map(|_| ()), err("dst", 2, 3));
+    assert_eq!(T.map_rect([0.0, f64::NAN, 1.0, 1.0]), None);
+}

@@ -1,9 +1,11 @@
 // Sine and cosine of pi d/180 for a double d, taken exactly: d is reduced
 // modulo 360 in integer arithmetic, so no rounded product d (pi/180) is
 // ever formed. The turn d/360 then goes to the radian function's double and
-// exact paths (kernel.h). Bounds, sign rules and why each path rounds
+// accurate paths (kernel.h). Bounds, sign rules and why each path rounds
 // correctly: ERROR-ANALYSIS.md in this directory.
+#include "bounds.h"
 #include "kernel.h"
+#include "limbs.h"
 #include "sincos.h"
 
 namespace mivolane_internal {
@@ -73,24 +75,14 @@ template <int L> MIVOLANE_INLINE void TurnOf(u64 M, int s, u64 *out) {
     }
 }
 
-// The one rounding operation of an irrational value whose first 54 bits are
-// t (leading bit at 53) times 2^(v - 53): a, the truncation to 53 bits, plus
-// a quarter or three quarters of its ulp lies between the same breakpoints.
-// v and v - 54 within the normal range (see kScale).
-inline double RoundAt(u64 t, int v, bool negative) {
-    const u64 sign = u64(negative) << 63;
-    const u64 a = (u64(1023 + v - 1) << 52) + (t >> 1);
-    const u64 q = (u64(1023 + v - 54) << 52) + (t & 1) * (u64(3) << 51);
-    return FromBits(a | sign) + FromBits(q | sign);
-}
-
 // Results below 2^-968: rounded at 2^512 times their value, then scaled
 // back by a product that is exact for every normal result.
 const int kScale = 512;
 
-// The tiny path takes |d| below 2^-60 (this exponent field): the sine's
-// series past d pi/180 is below 2^-134 relative there.
-const int kTinyField = 1023 - 60;
+// The tiny path takes |d| below 2^-kDegreesSmallLog (bounds.txt; this
+// exponent field): the sine's series past d pi/180 is below 2^-134 relative
+// there.
+const int kTinyField = 1023 - kDegreesSmallLog;
 
 // 0 < |d| < 2^-60, |d| = m 2^e: sin(pi d/180) = x (1 - delta) with x = d
 // pi/180 and 0 < delta < x^2/6 < 2^-134, cos in (1 - 2^-54, 1). P = m K (K =
@@ -99,7 +91,7 @@ const int kTinyField = 1023 - 60;
 // half an ulp, or 2^-1075 in the subnormal range) lies that close to it
 // (continued fractions of pi/180, proofs/degrees.py): so P's bits from g on
 // are the sine's, and it rounds as they say.
-MIVOLANE_NOINLINE void Tiny(u64 ax, bool dNeg, double *s, double *c) {
+MIVOLANE_NOINLINE void TinyPath(u64 ax, bool dNeg, double *s, double *c) {
     u64 m = ax & ((u64(1) << 52) - 1);
     int e = -1074;
     if (ax >> 52) {
@@ -120,7 +112,7 @@ MIVOLANE_NOINLINE void Tiny(u64 ax, bool dNeg, double *s, double *c) {
     const u64 t = g >= 128 ? p2 >> (g - 128) : (p2 << (128 - g)) | (p1 >> (g - 64));
     const u64 sign = u64(dNeg) << 63;
     if (v >= -1022) {
-        *s = RoundAt(t, v + kScale, dNeg) * FromBits(u64(1023 - kScale) << 52);
+        *s = Assemble(t, -(v + kScale) - 1, dNeg) * FromBits(u64(1023 - kScale) << 52);
     } else {
         // Subnormal: t = floor(sin 2^1075), and (t + 1) 2^-1075 (1 - 2^-53)
         // lies strictly between the same breakpoints as the sine (or, at
@@ -149,29 +141,29 @@ MIVOLANE_NOINLINE void Exactly(unsigned k, bool thirty, bool rNeg, bool dNeg, do
         return;
     }
     const u64 half = BitsOf(0.5);
-    const double root = RoundAt(kCos30 >> 10, -1, swap ? sinNeg : cosNeg); // sqrt(3)/2 in [1/2, 1)
+    const double root = Assemble(kCos30 >> 10, 0, swap ? sinNeg : cosNeg); // sqrt(3)/2 in [1/2, 1)
     *s = swap ? root : FromBits(half | sinSign);
     *c = swap ? FromBits(half | cosSign) : root;
 }
 
-// The exact path: the quarter turn 4 t = n + g on 320 bits, within 2^-56
+// The accurate path: the quarter turn 4 t = n + g on 320 bits, within 2^-56
 // units of its last limb below the exact one.
-MIVOLANE_NOINLINE void Exact(u64 M, int sh, bool dNeg, double *s, double *c) {
+MIVOLANE_NOINLINE void AccuratePath(u64 M, int sh, bool dNeg, double *s, double *c) {
     u64 t[kLimbs + 1];
     TurnOf<kLimbs + 1>(M, sh, t);
     Fixed g;
     for (int i = 0; i < kLimbs; ++i)
         g.w[i] = (t[i] << 2) | (t[i + 1] >> 62);
-    EvaluateExact(unsigned(t[0] >> 62), g, dNeg, s, c);
+    EvaluateAccurate(unsigned(t[0] >> 62), g, dNeg, s, c);
 }
 
-// |d|/360 = M 2^-sh/45: the double path on its turn, within 2^-122 below
-// the exact one, then the exact path where its rounding test hands over.
+// |d|/360 = M 2^-sh/45: the fast path on its turn, within 2^-122 below
+// the exact one, then the accurate path where its rounding test hands over.
 MIVOLANE_INLINE void FromTurn(u64 M, int sh, bool dNeg, double *s, double *c) {
     u64 t[2];
     TurnOf<2>(M, sh, t);
-    if (!EvaluateDouble({t[0], t[1]}, dNeg, s, c))
-        Exact(M, sh, dNeg, s, c);
+    if (!EvaluateFast({t[0], t[1]}, dNeg, s, c))
+        AccuratePath(M, sh, dNeg, s, c);
 }
 
 // |d| >= 45, D = (|d| mod 360) 2^47 below 45 2^50: |d| = 90 n + r modulo
@@ -201,7 +193,7 @@ MIVOLANE_NOINLINE void Apart(u64 ax, bool dNeg, double *s, double *c) {
     } else if ((ax >> 52) >= u64(kTinyField)) {
         FromTurn(m, 3 - e, dNeg, s, c); // |d|/360 = m 2^(e - 3)/45
     } else if (ax != 0) {
-        Tiny(ax, dNeg, s, c);
+        TinyPath(ax, dNeg, s, c);
     } else {
         *s = FromBits(u64(dNeg) << 63);
         *c = 1.0;
@@ -231,8 +223,8 @@ void sincos_deg(double d, double *s, double *c) {
         const u64 kExactAt = (u64(1) << 0) | (u64(1) << 15) | (u64(1) << 30);
         if ((kExactAt >> R) & 1)
             Reduced(R << 50, dNeg, s, c);
-        else if (!EvaluateDouble({kTurn45[R][0], kTurn45[R][1]}, dNeg, s, c))
-            Exact(R << 50, 50, dNeg, s, c);
+        else if (!EvaluateFast({kTurn45[R][0], kTurn45[R][1]}, dNeg, s, c))
+            AccuratePath(R << 50, 50, dNeg, s, c);
     } else {
         Apart(ax, dNeg, s, c);
     }

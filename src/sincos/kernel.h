@@ -2,14 +2,14 @@
 // in this directory that reduce an angle of their own. Internal, never exported.
 //
 //   Turn                  an angle's fraction of a turn past whole turns, on 2^-128
-//   EvaluateDouble(t, negative, &s, &c)
-//                         the double path and its rounding test: sin, cos of 2 pi t
+//   EvaluateFast(t, negative, &s, &c)
+//                         the fast path and its rounding test: sin, cos of 2 pi t
 //                         (the sine negated if negative); false, leaving *s and *c
-//                         alone, where the test hands over to the exact path
+//                         alone, where the test hands over to the accurate path
 //   Limbs<L>, Fixed       a fraction in [0, 1) on L 64-bit limbs, top limb first;
-//                         Fixed: on kLimbs = 5, the exact path's full width
-//   EvaluateExact(n, fraction, negative, &s, &c)
-//                         the exact path (on 128 bits, then where its rounding test
+//                         Fixed: on kLimbs = 5, the accurate path's full width
+//   EvaluateAccurate(n, fraction, negative, &s, &c)
+//                         the accurate path (on 128 bits, then where its rounding test
 //                         cannot decide on 320): sin, cos of (n + fraction) pi/2, n the
 //                         quadrant, the sine negated if negative
 //   Mul64(a, b, hi, lo)   the 64 x 64 -> 128-bit product; Mul64Halves its 32-bit form
@@ -100,7 +100,7 @@ struct Turn {
 };
 
 // t at most 2^-75 below the exact fraction of a turn, never above it.
-bool EvaluateDouble(Turn t, bool negative, double *s, double *c);
+bool EvaluateFast(Turn t, bool negative, double *s, double *c);
 
 // value = sum w[i] 2^(-64 (i + 1))
 template <int L> struct Limbs { u64 w[L]; };
@@ -110,7 +110,7 @@ typedef Limbs<kLimbs> Fixed;
 
 // fraction: of a quarter turn past quadrant n (0 to 3), within 1.002 units
 // of its last limb of the exact one.
-void EvaluateExact(unsigned n, const Fixed &fraction, bool negative, double *s, double *c);
+void EvaluateAccurate(unsigned n, const Fixed &fraction, bool negative, double *s, double *c);
 
 } // namespace mivolane_internal
 

@@ -1,5 +1,5 @@
 // Fixed-point arithmetic on L 64-bit limbs (Limbs<L> of kernel.h: a fraction
-// in [0, 1), top limb first), shared by the exact paths of the sine and
+// in [0, 1), top limb first), shared by the accurate paths of the sine and
 // cosine and of atan2: integer operations only, which no rounding mode
 // touches, and Assemble, the one IEEE operation that rounds. Internal.
 //

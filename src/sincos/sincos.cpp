@@ -1,14 +1,16 @@
 // Correctly rounded sine and cosine of a double, in any rounding mode.
 //
-// Most angles take the double path: binary64 operations in the caller's
-// mode, whose exact parts are exact by construction and whose rounding test
-// holds in every mode. Where it cannot decide, the exact path: integer
-// arithmetic on fixed-point fractions of kLimbs 64-bit limbs, which no
-// rounding mode touches, whose one IEEE operation that rounds is the last,
-// a + q, whose exact value is never a breakpoint of any mode. Tiny and small
-// arguments are handled apart. Bounds and why the rounding tests are safe:
-// ERROR-ANALYSIS.md in this directory.
+// Most angles take the fast path: binary64 operations in the caller's mode,
+// whose exact parts are exact by construction and whose Ziv rounding test
+// (both ends of the error interval round alike) holds in every mode. Where
+// it cannot decide, the accurate path: integer arithmetic on fixed-point
+// fractions of kLimbs 64-bit limbs, which no rounding mode touches, whose
+// one IEEE operation that rounds is the last, a + q, whose exact value is
+// never a breakpoint of any mode. Tiny and small arguments take
+// small-argument paths of their own. Bounds (bounds.txt, as bounds.h) and
+// why the rounding tests are safe: ERROR-ANALYSIS.md in this directory.
 #include "sincos.h"
+#include "bounds.h"
 #include "kernel.h"
 #include "limbs.h"
 #include "paths.h"
@@ -59,11 +61,11 @@ inline V2 Flip(V2 a, U2 sign) {
 }
 #endif
 
-// A node of the double path (a = pi/2 or 1), lanes sin z, cos z: s = (S, C)
+// A node of the fast path (a = pi/2 or 1), lanes sin z, cos z: s = (S, C)
 // with multiples of 2^-53 and rest (S, C) - s; a1 = (a C, -a S) and k2 =
 // a^2/2 (S, C) as multiples of 2^-11 (12 bits, so that their products with
 // 12-bit values are exact), a2 and k2r the nearest doubles to the rest.
-struct DoubleNode {
+struct FastNode {
     V2 s, rest, a1, a2, k2, k2r;
 };
 
@@ -74,7 +76,7 @@ struct DoubleNode {
 // x != 0: sin x lies strictly between x and the midpoint below |x| (x^3/6 <
 // |x| 2^-54), cos x strictly between 1 - 2^-54 and 1; each result is one
 // operation whose exact value lies in the same open interval.
-void Tiny(double x, u64 ax, double *s, double *c) {
+void TinyPath(double x, u64 ax, double *s, double *c) {
     *c = 1.0 - 0x1p-60;
     if (ax <= (u64(1) << 52)) {
         // |x| <= 2^-1022: |x| 2^-53 is at most half the spacing 2^-1074; at
@@ -115,14 +117,14 @@ inline W Up(u64 v, int k) { return {v >> (64 - k), v << k}; } // v 2^k, 0 < k < 
 
 inline W Down(W a, int k) { return {a.hi >> k, (a.lo >> k) | (a.hi << (64 - k))}; } // 0 < k < 64
 
-// The small arguments' rounding test, v within 2^errLog units of 2^-127 of
+// The small arguments' Ziv rounding test, v within 2^errLog units of 2^-127 of
 // the exact value y, which is never a breakpoint. With the leading bit 2^-p
 // of v, t its 54 bits from there and tail the next 64 (truncated), the
 // interval (v - E, v + E) holds no multiple of 2^-(p+53) (representable
 // numbers and midpoints) if E 2^(p+53) 2^64 <= tail and tail + 1 + that
 // <= 2^64; then y rounds as a + q does (see Round). scale: the value's
 // exponent beyond 2^-127.
-MIVOLANE_INLINE bool RoundAt(W v, int p, bool negative, double &out, int errLog, int scale) {
+MIVOLANE_INLINE bool ZivRoundSmall(W v, int p, bool negative, double &out, int errLog, int scale) {
     const u64 hi = (v.hi << p) | (v.lo >> (64 - p)), lo = v.lo << p;
     const u64 tail = (hi << 54) | (lo >> 10), e = u64(1) << (p + errLog - 10);
     if (tail - e > ~(e << 1))
@@ -131,15 +133,10 @@ MIVOLANE_INLINE bool RoundAt(W v, int p, bool negative, double &out, int errLog,
     return true;
 }
 
-// Strict bounds of the small arguments' sine, 2^kSmallSinErrLog units of its
-// own 128-bit value, and cosine, 2^kSmallCosErrLog units of 2^-127.
-const int kSmallSinErrLog = 55;
-const int kSmallCosErrLog = 58;
-
 // No reduction: sin x = x (1 - t) on x's own scale (so its precision is
 // relative), cos x = 1 - v on 2^-127; u = x^2 and its powers on their own
 // scales (k noted). Returns false where the rounding test cannot decide.
-MIVOLANE_INLINE bool Small(u64 m, int e, bool xNeg, double *s, double *c) {
+MIVOLANE_INLINE bool SmallPath(u64 m, int e, bool xNeg, double *s, double *c) {
     const u64 M = m << 10; // |x| = M 2^(e - 10), M in [2^62, 2^63)
     const u64 u = High(M, M) >> (-2 * e - 118); // x^2: 74
     const u64 u2 = High(u, u); // 84
@@ -156,15 +153,15 @@ MIVOLANE_INLINE bool Small(u64 m, int e, bool xNeg, double *s, double *c) {
     const W cosX = Minus({u64(1) << 63, 0}, v);
     double rs, rc;
     // cos x in (1/2, 1): leading bit 2^-1 unless the approximation has left that binade.
-    if (!RoundAt(sinX, Clz(sinX.hi), xNeg, rs, kSmallSinErrLog, -e - 53) || (cosX.hi >> 62) != 1 ||
-        !RoundAt(cosX, 1, false, rc, kSmallCosErrLog, 0))
+    if (!ZivRoundSmall(sinX, Clz(sinX.hi), xNeg, rs, kSmallSinErrLog, -e - 53) || (cosX.hi >> 62) != 1 ||
+        !ZivRoundSmall(cosX, 1, false, rc, kSmallCosErrLog, 0))
         return false;
     *s = rs;
     *c = rc;
     return true;
 }
 
-// ---- The double path, 2^-6 <= |x| < infinity ----
+// ---- The fast path, 2^-6 <= |x| < infinity ----
 
 // x = sign (n pi/2 + f pi/2) with |f| pi/2 = z in [0, pi/4]: which of sin z,
 // cos z is each result, and its sign (sin z of the signed f flips with fNeg).
@@ -210,10 +207,6 @@ struct SignTable {
 
 constexpr SignTable kSigns;
 
-// Strict bound of |h + t - y| in the double path, widened by the rounding of
-// t -+ it (|t| < 2^-19, so at most 2^-71): see Double.
-const double kDoubleErr = 0x1p-69 + 0x1p-71;
-
 // z = j pi/1024 + a r with a = pi/2 and r = |f| - j/512 in [0, 2^-9) on
 // 2^-73 (reduced arguments, scale 0), or z = |x| = j/256 + a r with a = 1
 // and r in [0, 2^-8) on 2^-72 (|x| < pi/4, scale 1):
@@ -221,14 +214,15 @@ const double kDoubleErr = 0x1p-69 + 0x1p-71;
 //   cos z = C - a S r - a^2/2 C r^2 - S (sin d - d) + C (cos d - 1 + d^2/2),
 // in lanes. r = r1 + r2 with r1 its top 12 bits, so that h, the node's
 // leading part plus products of 12-bit values, is exact; t, the rest, is
-// below 2^-19 and rounds in the caller's mode (ERROR-ANALYSIS.md). The
-// rounding test: the exact result y (never a breakpoint) lies strictly
-// within kDoubleErr of h + t less the rounding of t -+ kDoubleErr; rounding
-// h + . in any mode is monotonic, so if both ends round alike, y does too.
-// sign: the sign bits that sin z and cos z take.
-template <int kScale>
-MIVOLANE_INLINE bool
-Double(const DoubleNode &q, const double *series, u64 r, U2 sign, bool swap, double *s, double *c) {
+// below 2^-19 and rounds in the caller's mode (ERROR-ANALYSIS.md). The Gappa
+// scripts (proofs/fast-*.g) restate t's formula; the test sincos-fast-formula
+// holds the two together.
+struct FastTerms {
+    V2 h, t;
+    double r1, r2, rd; // r's parts: its top 12 bits, the rest, r truncated
+};
+
+template <int kScale> MIVOLANE_INLINE FastTerms FastTermsAt(const FastNode &q, const double *series, u64 r) {
     // r (below 2^64) as doubles, exactly: its top 52 bits, or its top 12, or
     // its low 52, each plus a power of two that is then taken away.
     const double p1 = kScale ? 0x1p-8 : 0x1p-9, p2 = kScale ? 0x1p-20 : 0x1p-21;
@@ -247,7 +241,18 @@ Double(const DoubleNode &q, const double *series, u64 r, U2 sign, bool swap, dou
     const V2 h = (q.s + q.a1 * r1) - q.k2 * u1;
     // The large terms (below 2^-20) summed once; the latest, C (sin d - d), last.
     const V2 t = ((q.a1 * r2 + q.a2 * rd) + (((q.rest - q.k2 * v) - q.k2r * u) + q.s * cm)) + rot * sd;
-    const V2 sh = Flip(h, sign), st = Flip(t, sign), e = {kDoubleErr, kDoubleErr};
+    return {h, t, r1s, r2s, rds};
+}
+
+// Ziv's rounding test: the exact result y (never a breakpoint) lies strictly
+// within kFastErr of h + t less the rounding of t -+ kFastErr; rounding
+// h + . in any mode is monotonic, so if both ends round alike, y does too.
+// sign: the sign bits that sin z and cos z take.
+template <int kScale>
+MIVOLANE_INLINE bool
+FastPathAt(const FastNode &q, const double *series, u64 r, U2 sign, bool swap, double *s, double *c) {
+    const FastTerms f = FastTermsAt<kScale>(q, series, r);
+    const V2 sh = Flip(f.h, sign), st = Flip(f.t, sign), e = {kFastErr, kFastErr};
     const V2 lo = sh + (st - e), hi = sh + (st + e);
     if (!Equal(lo, hi))
         return false;
@@ -259,7 +264,7 @@ Double(const DoubleNode &q, const double *series, u64 r, U2 sign, bool swap, dou
 // The turn of |x| = m 2^e, x 2/pi = 4 m F modulo 4 (F the bits of 2/pi from
 // index e - 1 on, a multiple of 4 dropped), from the two limbs of F that
 // the window of x's exponent holds: within 2^-75 below the exact turn.
-MIVOLANE_INLINE Turn ReduceDouble(u64 m, int e) {
+MIVOLANE_INLINE Turn ReduceFast(u64 m, int e) {
     static_assert(sizeof kWindow / sizeof kWindow[0] == 0x7ff - (1023 - 6), "a window per exponent from 2^-6 on");
     const u64 *t = kWindow[e + 1075 - (1023 - 6)];
     const W p0 = Product(m, t[0]);
@@ -288,34 +293,34 @@ MIVOLANE_INLINE Near Nearest(Turn t, bool xNeg) {
     return v;
 }
 
-MIVOLANE_INLINE bool Double(const Near &n, double *s, double *c) {
+MIVOLANE_INLINE bool FastPathReduced(const Near &n, double *s, double *c) {
     U2 sign;
     std::memcpy(&sign, kSigns.p[n.k].v, sizeof sign);
-    return Double<0>(kReducedNode[n.j], kReducedSeries, n.r, sign, (kNearBits[n.k & 7] >> 2) != 0, s, c);
+    return FastPathAt<0>(kReducedNode[n.j], kReducedSeries, n.r, sign, (kNearBits[n.k & 7] >> 2) != 0, s, c);
 }
 
 // The bits of the double below pi/4: up to it, x needs no reduction.
 const u64 kBelowQuarterPi = 0x3fe921fb54442d18u;
 
-// The double path for 2^-6 <= |x| < infinity (x's bits b, exponent field
+// The fast path for 2^-6 <= |x| < infinity (x's bits b, exponent field
 // ef); false where its rounding test hands over.
-MIVOLANE_INLINE bool Double(u64 b, int ef, double *s, double *c) {
+MIVOLANE_INLINE bool FastPath(u64 b, int ef, double *s, double *c) {
     const u64 m = (b & ((u64(1) << 52) - 1)) | (u64(1) << 52);
     const int e = ef - 1075;
     if ((b & ~(u64(1) << 63)) <= kBelowQuarterPi) {
         // |x| = j/256 + r exactly, r on 2^-72: no reduction.
         const U2 sign = {b & (u64(1) << 63), 0};
-        return Double<1>(kDirectNode[m >> (-e - 8)], kDirectSeries, m << (e + 72), sign, false, s, c);
+        return FastPathAt<1>(kDirectNode[m >> (-e - 8)], kDirectSeries, m << (e + 72), sign, false, s, c);
     }
-    return Double(Nearest(ReduceDouble(m, e), (b >> 63) != 0), s, c);
+    return FastPathReduced(Nearest(ReduceFast(m, e), (b >> 63) != 0), s, c);
 }
 
-// ---- The exact path: fixed point on L limbs, L = 2, then 5 ----
+// ---- The accurate path: fixed point on L limbs, L = 2, then 5 ----
 
 // |x| = m 2^e with m < 2^53 and |x| >= 2^-27. x 2/pi = 4 m F modulo 4,
 // with F the bits of 2/pi from index e - 1 on (a multiple of 4 dropped):
 // the top two bits of frac(m F) are the quadrant n, the rest the fraction g.
-template <int L> unsigned ReduceExact(u64 m, int e, Limbs<L> &g) {
+template <int L> unsigned ReduceAccurate(u64 m, int e, Limbs<L> &g) {
     // F from bit e - 2 + 128 of the table (two zero limbs first): e >= -79.
     const int a = e + 126, j = a >> 6, s = a & 63;
     u64 p[L + 2];
@@ -332,14 +337,14 @@ template <int L> unsigned ReduceExact(u64 m, int e, Limbs<L> &g) {
     return unsigned(p[1] >> 62);
 }
 
-// The exact path's rounding test and the one rounding operation. v is
+// The accurate path's Ziv rounding test and the one rounding operation. v is
 // within err units (strictly) of the exact magnitude, which is never a
 // breakpoint. If v - err and v + err agree in their leading bit and the 53
 // bits after it, no representable number and no midpoint lies strictly
 // between them, so the exact value rounds as a + q does: a the truncation
 // to 53 bits, q a quarter or three quarters of its ulp (below or above the
 // midpoint).
-template <int L> bool Round(const Limbs<L> &v, u64 err, bool negative, double &out) {
+template <int L> bool ZivRound(const Limbs<L> &v, u64 err, bool negative, double &out) {
     const Limbs<L> lo = Sub(v, Units<L>(err)), hi = Add(v, Units<L>(err));
     const int p = Leading(lo);
     if (p < 0 || p != Leading(hi) || p + 54 > 64 * L - 16)
@@ -351,14 +356,14 @@ template <int L> bool Round(const Limbs<L> &v, u64 err, bool negative, double &o
     return true;
 }
 
-// Strict bounds of |approximation - exact| in units of 2^(-64 L).
-template <int L> constexpr u64 kExactErr = L == 2 ? 256 : 1024;
+// Strict bounds of |approximation - exact| in units of 2^(-64 L) (bounds.txt).
+template <int L> constexpr u64 kAccurateErr = L == 2 ? kAccurateErr128 : kAccurateErr320;
 
 // sin and cos of (n + g) pi/2, negative: the sine negated. Returns false,
 // leaving *s and *c alone, where the rounding test cannot decide; on 5
 // limbs it always decides (the interval never holds a breakpoint, 2^-180
 // margin; should that fail, the truncation of the approximation stands).
-template <int L> MIVOLANE_INLINE bool EvaluateExact(unsigned n, Limbs<L> g, bool negative, double *s, double *c) {
+template <int L> MIVOLANE_INLINE bool EvaluateAccurateOn(unsigned n, Limbs<L> g, bool negative, double *s, double *c) {
     // The nearest integer quadrant, so that |f| <= 1/2.
     bool fNeg = false;
     if (g.w[0] >> 63) {
@@ -381,7 +386,7 @@ template <int L> MIVOLANE_INLINE bool EvaluateExact(unsigned n, Limbs<L> g, bool
     const Limbs<L> d2 = Mul(d, d);
 
     // Series for |d| < 2^-7.3: the first term left out is below 2^-(64 L + 20).
-    const int lastSin = L == 2 ? 13 : 29;
+    const int lastSin = L == 2 ? kLastSin128 : kLastSin320;
     Limbs<L> t = Load<L>(kInvFactorial[lastSin]);
     for (int k = lastSin - 2; k >= 3; k -= 2)
         t = Sub(Load<L>(kInvFactorial[k]), Mul(d2, t));
@@ -405,13 +410,13 @@ template <int L> MIVOLANE_INLINE bool EvaluateExact(unsigned n, Limbs<L> g, bool
     const Limbs<L> &sinX = q.swap ? cosZ : sinZ, &cosX = q.swap ? sinZ : cosZ;
     double rs = 0, rc = 0;
     if (L < kLimbs) {
-        if (!Round(sinX, kExactErr<L>, q.sinNeg, rs) || !Round(cosX, kExactErr<L>, q.cosNeg, rc))
+        if (!ZivRound(sinX, kAccurateErr<L>, q.sinNeg, rs) || !ZivRound(cosX, kAccurateErr<L>, q.cosNeg, rc))
             return false;
     } else {
-        if (!Round(sinX, kExactErr<L>, q.sinNeg, rs))
-            Round(sinX, 0, q.sinNeg, rs);
-        if (!Round(cosX, kExactErr<L>, q.cosNeg, rc))
-            Round(cosX, 0, q.cosNeg, rc);
+        if (!ZivRound(sinX, kAccurateErr<L>, q.sinNeg, rs))
+            ZivRound(sinX, 0, q.sinNeg, rs);
+        if (!ZivRound(cosX, kAccurateErr<L>, q.cosNeg, rc))
+            ZivRound(cosX, 0, q.cosNeg, rc);
     }
     *s = rs;
     *c = rc;
@@ -420,16 +425,16 @@ template <int L> MIVOLANE_INLINE bool EvaluateExact(unsigned n, Limbs<L> g, bool
 
 } // namespace
 
-void EvaluateExact(unsigned n, const Fixed &fraction, bool negative, double *s, double *c) {
-    if (!EvaluateExact<2>(n, {{fraction.w[0], fraction.w[1]}}, negative, s, c))
-        EvaluateExact<kLimbs>(n, fraction, negative, s, c);
+void EvaluateAccurate(unsigned n, const Fixed &fraction, bool negative, double *s, double *c) {
+    if (!EvaluateAccurateOn<2>(n, {{fraction.w[0], fraction.w[1]}}, negative, s, c))
+        EvaluateAccurateOn<kLimbs>(n, fraction, negative, s, c);
 }
 
-bool EvaluateDouble(Turn t, bool negative, double *s, double *c) { return Double(Nearest(t, negative), s, c); }
+bool EvaluateFast(Turn t, bool negative, double *s, double *c) { return FastPathReduced(Nearest(t, negative), s, c); }
 
 namespace {
 
-// Everything the double path leaves but the exact path: NaN, infinities,
+// Everything the fast path leaves but the accurate path: NaN, infinities,
 // zeros, tiny and small arguments; false where the small arguments' test
 // hands over. Inlined into Rest, which stays out of line.
 MIVOLANE_INLINE bool Apart(double x, double *s, double *c) {
@@ -447,38 +452,38 @@ MIVOLANE_INLINE bool Apart(double x, double *s, double *c) {
         return true;
     }
     if (ef < 1023 - 27) {
-        Tiny(x, ax, s, c);
+        TinyPath(x, ax, s, c);
         return true;
     }
     const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
-    return ef < 1023 - 6 && Small(m, ef - 1075, (b >> 63) != 0, s, c);
+    return ef < 1023 - 6 && SmallPath(m, ef - 1075, (b >> 63) != 0, s, c);
 }
 
-// The exact path for finite |x| >= 2^-27 on L limbs (each width reduces x
+// The accurate path for finite |x| >= 2^-27 on L limbs (each width reduces x
 // to its own), then on 5 where 2 cannot decide.
-template <int L> bool Exact(double x, double *s, double *c) {
+template <int L> bool AccurateOn(double x, double *s, double *c) {
     u64 b;
     std::memcpy(&b, &x, sizeof b);
     const int ef = int((b >> 52) & 0x7ff);
     const u64 m = (b & ((u64(1) << 52) - 1)) | (u64(1) << 52);
     Limbs<L> g;
-    const unsigned n = ReduceExact<L>(m, ef - 1075, g);
-    return EvaluateExact<L>(n, g, (b >> 63) != 0, s, c);
+    const unsigned n = ReduceAccurate<L>(m, ef - 1075, g);
+    return EvaluateAccurateOn<L>(n, g, (b >> 63) != 0, s, c);
 }
 
-MIVOLANE_NOINLINE void Exact(double x, double *s, double *c) {
-    if (!Exact<2>(x, s, c))
-        Exact<kLimbs>(x, s, c);
+MIVOLANE_NOINLINE void AccuratePath(double x, double *s, double *c) {
+    if (!AccurateOn<2>(x, s, c))
+        AccurateOn<kLimbs>(x, s, c);
 }
 
-// Apart's arguments, and the exact path where small arguments hand over.
+// Apart's arguments, and the accurate path where small arguments hand over.
 MIVOLANE_NOINLINE void Rest(double x, double *s, double *c) {
     if (!Apart(x, s, c))
-        Exact(x, s, c);
+        AccuratePath(x, s, c);
 }
 
-// 2^-6 <= |x| < infinity: the double path's range.
-MIVOLANE_INLINE bool InDoubleRange(int ef) { return unsigned(ef - (1023 - 6)) < unsigned(0x7ff - (1023 - 6)); }
+// 2^-6 <= |x| < infinity: the fast path's range.
+MIVOLANE_INLINE bool InFastRange(int ef) { return unsigned(ef - (1023 - 6)) < unsigned(0x7ff - (1023 - 6)); }
 
 } // namespace
 
@@ -488,20 +493,27 @@ void sincos(double x, double *s, double *c) {
     u64 b;
     std::memcpy(&b, &x, sizeof b);
     const int ef = int((b >> 52) & 0x7ff);
-    if (!InDoubleRange(ef))
+    if (!InFastRange(ef))
         Rest(x, s, c);
-    else if (!Double(b, ef, s, c))
-        Exact(x, s, c);
+    else if (!FastPath(b, ef, s, c))
+        AccuratePath(x, s, c);
 }
 
-bool sincos_before_exact(double x, double *s, double *c) {
+bool sincos_before_accurate(double x, double *s, double *c) {
     u64 b;
     std::memcpy(&b, &x, sizeof b);
     const int ef = int((b >> 52) & 0x7ff);
-    return InDoubleRange(ef) ? Double(b, ef, s, c) : Apart(x, s, c);
+    return InFastRange(ef) ? FastPath(b, ef, s, c) : Apart(x, s, c);
 }
 
-bool sincos_exact128(double x, double *s, double *c) { return Exact<2>(x, s, c); }
-void sincos_exact320(double x, double *s, double *c) { Exact<kLimbs>(x, s, c); }
+void sincos_fast_terms(bool direct, unsigned j, u64 r, double out[7]) {
+    const FastTerms f =
+        direct ? FastTermsAt<1>(kDirectNode[j], kDirectSeries, r) : FastTermsAt<0>(kReducedNode[j], kReducedSeries, r);
+    const double terms[7] = {f.r1, f.r2, f.rd, f.h[0], f.h[1], f.t[0], f.t[1]};
+    std::memcpy(out, terms, sizeof terms);
+}
+
+bool sincos_accurate128(double x, double *s, double *c) { return AccurateOn<2>(x, s, c); }
+void sincos_accurate320(double x, double *s, double *c) { AccurateOn<kLimbs>(x, s, c); }
 
 } // namespace mivolane_internal

@@ -66,4 +66,39 @@ extern "C" {
     );
 
     pub fn mivolane_kernel() -> *const c_char;
+
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_fit_affine(src: *const f64, dst: *const f64, out: *mut mivolane_matrix) -> c_int;
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_fit_projective(src: *const f64, dst: *const f64, out: *mut mivolane_matrix) -> c_int;
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_fit_rect(src: *const f64, dst: *const f64, fit: c_int, out: *mut mivolane_matrix) -> c_int;
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_fit_affine_lsq(
+        n: usize,
+        src: *const f64,
+        dst: *const f64,
+        out: *mut mivolane_matrix,
+        rms: *mut f64,
+    ) -> c_int;
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_fit_similarity_lsq(
+        n: usize,
+        src: *const f64,
+        dst: *const f64,
+        out: *mut mivolane_matrix,
+        rms: *mut f64,
+    ) -> c_int;
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_map_rect(t: *const mivolane_matrix, rect: *const f64, out: *mut f64) -> c_int;
 }
+
+/// `mivolane_fit_rect`'s fits (Skia's setRectToRect). Since MivolaneC 1.2.
+pub const MIVOLANE_FIT_FILL: c_int = 0;
+pub const MIVOLANE_FIT_START: c_int = 1;
+pub const MIVOLANE_FIT_CENTER: c_int = 2;
+pub const MIVOLANE_FIT_END: c_int = 3;
+/// `mivolane_map_rect`'s answers. Since MivolaneC 1.2.
+pub const MIVOLANE_RECT_BOUNDED: c_int = 1;
+pub const MIVOLANE_RECT_UNBOUNDED: c_int = 0;
+pub const MIVOLANE_RECT_UNORDERED: c_int = -1;

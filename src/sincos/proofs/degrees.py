@@ -2,17 +2,17 @@
 """The bounds of sincos_deg's own steps, in exact rational arithmetic.
 
 1. The turn |d|/360 = M 2^-s/45 (M < 2^56, s >= 50) from L limbs of 1/45
-   (kInv45 in degrees.inc, checked to be 1/45 truncated; for |d| >= 2^55 the
-   turn R/45 is read from kTurn45, checked to be truncated): the double path's
+   (kInv45 of tables.txt, the generator's data, checked to be 1/45 truncated; for |d| >= 2^55 the
+   turn R/45 is read from kTurn45, checked to be truncated): the fast path's
    (L = 2) must lie at most 2^-75 below the exact turn, never above; the
-   exact path's quarter turn (L = 6, times 4) within 1.002 units of 2^-320.
+   accurate path's quarter turn (L = 6, times 4) within 1.002 units of 2^-320.
    Both are truncations of truncations, so never above; the bound is
    M 2^(-64 L) 2^-s + 2^(-64 L) at most.
 
 2. The tiny path needs no rounding test: a continued-fraction bound.
-   For 0 < |d| < 2^-T (T read from degrees.cpp's kTinyField), |d| = m 2^e with
+   For 0 < |d| < 2^-T (T: kDegreesSmallLog in bounds.txt), |d| = m 2^e with
 m < 2^53, degrees.cpp takes the sine's bits from g on of P = m K, K =
-floor(2^133 pi/180) (kPiOver180 in degrees.inc, checked here). On the scale
+floor(2^133 pi/180) (kPiOver180 of tables.txt, checked here). On the scale
 2^(e - 133) the exact sine y and P both lie within 2^53 + 2^47 of m K* (K* =
 2^133 pi/180 exact): K* - K < 1, and 0 < m K* - y < m K* x^2/6 with x = d
 pi/180. So the result is right if no breakpoint, a multiple of 2^g units,
@@ -24,13 +24,14 @@ script computes that least distance for each g, with pi to 1200 bits.
 Exit status 1 if any bound fails or the code's constants differ.
 """
 import math
-import re
 import sys
+
+sys.dont_write_bytecode = True  # nothing written into the tree
+import data  # noqa: E402
 from fractions import Fraction
 
 src = sys.argv[1] if len(sys.argv) > 1 else __file__.rsplit("/", 2)[0]
-code = open(src + "/degrees.cpp").read()
-inc = open(src + "/degrees.inc").read()
+tables = data.tables(src + "/tables.txt")
 
 PREC = 1200
 
@@ -49,34 +50,24 @@ def arctan_inv(n, bits):  # atan(1/n) 2^bits, truncated, for integer n > 1
 PI = 16 * arctan_inv(5, PREC + 16) - 4 * arctan_inv(239, PREC + 16)  # pi 2^(PREC + 16), within 2^8
 PI = Fraction(PI, 1 << (PREC + 16))
 
-inv45 = re.search(r"const u64 kInv45\[6\] = \{([^}]*)\};", inc)
-if not inv45:
-    sys.exit("degrees.py: kInv45 not found")
 F = 0
-for limb in re.findall(r"0x([0-9a-f]+)u", inv45.group(1)):
-    F = (F << 64) | int(limb, 16)
+for limb in tables["kInv45"][0]:
+    F = (F << 64) | limb
 if not 0 <= Fraction(1, 45) - Fraction(F, 2**384) < Fraction(1, 2**384):
     sys.exit("degrees.py: kInv45 is not 1/45 truncated")
-turns = re.search(r"const u64 kTurn45\[45\]\[2\] = \{(.*?)\};", inc, re.S)
-if not turns:
-    sys.exit("degrees.py: kTurn45 not found")
-pairs = re.findall(r"\{0x([0-9a-f]+)u, 0x([0-9a-f]+)u\}", turns.group(1))
-if [(int(a, 16) << 64) | int(b, 16) for a, b in pairs] != [(r << 128) // 45 for r in range(45)]:
+if [(a << 64) | b for a, b in tables["kTurn45"]] != [(r << 128) // 45 for r in range(45)]:
     sys.exit("degrees.py: kTurn45 is not R/45 truncated to 128 bits")
 print("kTurn45: R/45 truncated, within 2^-128 below the exact turns")
-for limbs, scale, bound, what in ((2, 1, Fraction(1, 2**75), "the double path's turn"),
-                                  (6, 4 * 2**320, Fraction(1002, 1000), "the exact path's quarter turn")):
+for limbs, scale, bound, what in ((2, 1, Fraction(1, 2**75), "the fast path's turn"),
+                                  (6, 4 * 2**320, Fraction(1002, 1000), "the accurate path's quarter turn")):
     err = (Fraction(2**56, 2**(64 * limbs)) / 2**50 + Fraction(1, 2**(64 * limbs))) * scale
     if err > bound:
         sys.exit("degrees.py: %s is not within its bound" % what)
     print("%s: within 2^%.1f of the exact one, below it (bound 2^%.1f)" % (what, math.log2(err), math.log2(bound)))
 
-field = re.search(r"const int kTinyField = 1023 - (\d+);", code)
-limbs = re.search(r"const u64 kPiOver180\[2\] = \{0x([0-9a-f]+)u, 0x([0-9a-f]+)u\};", inc)
-if not field or not limbs:
-    sys.exit("degrees.py: kTinyField or kPiOver180 not found")
-T = int(field.group(1))
-K = (int(limbs.group(1), 16) << 64) | int(limbs.group(2), 16)
+T = data.bounds(src + "/bounds.txt")["kDegreesSmallLog"]
+high, low = tables["kPiOver180"][0]
+K = (high << 64) | low
 Kstar = PI * 2**133 / 180
 if not 0 <= Kstar - K < 1 or not 2**127 <= K < 2**128:
     sys.exit("degrees.py: kPiOver180 is not 2^133 pi/180 truncated")
@@ -84,7 +75,7 @@ if not 0 <= Kstar - K < 1 or not 2**127 <= K < 2**128:
 # The series: m K* x^2/6 < 2^181 (2^-T pi/180)^2/6 must stay below 2^47.
 series = Fraction(2**181) * (PI / 180 / 2**T) ** 2 / 6
 if series >= 2**47:
-    sys.exit("degrees.py: the series' term exceeds 2^47 units below 2^-%d" % T)
+    sys.exit("degrees.py: kDegreesSmallLog = %d (bounds.txt): the series' term exceeds 2^47 units below 2^-%d" % (T, T))
 
 
 def least_distance(b, n):

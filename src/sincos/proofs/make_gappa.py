@@ -1,30 +1,34 @@
 #!/usr/bin/env python3
-"""Writes double-{reduced,direct}-{ne,up,dn,zr}.g, small.g and
-exact-{128,320}.g,
-the Gappa scripts of the evaluation of sin z and cos z in the double path
+"""Writes fast-{reduced,direct}-{ne,up,dn,zr}.g, small.g and
+accurate-{128,320}.g,
+the Gappa scripts of the evaluation of sin z and cos z in the fast path
 (binary64 operations, one script per rounding mode, for reduced arguments
 and for |x| < pi/4 with no reduction) and for small arguments (64-bit
 products on their own scales, sums on 128 bits), and of sin z and 1 - cos z
-in the exact path (fixed point on 2 limbs, then 5).
+in the accurate path (fixed point on 2 limbs, then 5).
 
   make_gappa.py [OUTDIR]
 
-It reads the bounds and the series' lengths from sincos.cpp, the one place
-they are written. The double path's bound is kDoubleErr less 2^-71 (the
+It reads the bounds and the series' lengths from ../bounds.txt, the one
+place they are written. The fast path's bound is kFastErr less 2^-71 (the
 rounding of t -+ the bound), held to that less the room left for its series
 (2^-78). The small arguments' sine is held to 2^kSmallSinErrLog units of its
 128-bit value and their cosine to 2^kSmallCosErrLog units of 2^-127, each
-less the room left for its series; the exact path's widths to kExactErr
-units of their last limb less 8 (the room for their series and for a sign
-of d chosen on the wrong side of 0), with series to the odd power lastSin.
-It also writes series.sollya with those series' lengths, and checks the double path's
-tables in tables.inc against the ranges its proofs assume. Without OUTDIR it
+less the room left for its series; the accurate path's widths to
+kAccurateErr128 and kAccurateErr320 units of their last limb less 8 (the room for their series and for a sign
+of d chosen on the wrong side of 0), with series to the odd powers kLastSin128 and kLastSin320.
+It also writes series.sollya with those series' lengths, and checks the fast path's
+tables (../tables.txt, the generator's data) against the ranges its proofs
+assume. Without OUTDIR it
 writes the checked-in scripts beside itself; the proof test writes them into
 the build tree and compares the two."""
 import math
 import os
 import re
 import sys
+
+sys.dont_write_bytecode = True  # nothing written into the tree
+import data  # noqa: E402
 
 def script(prec, last, name, drop, bound):
     u = f"1b-{prec}"
@@ -167,7 +171,7 @@ def small_script(sin_log, cos_log):
     return SMALL.replace("SINBOUND", sin_bound).replace("COSBOUND", cos_bound)
 
 
-DOUBLE = """# Rounding errors of the double path's evaluation of sin z and cos z,
+DOUBLE = """# Rounding errors of the fast path's evaluation of sin z and cos z,
 # ZDESC, in the rounding mode MODE
 # (written by make_gappa.py, one script per mode). Each rnd is one IEEE
 # binary64 operation in that mode; r = r1 + r2 (r1 its top 12 bits) and rd
@@ -234,10 +238,10 @@ U - RR -> (r - R) * (r + R);
 """
 
 
-# The two forms of the double path: reduced arguments (nodes j pi/1024,
+# The two forms of the fast path: reduced arguments (nodes j pi/1024,
 # a = pi/2) and |x| < pi/4 (nodes j/256, a = 1, no reduction). The ranges
 # of the tables' values and of the series' coefficients are hypotheses of
-# the proofs: check_tables holds them against tables.inc.
+# the proofs: check_tables holds them against the generator's tables.txt.
 DOUBLE_FORMS = {
     "reduced": {"table": "kReducedNode", "series": "kReducedSeries",
               "ranges": {"ca1": ("0", "1.5709"), "sa1": ("0", "1.1109"), "sk2h": ("0", "0.8726"), "ck2h": ("0", "1.2339")},
@@ -272,32 +276,30 @@ def number(text):
     return int(m[1]) * 2.0 ** int(m[2]) if m else float(text)
 
 
-def check_tables(path):
-    """Fails unless every value of the double path's tables in tables.inc
-    lies in the range its proofs assume."""
-    text = open(path).read()
+def check_tables(tables):
+    """Fails unless every value of the fast path's tables (tables.txt, as
+    the generator writes them) lies in the range its proofs assume."""
     for form in DOUBLE_FORMS.values():
-        body = re.search(form["table"] + r"\[\d+\] = \{(.*?)\n\};", text, re.S).group(1)
         ranges = dict(COMMON_RANGES, **form["ranges"])
-        for row in re.findall(r"\{\{(.*?)\}\},", body):
-            values = [float.fromhex(v) for v in re.findall(r"-?0x[0-9a-fp.+-]+", row)]
-            assert len(values) == len(LANES), row
-            for name, value in zip(LANES, values):
+        for row in tables[form["table"]]:
+            assert len(row) == len(LANES), row
+            for name, value in zip(LANES, row):
                 if name.startswith("-"):
                     name, value = name[1:], -value
                 low, high = ranges[name]
                 if not number(low) <= value <= number(high):
                     sys.exit(f"{form['table']}: {name} = {value!r} outside the proofs' [{low}, {high}]")
-        series = re.search(form["series"] + r"\[5\] = \{(.*?)\};", text).group(1)
-        for k, (value, (low, high)) in enumerate(zip([float.fromhex(v) for v in series.split(",")], form["k"])):
+        series, = tables[form["series"]]
+        for k, (value, (low, high)) in enumerate(zip(series, form["k"])):
             if not low <= value <= high:
                 sys.exit(f"{form['series']}[{k}] = {value!r} outside the proofs' [{low}, {high}]")
 
 
-def double_script(form, mode, err_log):
-    # The series left out (series.sollya: under 2^-78) has 2^-78 of room.
+def double_script(form, mode, err):
+    # kFastErr less the rounding of t -+ it (2^-71); the series left out
+    # (series.sollya: under 2^-78) has 2^-78 of room.
     f = DOUBLE_FORMS[form]
-    text = DOUBLE.replace("MODE", mode).replace("BOUND", (2.0 ** -int(err_log) - 2.0 ** -78).hex())
+    text = DOUBLE.replace("MODE", mode).replace("BOUND", (err - 2.0 ** -71 - 2.0 ** -78).hex())
     text = text.replace("TAYLOR7", taylor(7))
     hyps = [f"{n} in [{lo}, {hi}]" for n, (lo, hi) in dict(COMMON_RANGES, **f["ranges"]).items()]
     text = text.replace("TABLE", "\n  /\\ ".join(" /\\ ".join(hyps[i:i + 4]) for i in range(0, len(hyps), 4)))
@@ -308,38 +310,30 @@ def double_script(form, mode, err_log):
     return text
 
 
-def read_constants(code):
-    """The bounds and series' lengths, as sincos.cpp writes them."""
-    def find(pattern):
-        m = re.search(pattern, code)
-        if not m:
-            sys.exit(f"make_gappa.py: sincos.cpp has no match for {pattern!r}")
-        return m.groups()
-    double_log, = find(r"kDoubleErr = 0x1p-([0-9]+) \+ 0x1p-71;")
-    small_sin_log, = find(r"kSmallSinErrLog = ([0-9]+)")
-    small_cos_log, = find(r"kSmallCosErrLog = ([0-9]+)")
-    err128, err320 = find(r"kExactErr = L == 2 \? ([0-9]+) : ([0-9]+);")
-    last128, last320 = find(r"lastSin = L == 2 \? ([0-9]+) : ([0-9]+);")
-    return double_log, small_sin_log, small_cos_log, {128: (int(err128) - 8, int(last128)), 320: (int(err320) - 8, int(last320))}
+def write(out, name, holds, text):
+    """Writes a script, its first line naming the constants it proves."""
+    with open(os.path.join(out, name), "w") as f:
+        f.write(f"# Proves {holds} of bounds.txt.\n" + text)
 
 
-here = os.path.dirname(os.path.abspath(__file__))
-out = sys.argv[1] if len(sys.argv) > 1 else here
-with open(os.path.join(here, "..", "sincos.cpp")) as f:
-    double_log, small_sin_log, small_cos_log, exact = read_constants(f.read())
-check_tables(os.path.join(here, "..", "tables.inc"))
-for form in DOUBLE_FORMS:
-    for mode in ("ne", "up", "dn", "zr"):
-        with open(os.path.join(out, f"double-{form}-{mode}.g"), "w") as f:
-            f.write(double_script(form, mode, double_log))
-with open(os.path.join(out, "small.g"), "w") as f:
-    f.write(small_script(small_sin_log, small_cos_log))
-for width, drop in ((128, 2), (320, 5)):
-    with open(os.path.join(out, f"exact-{width}.g"), "w") as f:
-        f.write(script(width, exact[width][1], f"exact path's {width}-bit", drop, exact[width][0]))
-with open(os.path.join(here, "series.sollya")) as f:
-    series = f.read()
-series = re.sub(r"last128 = [0-9]+;", f"last128 = {exact[128][1]};", series)
-series = re.sub(r"last320 = [0-9]+;", f"last320 = {exact[320][1]};", series)
-with open(os.path.join(out, "series.sollya"), "w") as f:
-    f.write(series)
+if __name__ == "__main__":
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else here
+    bound = data.bounds()
+    exact = {128: (bound["kAccurateErr128"] - 8, bound["kLastSin128"]),
+             320: (bound["kAccurateErr320"] - 8, bound["kLastSin320"])}
+    check_tables(data.tables())
+    for form in DOUBLE_FORMS:
+        for mode in ("ne", "up", "dn", "zr"):
+            write(out, f"fast-{form}-{mode}.g", "kFastErr", double_script(form, mode, bound["kFastErr"]))
+    write(out, "small.g", "kSmallSinErrLog and kSmallCosErrLog",
+          small_script(bound["kSmallSinErrLog"], bound["kSmallCosErrLog"]))
+    for width, drop in ((128, 2), (320, 5)):
+        write(out, f"accurate-{width}.g", f"kAccurateErr{width} (with kLastSin{width})",
+              script(width, exact[width][1], f"accurate path's {width}-bit", drop, exact[width][0]))
+    with open(os.path.join(here, "series.sollya")) as f:
+        series = f.read()
+    series = re.sub(r"last128 = [0-9]+;", f"last128 = {exact[128][1]};", series)
+    series = re.sub(r"last320 = [0-9]+;", f"last320 = {exact[320][1]};", series)
+    with open(os.path.join(out, "series.sollya"), "w") as f:
+        f.write(series)

@@ -1,3 +1,4 @@
+# Proves kSmallSinErrLog and kSmallCosErrLog of bounds.txt.
 # Rounding errors of the small arguments' evaluation, 2^-27 <= x <= 2^-6
 # (written by make_gappa.py): t with sin x = x (1 - t), v = 1 - cos x. Each
 # 64-bit value is a fixed-point number on its own scale, t<k> its truncation

@@ -47,7 +47,7 @@ const Case kCases[] = {
     {0x3ff921fb54442d18u, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}, {0x3c91a62633145c07u, 0x3c91a62633145c07u, 0x3c91a62633145c06u, 0x3c91a62633145c06u}},
     {0x400921fb54442d18u, {0x3ca1a62633145c07u, 0x3ca1a62633145c07u, 0x3ca1a62633145c06u, 0x3ca1a62633145c06u}, {0xbff0000000000000u, 0xbfefffffffffffffu, 0xbff0000000000000u, 0xbfefffffffffffffu}},
     {0x3fe921fb54442d18u, {0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bccu}, {0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bccu}},
-    // The double above pi/4, either sign (the first the double path reduces).
+    // The double above pi/4, either sign (the first the fast path reduces).
     {0x3fe921fb54442d19u, {0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bceu, 0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bcdu}, {0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bccu}},
     {0xbfe921fb54442d19u, {0xbfe6a09e667f3bcdu, 0xbfe6a09e667f3bcdu, 0xbfe6a09e667f3bceu, 0xbfe6a09e667f3bcdu}, {0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bcdu, 0x3fe6a09e667f3bccu, 0x3fe6a09e667f3bccu}},
     // Either side of 2^-6, where the small arguments' path ends.
@@ -89,14 +89,14 @@ TEST(SinCos, LeavesTheRoundingModeAsItFoundIt) {
 
 // Where a rounding test before the 320-bit width decides, it decides as
 // that width does: a bound that is too small shows here first. A third of
-// the angles lie within a few ulps of the double path's node edges k pi/2 +
+// the angles lie within a few ulps of the fast path's node edges k pi/2 +
 // j pi/1024 (the ends of d's range, |f| near 0 and 1/2).
 TEST(SinCos, EarlierPathsAgreeWithThe320BitOne) {
     const struct {
         const char *name;
         bool (*path)(double, double *, double *);
-    } kPaths[] = {{"before the exact path", mivolane_internal::sincos_before_exact},
-                  {"exact path on 128 bits", mivolane_internal::sincos_exact128}};
+    } kPaths[] = {{"before the accurate path", mivolane_internal::sincos_before_accurate},
+                  {"accurate path on 128 bits", mivolane_internal::sincos_accurate128}};
     for (const auto &path : kPaths) {
         std::mt19937_64 rng(20261222);
         int tried = 0, decided = 0;
@@ -109,14 +109,14 @@ TEST(SinCos, EarlierPathsAgreeWithThe320BitOne) {
                 b = BitsOf(edge) + rng() % 9 - 4;
             }
             const double x = DoubleOf(b);
-            if (IsNaN(x) || IsNaN(x - x) || std::fabs(x) < 0x1p-27) // beyond the exact path's range
+            if (IsNaN(x) || IsNaN(x - x) || std::fabs(x) < 0x1p-27) // beyond the accurate path's range
                 continue;
             tried += 4;
             for (int m = 0; m < 4; ++m) {
                 double fs = 0, fc = 0, es = 0, ec = 0;
                 std::fesetround(kModes[m]);
                 const bool early = path.path(x, &fs, &fc);
-                mivolane_internal::sincos_exact320(x, &es, &ec);
+                mivolane_internal::sincos_accurate320(x, &es, &ec);
                 std::fesetround(FE_TONEAREST);
                 if (!early)
                     continue;

@@ -1,17 +1,17 @@
-# Rounding errors of the double path's evaluation of sin z and cos z,
-# z = j pi/1024 + a r, a = pi/2, 0 <= r < 2^-9, in the rounding mode ne
+# Proves kFastErr of bounds.txt.
+# Rounding errors of the fast path's evaluation of sin z and cos z,
+# z = |x| = j/256 + r (a = 1), 0 <= r < 2^-8, in the rounding mode ne
 # (written by make_gappa.py, one script per mode). Each rnd is one IEEE
 # binary64 operation in that mode; r = r1 + r2 (r1 its top 12 bits) and rd
-# (r truncated to 2^-61) are exact conversions, and so is h (hs, hc: the
+# (r truncated to 2^-60) are exact conversions, and so is h (hs, hc: the
 # node's leading part plus products of 12-bit values, sums on 2^-53). The
 # tables are within half an ulp: S = sh + sl, a C = ca1 + ca2, a^2/2 S =
-# sk2h + sk2l and so on, k<n> = a^n/n!; the reduction hands over r within
-# (-2^-72, 2^-73) of the exact R. Upper-case names are the exact values, in
+# sk2h + sk2l and so on, k<n> = a^n/n!; r is x's own bits (R = r). Upper-case names are the exact values, in
 # R, of the series to r^7 (sine) and r^6 (cosine); series.sollya bounds
 # what they leave out. Negated table values (msa1 = -a S, ...) are what the
 # cosine's lane holds.
 @rnd = float<ieee_64, ne>;
-@trd = fixed<-61, dn>;
+@trd = fixed<-60, dn>;
 
 r = r1 + r2;
 rd = trd(r);
@@ -46,17 +46,17 @@ CMr = (U * U) * (k4 - k6 * U);
 TS = ((ca1 * r2 + ca2 * r) + (((sl - sk2h * (r2 * (r1 + r))) - sk2l * U) + sh * CMr)) + ch * SDr;
 TC = ((msa1 * r2 + msa2 * r) + (((cl - ck2h * (r2 * (r1 + r))) - ck2l * U) + ch * CMr)) + msh * SDr;
 
-{ r1 in [0, 0x1.ffep-10] /\ r2 in [0, 1b-21] /\ r - R in [-1b-72, 1b-73] /\ A in [1.5707963, 1.5707964]
+{ r1 in [0, 0x1.ffep-9] /\ r2 in [0, 1b-20] /\ r - R in [0, 0] /\ A in [1, 1]
   /\ S in [0, 0.70711] /\ C in [0.70710, 1]
   /\ sh + sl - S in [-1b-107, 1b-107] /\ ch + cl - C in [-1b-107, 1b-107]
   /\ ca1 + ca2 - C * A in [-1b-66, 1b-66] /\ sa1 + sa2 - S * A in [-1b-66, 1b-66]
   /\ sk2h + sk2l - S * K2 in [-1b-66, 1b-66] /\ ck2h + ck2l - C * K2 in [-1b-66, 1b-66]
-  /\ k3 - K3 in [-1b-54, 1b-54] /\ k4 - K4 in [-1b-55, 1b-55] /\ k5 - K5 in [-1b-57, 1b-57]
-  /\ k6 - K6 in [-1b-59, 1b-59] /\ k7 - K7 in [-1b-61, 1b-61]
+  /\ k3 - K3 in [-1b-56, 1b-56] /\ k4 - K4 in [-1b-58, 1b-58] /\ k5 - K5 in [-1b-60, 1b-60]
+  /\ k6 - K6 in [-1b-63, 1b-63] /\ k7 - K7 in [-1b-66, 1b-66]
   /\ sh in [0, 0.70711] /\ ch in [0.70710, 1] /\ sl in [-1b-54, 1b-54] /\ cl in [-1b-54, 1b-54]
   /\ ca2 in [-1b-12, 1b-12] /\ sa2 in [-1b-12, 1b-12] /\ sk2l in [-1b-12, 1b-12] /\ ck2l in [-1b-12, 1b-12]
-  /\ ca1 in [0, 1.5709] /\ sa1 in [0, 1.1109] /\ sk2h in [0, 0.8726] /\ ck2h in [0, 1.2339]
-  /\ k3 in [0.6459, 0.646] /\ k4 in [0.2536, 0.2537] /\ k5 in [0.0796, 0.0797] /\ k6 in [0.02086, 0.02087] /\ k7 in [0.004681, 0.004682]
+  /\ ca1 in [0, 1] /\ sa1 in [0, 0.70711] /\ sk2h in [0, 0.35356] /\ ck2h in [0, 0.5]
+  /\ k3 in [0.16666, 0.16667] /\ k4 in [0.041666, 0.041667] /\ k5 in [0.0083333, 0.0083334] /\ k6 in [0.0013888, 0.0013889] /\ k7 in [0.00019841, 0.00019842]
   ->
   hs + ts - SINZ in [-0x1.ff00000000000p-70, 0x1.ff00000000000p-70] /\ hc + tc - COSZ in [-0x1.ff00000000000p-70, 0x1.ff00000000000p-70]
   # |t| + the bound < 2^-18: the rounding of t -+ the bound is below 2^-71

@@ -1,4 +1,5 @@
-# Rounding errors of the exact path's 320-bit evaluation of sin z and 1 - cos z,
+# Proves kAccurateErr320 (with kLastSin320) of bounds.txt.
+# Rounding errors of the accurate path's 320-bit evaluation of sin z and 1 - cos z,
 # z = i pi/256 + d, in fixed point with 320 bits after the point (written
 # by make_gappa.py). A product is truncated (t) and loses, in addition,
 # the partial products that Mul leaves out: e_k, up to 5 units. Sums

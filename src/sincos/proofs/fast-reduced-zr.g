@@ -1,4 +1,5 @@
-# Rounding errors of the double path's evaluation of sin z and cos z,
+# Proves kFastErr of bounds.txt.
+# Rounding errors of the fast path's evaluation of sin z and cos z,
 # z = j pi/1024 + a r, a = pi/2, 0 <= r < 2^-9, in the rounding mode zr
 # (written by make_gappa.py, one script per mode). Each rnd is one IEEE
 # binary64 operation in that mode; r = r1 + r2 (r1 its top 12 bits) and rd

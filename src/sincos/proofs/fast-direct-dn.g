@@ -1,5 +1,6 @@
-# Rounding errors of the double path's evaluation of sin z and cos z,
-# z = |x| = j/256 + r (a = 1), 0 <= r < 2^-8, in the rounding mode zr
+# Proves kFastErr of bounds.txt.
+# Rounding errors of the fast path's evaluation of sin z and cos z,
+# z = |x| = j/256 + r (a = 1), 0 <= r < 2^-8, in the rounding mode dn
 # (written by make_gappa.py, one script per mode). Each rnd is one IEEE
 # binary64 operation in that mode; r = r1 + r2 (r1 its top 12 bits) and rd
 # (r truncated to 2^-60) are exact conversions, and so is h (hs, hc: the
@@ -9,7 +10,7 @@
 # R, of the series to r^7 (sine) and r^6 (cosine); series.sollya bounds
 # what they leave out. Negated table values (msa1 = -a S, ...) are what the
 # cosine's lane holds.
-@rnd = float<ieee_64, zr>;
+@rnd = float<ieee_64, dn>;
 @trd = fixed<-60, dn>;
 
 r = r1 + r2;

@@ -1,0 +1,32 @@
+# A component's proof constants: one data file of "name value" lines (value
+# an integer or a hexadecimal float, # starts a comment), read as it is by
+# the proofs' scripts, and written by this function as a header of
+# constexpr definitions that the component's code includes:
+#   mivolane_constants_header(<target> <data file> <header name>)
+function(mivolane_constants_header target data header)
+  file(STRINGS ${data} lines)
+  set(body "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    if(NOT line MATCHES "^([A-Za-z][A-Za-z0-9]*)[ \t]+(-?[0-9]+|-?0x[0-9a-fA-F.]+p[-+]?[0-9]+)$")
+      message(FATAL_ERROR "${data}: not a name and a value: '${line}'")
+    endif()
+    set(name ${CMAKE_MATCH_1})
+    set(value ${CMAKE_MATCH_2})
+    if(value MATCHES "p")
+      string(APPEND body "constexpr double ${name} = ${value};\n")
+    else()
+      string(APPEND body "constexpr int ${name} = ${value};\n")
+    endif()
+  endforeach()
+  get_filename_component(file ${data} NAME)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/constants)
+  file(CONFIGURE OUTPUT ${dir}/${header} CONTENT
+       "// Written by the build from ${file}; do not edit.\n#pragma once\n\n${body}" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${data})
+  target_include_directories(${target} PRIVATE ${dir})
+endfunction()
