@@ -89,7 +89,7 @@ void Inverse(const std::string &name, const Input &in, const std::vector<double>
 
 typedef void (*BatchFn)(const mivolane_matrix *, const double *, double *, size_t);
 
-void Copy(const mivolane_matrix *, const double *xy, double *out, size_t n) { std::memcpy(out, xy, 16 * n); }
+void Copy(const mivolane_matrix * /* t */, const double *xy, double *out, size_t n) { std::memcpy(out, xy, 16 * n); }
 
 void Batch(const std::string &name, const Input &in, size_t n, BatchFn batch) {
     benchmark::RegisterBenchmark(name.c_str(), [&in, n, batch](benchmark::State &st) {
@@ -129,6 +129,18 @@ void Handovers(const Input &in) {
                 n);
 }
 
+// A benchmark's name: its parts joined by '/'.
+std::string Name(const char *what, const char *input, size_t n = 0) {
+    std::string name(what);
+    name += '/';
+    name += input;
+    if (n != 0) {
+        name += '/';
+        name += std::to_string(n);
+    }
+    return name;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -140,16 +152,14 @@ int main(int argc, char **argv) {
     }
     for (size_t i = 0; i < inputs.size(); ++i) {
         const Input &in = inputs[i];
-        const std::string at = std::string("/") + in.name;
-        Single("point" + at, in, mivolane_transform_point);
-        Single("point_cr" + at, in, mivolane_transform_point_cr);
-        Single("point_cr_upward" + at, in, Upward);
-        Inverse("inverse_cr" + at, in, images[i]);
+        Single(Name("point", in.name), in, mivolane_transform_point);
+        Single(Name("point_cr", in.name), in, mivolane_transform_point_cr);
+        Single(Name("point_cr_upward", in.name), in, Upward);
+        Inverse(Name("inverse_cr", in.name), in, images[i]);
         for (size_t n : {kSmall, kLarge}) {
-            const std::string size = "/" + std::to_string(n);
-            Batch("memcpy" + at + size, in, n, Copy);
-            Batch("map_points" + at + size, in, n, mivolane_map_points);
-            Batch("map_points_cr" + at + size, in, n, mivolane_map_points_cr);
+            Batch(Name("memcpy", in.name, n), in, n, Copy);
+            Batch(Name("map_points", in.name, n), in, n, mivolane_map_points);
+            Batch(Name("map_points_cr", in.name, n), in, n, mivolane_map_points_cr);
         }
     }
     benchmark::Initialize(&argc, argv);
@@ -170,17 +180,16 @@ int main(int argc, char **argv) {
                 "cr/memcpy 1e7",
                 "map/memcpy");
     for (const Input &in : inputs) {
-        const std::string at = std::string("/") + in.name;
-        const std::string s = "/" + std::to_string(kSmall), l = "/" + std::to_string(kLarge);
+        const char *at = in.name;
         std::printf("%-11s %10.2f %10.2f %10.2f %12.2f %12.2f %12.2f %12.2f\n",
-                    in.name,
-                    get("point_cr" + at) / get("point" + at),
-                    get("point_cr_upward" + at) / get("point" + at),
-                    get("inverse_cr" + at) / get("point" + at),
-                    get("map_points_cr" + at + s) / get("memcpy" + at + s),
-                    get("map_points" + at + s) / get("memcpy" + at + s),
-                    get("map_points_cr" + at + l) / get("memcpy" + at + l),
-                    get("map_points" + at + l) / get("memcpy" + at + l));
+                    at,
+                    get(Name("point_cr", at)) / get(Name("point", at)),
+                    get(Name("point_cr_upward", at)) / get(Name("point", at)),
+                    get(Name("inverse_cr", at)) / get(Name("point", at)),
+                    get(Name("map_points_cr", at, kSmall)) / get(Name("memcpy", at, kSmall)),
+                    get(Name("map_points", at, kSmall)) / get(Name("memcpy", at, kSmall)),
+                    get(Name("map_points_cr", at, kLarge)) / get(Name("memcpy", at, kLarge)),
+                    get(Name("map_points", at, kLarge)) / get(Name("memcpy", at, kLarge)));
     }
     std::printf("\n");
     for (const Input &in : inputs)

@@ -1,5 +1,19 @@
 include(GNUInstallDirs)
 
+# The processor family and MivolaneC's batch kernels for it, computed once
+# here: the library's per-file flags, the 32-bit x86 SSE2 rule and every
+# test that forces a kernel take them from these two variables.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86|X86)$")
+  set(MIVOLANE_PROCESSOR x86)
+  set(MIVOLANE_KERNELS scalar sse2 avx2 avx512)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+  set(MIVOLANE_PROCESSOR arm64)
+  set(MIVOLANE_KERNELS scalar neon)
+else()
+  set(MIVOLANE_PROCESSOR other)
+  set(MIVOLANE_KERNELS scalar)
+endif()
+
 # Results are fixed bit for bit, so the library's own code must not let the
 # compiler fuse, reassociate or assume round-to-nearest, whatever CXXFLAGS the
 # user passes (target options come after CMAKE_CXX_FLAGS and win).
@@ -15,7 +29,7 @@ function(mivolane_exact_arithmetic target)
       -fno-fast-math -fno-unsafe-math-optimizations -fno-associative-math
       -fno-reciprocal-math -fno-finite-math-only -fsigned-zeros)
     # x87 rounds twice and quiets signalling NaNs on every load.
-    if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86|X86|i[3-6]86|x86_64|AMD64|amd64)$")
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND MIVOLANE_PROCESSOR STREQUAL "x86")
       target_compile_options(${target} PRIVATE -msse2 -mfpmath=sse)
     endif()
   endif()

@@ -108,32 +108,92 @@ function overlaps(a, b) {
   return a.buffer === b.buffer && a.byteOffset < b.byteOffset + b.byteLength && b.byteOffset < a.byteOffset + a.byteLength;
 }
 
+// Interleaved x, y from a Float64Array (moved as bits) or an array of
+// numbers: exactly `count` numbers, or any even number where count is null.
+function checkFlat(name, what, a, count) {
+  let v = plainFloat64(a);
+  if (!v) {
+    if (!Array.isArray(a)) throw new TypeError(`${name}: ${what} must be a Float64Array or an array of numbers, got ${typeName(a)}`);
+    checkNumbers(`${name}: ${what}`, a);
+    v = Float64Array.from(a);
+  }
+  if (count !== null && v.length !== count) throw new RangeError(`${name}: ${what} must hold ${count} numbers, got ${v.length}`);
+  if (count === null && v.length % 2 !== 0) throw new RangeError(`${name}: ${what} must have an even length, got ${v.length}`);
+  return v;
+}
+
+const kFits = { fill: 0, start: 1, center: 2, end: 3 };
+
 export async function load(kernel) {
   const { instance } = await WebAssembly.instantiate(await moduleBytes(kFiles[kernel]), {});
   const c = instance.exports;
   c.mivolane_wasm_start();
 
   // Memory: the module's data and stack, then the scratch: a point's result,
-  // the two matrices of a call, a chunk of points. It is laid out once, here;
-  // the module allocates nothing, so the memory never grows and the views
-  // below stay valid.
+  // the two matrices of a call, a chunk of points; past it, the point
+  // buffers. Only this file grows the memory (the module allocates nothing),
+  // and a grown memory has a new buffer, which detaches every view of the
+  // old one: grow() makes the views again.
   const memory = c.memory;
   let top = (c.__heap_base.value + 15) & ~15;
+  let f64, inA, inB, chunkView;
+  function views() {
+    f64 = new Float64Array(memory.buffer);
+    inA = new Float64Array(memory.buffer, slotA, 9);
+    inB = new Float64Array(memory.buffer, slotB, 9);
+    chunkView = new Float64Array(memory.buffer, chunk, 2 * kChunkPoints);
+  }
   function reserve(bytes) {
+    const missing = top + bytes - memory.buffer.byteLength;
+    if (missing > 0) {
+      memory.grow(Math.ceil(missing / 65536));
+      if (f64) views();
+    }
     const start = top;
     top += bytes;
-    const missing = top - memory.buffer.byteLength;
-    if (missing > 0) memory.grow(Math.ceil(missing / 65536));
     return start;
   }
   const pointOut = reserve(2 * kDoubles);
   const slotA = reserve(kMatrixBytes);
   const slotB = reserve(kMatrixBytes);
   const chunk = reserve(2 * kDoubles * kChunkPoints);
-  const f64 = new Float64Array(memory.buffer);
-  const inA = new Float64Array(memory.buffer, slotA, 9);
-  const inB = new Float64Array(memory.buffer, slotB, 9);
-  const chunkView = new Float64Array(memory.buffer, chunk, 2 * kChunkPoints);
+  views();
+
+  // The point buffers' blocks: first fit among the freed ones (kept in
+  // address order, neighbours merged), else fresh memory at the top.
+  const freeBlocks = [];
+  function allocate(bytes) {
+    const i = freeBlocks.findIndex((b) => b.bytes >= bytes);
+    if (i < 0) return reserve(bytes);
+    const block = freeBlocks[i];
+    const start = block.at;
+    block.at += bytes;
+    block.bytes -= bytes;
+    if (block.bytes === 0) freeBlocks.splice(i, 1);
+    return start;
+  }
+  function release(at, bytes) {
+    if (bytes === 0) return;
+    let i = freeBlocks.findIndex((b) => b.at > at);
+    if (i < 0) i = freeBlocks.length;
+    freeBlocks.splice(i, 0, { at, bytes });
+    const next = freeBlocks[i + 1];
+    if (next && at + bytes === next.at) {
+      freeBlocks[i].bytes += next.bytes;
+      freeBlocks.splice(i + 1, 1);
+    }
+    const prev = freeBlocks[i - 1];
+    if (prev && prev.at + prev.bytes === at) {
+      prev.bytes += freeBlocks[i].bytes;
+      freeBlocks.splice(i, 1);
+      --i;
+    }
+    const last = freeBlocks[freeBlocks.length - 1];
+    if (last.at + last.bytes === top) {
+      top = last.at;
+      freeBlocks.pop();
+    }
+  }
 
   const nameAt = (p) => {
     const bytes = new Uint8Array(memory.buffer, p);
@@ -156,6 +216,144 @@ export async function load(kernel) {
   function forget(e) {
     if (inSlotA === e) inSlotA = null;
   }
+
+  // The arrays of a fit copied into the scratch chunk, one after another;
+  // their addresses.
+  function staged(name, arrays, count) {
+    const at = [];
+    let offset = 0;
+    arrays.forEach((a, i) => {
+      const v = checkFlat(name, i === 0 ? 'src' : 'dst', a, count);
+      chunkView.set(v, offset);
+      at.push(chunk + offset * kDoubles);
+      offset += v.length;
+    });
+    return at;
+  }
+
+  // The fit written into slot B as a new matrix, or a RangeError.
+  function fitted(name, why, call) {
+    if (call(slotB) !== 1) throw new RangeError(`${name}: no transform exists: ${why} (or a NaN or infinity)`);
+    return TransMatrix3.from(inB.slice());
+  }
+
+  function fittedLsq(name, fit, src, dst, why) {
+    const s = checkFlat(name, 'src', src, null);
+    checkFlat(name, 'dst', dst, s.length);
+    if (s.length > kChunkPoints)
+      throw new RangeError(`${name}: at most ${kChunkPoints / 2} pairs, got ${s.length / 2}`);
+    const [ps, pd] = staged(name, [src, dst], s.length);
+    const t = fitted(name, why, (out) => fit(s.length / 2, ps, pd, out, pointOut));
+    return [t, f64[pointOut / kDoubles]];
+  }
+
+  // Points that live in the module's memory, interleaved x0, y0, x1, y1, ...:
+  // mapPoints reads and writes them where they are. free() gives the memory
+  // back; the registry does so only for a buffer dropped unfreed, and only
+  // once the event loop turns.
+  let isPointBuffer;
+  const unfreed = new FinalizationRegistry((block) => release(block.at, block.bytes));
+  const kPointBytes = 2 * kDoubles;
+
+  function checkCapacity(name, n) {
+    if (typeof n !== 'number') throw new TypeError(`${name}: the number of points must be a number, got ${typeName(n)}`);
+    if (!Number.isSafeInteger(n) || n < 0) throw new RangeError(`${name}: the number of points must be a whole number >= 0, got ${n}`);
+    if (n * kPointBytes > 2 ** 32) throw new RangeError(`${name}: ${n} points do not fit in the module's memory`);
+  }
+
+  class PointBuffer {
+    #block; // { at, bytes }, also held by the registry
+    #length = 0;
+    #view = null;
+
+    // n points, all zero.
+    constructor(n = 0) {
+      if (arguments.length > 1) checkCount('PointBuffer', [...arguments], [0, 1]);
+      checkCapacity('PointBuffer', n);
+      this.#block = { at: allocate(n * kPointBytes), bytes: n * kPointBytes };
+      this.#length = n;
+      this.xy.fill(0);
+      unfreed.register(this, this.#block, this);
+    }
+
+    // A buffer holding a copy of the interleaved points xy.
+    static from(xy) {
+      if (arguments.length !== 1) checkCount('PointBuffer.from', [...arguments], [1]);
+      const plain = plainFloat64(xy) ?? (Array.isArray(xy) ? Float64Array.from(xy) : null);
+      if (Array.isArray(xy)) checkNumbers('PointBuffer.from', xy);
+      if (!plain) throw new TypeError(`PointBuffer.from: expected a Float64Array or an array of numbers, got ${typeName(xy)}`);
+      if (plain.length % 2 !== 0) throw new RangeError(`PointBuffer.from: expected an even length, got ${plain.length}`);
+      const b = new PointBuffer(plain.length / 2);
+      b.xy.set(plain);
+      return b;
+    }
+
+    get length() {
+      return this.#length;
+    }
+
+    // The points as a Float64Array over the module's memory. Any growth of
+    // that memory (a new or resized buffer) detaches views taken before:
+    // read xy again after one.
+    get xy() {
+      const block = this.#live('xy');
+      if (this.#view === null || this.#view.buffer !== memory.buffer)
+        this.#view = new Float64Array(memory.buffer, block.at, 2 * this.#length);
+      return this.#view;
+    }
+
+    // n points: the first ones kept, new ones zero. Grows into a new block
+    // at least twice as large, so that growing point by point stays linear.
+    resize(n) {
+      if (arguments.length !== 1) checkCount('resize', [...arguments], [1]);
+      checkCapacity('resize', n);
+      const block = this.#live('resize');
+      const bytes = n * kPointBytes;
+      if (bytes > block.bytes) {
+        const wanted = Math.max(bytes, Math.min(2 * block.bytes, 2 ** 32));
+        const at = allocate(wanted);
+        new Uint8Array(memory.buffer).copyWithin(at, block.at, block.at + this.#length * kPointBytes);
+        release(block.at, block.bytes);
+        block.at = at;
+        block.bytes = wanted;
+      }
+      const kept = Math.min(this.#length, n);
+      this.#length = n;
+      this.#view = null;
+      this.xy.fill(0, 2 * kept);
+      return this;
+    }
+
+    // Gives the memory back; the buffer is unusable after (a second free
+    // does nothing).
+    free() {
+      if (this.#block === null) return;
+      unfreed.unregister(this);
+      release(this.#block.at, this.#block.bytes);
+      this.#block = null;
+      this.#view = null;
+      this.#length = 0;
+    }
+
+    get freed() {
+      return this.#block === null;
+    }
+
+    #live(name) {
+      if (this.#block === null) throw new TypeError(`${name}: the PointBuffer was freed`);
+      return this.#block;
+    }
+
+    static {
+      isPointBuffer = (b) => typeof b === 'object' && b !== null && #block in b;
+    }
+  }
+  function viewOf(name, b) {
+    if (!isPointBuffer(b)) return b;
+    if (b.freed) throw new TypeError(`${name}: the PointBuffer was freed`);
+    return b.xy;
+  }
+  if (Symbol.dispose) PointBuffer.prototype[Symbol.dispose] = PointBuffer.prototype.free;
 
   class TransMatrix3 {
     #e;
@@ -291,10 +489,60 @@ export async function load(kernel) {
     transformPoint(x, y) {
       if (arguments.length !== 2 || typeof x !== 'number' || typeof y !== 'number')
         reject('transformPoint', arguments, 2);
+      // TransformPoint's formula in JavaScript itself, with the same bits:
+      // binary64, rounded to nearest, never fused, no transcendental.
+      const e = this.#e;
+      const w = x * e[6] + y * e[7] + e[8];
+      const q = w === 0 || w !== w ? 1 : 1 / w;
+      return [(x * e[0] + y * e[1] + e[2]) * q, (x * e[3] + y * e[4] + e[5]) * q];
+    }
+
+    // Transforms from point pairs and rectangles: each coefficient the exact
+    // solution rounded once (to nearest); a RangeError where none exists.
+    // Points are interleaved x, y; rectangles x0, y0, x1, y1.
+    static fitAffine(src, dst) {
+      checkCount('fitAffine', arguments, [2]);
+      return fitted('fitAffine', 'the source points are collinear', (out) =>
+        c.mivolane_fit_affine(...staged('fitAffine', [src, dst], 6), out));
+    }
+
+    static fitProjective(src, dst) {
+      checkCount('fitProjective', arguments, [2]);
+      return fitted('fitProjective', 'three corners of a quad are collinear, or the map would have m22 = 0', (out) =>
+        c.mivolane_fit_projective(...staged('fitProjective', [src, dst], 8), out));
+    }
+
+    // fit: 'fill', 'start', 'center' or 'end', as Skia's setRectToRect.
+    static fitRect(src, dst, fit = 'fill') {
+      checkCount('fitRect', arguments, [2, 3]);
+      if (typeof fit !== 'string' || !Object.hasOwn(kFits, fit))
+        throw new RangeError(`fitRect: fit must be 'fill', 'start', 'center' or 'end', got ${String(fit)}`);
+      return fitted('fitRect', 'the source rectangle is empty, or the destination inverted', (out) =>
+        c.mivolane_fit_rect(...staged('fitRect', [src, dst], 4), kFits[fit], out));
+    }
+
+    // [matrix, rms]: the exact least-squares fit, rms an upper bound on the
+    // RMS of its residuals. At most half a chunk of pairs (they are staged in
+    // the scratch memory, which never grows).
+    static fitAffineLsq(src, dst) {
+      checkCount('fitAffineLsq', arguments, [2]);
+      return fittedLsq('fitAffineLsq', c.mivolane_fit_affine_lsq, src, dst, 'the source points are collinear');
+    }
+
+    static fitSimilarityLsq(src, dst) {
+      checkCount('fitSimilarityLsq', arguments, [2]);
+      return fittedLsq('fitSimilarityLsq', c.mivolane_fit_similarity_lsq, src, dst, 'the source points all coincide');
+    }
+
+    // [xmin, ymin, xmax, ymax], the box of the exact image rounded outward;
+    // infinite where the rectangle meets the line w = 0, NaN for a NaN.
+    mapRect(rect) {
+      checkCount('mapRect', arguments, [1]);
+      const r = checkFlat('mapRect', 'rect', rect, 4);
       enter(this.#e);
-      c.mivolane_transform_point(slotA, x, y, pointOut, pointOut + kDoubles);
-      const k = pointOut / kDoubles;
-      return [f64[k], f64[k + 1]];
+      chunkView.set(r);
+      c.mivolane_map_rect(slotA, chunk, chunk + 4 * kDoubles);
+      return Array.from(chunkView.subarray(4, 8));
     }
 
     // The correctly rounded calls: each coordinate the exact value rounded
@@ -369,20 +617,27 @@ export async function load(kernel) {
       return this.#map('mapPointsCR', c.mivolane_map_points_cr, points, out);
     }
 
+    // Points in the module's memory (a PointBuffer or a view of one) are
+    // mapped where they are; others pass through the scratch chunk by chunk.
     #map(name, batch, points, out) {
-      const checked = checkPoints(name, points, out);
+      const buffer = isPointBuffer(out) ? out : null;
+      const checked = checkPoints(name, viewOf(name, points), viewOf(name, out));
       let xy = checked.xy;
       const into = checked.out;
       const inPlace = into.buffer === xy.buffer && into.byteOffset === xy.byteOffset;
       if (!inPlace && overlaps(xy, into)) xy = xy.slice();
       enter(this.#e);
-      for (let i = 0; i < xy.length; i += 2 * kChunkPoints) {
-        const part = xy.subarray(i, i + 2 * kChunkPoints);
-        chunkView.set(part);
-        batch(slotA, chunk, chunk, part.length / 2);
-        into.set(chunkView.subarray(0, part.length), i);
+      if (xy.buffer === memory.buffer && into.buffer === memory.buffer) {
+        batch(slotA, xy.byteOffset, into.byteOffset, xy.length / 2);
+      } else {
+        for (let i = 0; i < xy.length; i += 2 * kChunkPoints) {
+          const part = xy.subarray(i, i + 2 * kChunkPoints);
+          chunkView.set(part);
+          batch(slotA, chunk, chunk, part.length / 2);
+          into.set(chunkView.subarray(0, part.length), i);
+        }
       }
-      return checked.result;
+      return buffer ?? checked.result;
     }
 
     toString() {
@@ -414,5 +669,5 @@ export async function load(kernel) {
     return c.mivolane_atan2_deg(y, x);
   }
 
-  return { TransMatrix3, mapPoints, atan2, atan2Deg, kernel: nameAt(c.mivolane_kernel()) };
+  return { TransMatrix3, PointBuffer, mapPoints, atan2, atan2Deg, kernel: nameAt(c.mivolane_kernel()) };
 }

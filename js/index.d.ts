@@ -13,6 +13,17 @@ export declare class TransMatrix3 {
   /** A matrix of the nine entries, in storage order. */
   static from(entries: Entries): TransMatrix3;
 
+  /** The affine map of 3 points (interleaved x, y) onto 3, each coefficient the exact solution rounded once; a RangeError where the source points are collinear. */
+  static fitAffine(src: Entries, dst: Entries): TransMatrix3;
+  /** Quad onto quad (8 numbers each), m22 = 1; a RangeError where either is degenerate or m22 would be 0. */
+  static fitProjective(src: Entries, dst: Entries): TransMatrix3;
+  /** Rectangle (x0, y0, x1, y1) into rectangle, as Skia's setRectToRect; a RangeError for an empty source. */
+  static fitRect(src: Entries, dst: Entries, fit?: 'fill' | 'start' | 'center' | 'end'): TransMatrix3;
+  /** [matrix, rms]: the exact least-squares affine fit, rms an upper bound rounded up (at most 4096 pairs). */
+  static fitAffineLsq(src: Entries, dst: Entries): [TransMatrix3, number];
+  /** [matrix, rms]: the exact least-squares similarity fit (at most 4096 pairs). */
+  static fitSimilarityLsq(src: Entries, dst: Entries): [TransMatrix3, number];
+
   /** The nine entries in storage order, a copy; assigning sets all nine. */
   get m(): Float64Array;
   set m(entries: Entries);
@@ -43,10 +54,14 @@ export declare class TransMatrix3 {
   isIdentity(): boolean;
   isUnitLinear(): boolean;
   /** Maps interleaved points x0, y0, x1, y1, ... into out (default: a new array); out may be xy. */
-  mapPoints(xy: Float64Array, out?: Float64Array): Float64Array;
+  mapPoints(xy: Float64Array | PointBuffer, out?: Float64Array): Float64Array;
+  /** Maps into a PointBuffer (it may be xy): from a PointBuffer, nothing is copied. */
+  mapPoints(xy: Float64Array | PointBuffer, out: PointBuffer): PointBuffer;
   /** Each coordinate the exact value, rounded once. */
   transformPointCR(x: number, y: number): [number, number];
   mapPointsCR(xy: Float64Array, out?: Float64Array): Float64Array;
+  /** [xmin, ymin, xmax, ymax]: the box of the exact image of a rectangle, rounded outward; infinite where it meets w = 0. */
+  mapRect(rect: Entries): [number, number, number, number];
   /** The exact preimage, rounded once; a RangeError where none exists. */
   inversePointCR(X: number, Y: number): [number, number];
   /** -1, 0 or 1; a RangeError for a NaN or infinite entry. */
@@ -55,8 +70,32 @@ export declare class TransMatrix3 {
   toString(): string;
 }
 
+/**
+ * Interleaved points x0, y0, x1, y1, ... in the module's memory, which mapPoints maps where they are.
+ * Call free() when done: the FinalizationRegistry frees a dropped buffer only once the event loop turns.
+ */
+export declare class PointBuffer {
+  /** n points, all zero. */
+  constructor(n?: number);
+  /** A buffer holding a copy of the interleaved points. */
+  static from(xy: Float64Array | readonly number[]): PointBuffer;
+  /** The number of points. */
+  readonly length: number;
+  /**
+   * The 2 * length coordinates, a view of the module's memory. A new or resized buffer may grow that memory,
+   * which detaches the views taken before: read xy again after one.
+   */
+  readonly xy: Float64Array;
+  /** n points: the first ones kept, new ones zero. Returns this. */
+  resize(n: number): this;
+  /** Gives the memory back; any later use but free() throws. */
+  free(): void;
+  readonly freed: boolean;
+}
+
 /** t.mapPoints(xy, out). */
-export declare function mapPoints(t: TransMatrix3, xy: Float64Array, out?: Float64Array): Float64Array;
+export declare function mapPoints(t: TransMatrix3, xy: Float64Array | PointBuffer, out?: Float64Array): Float64Array;
+export declare function mapPoints(t: TransMatrix3, xy: Float64Array | PointBuffer, out: PointBuffer): PointBuffer;
 
 /** The angle of the point (x, y) in radians, in [-pi, pi], correctly rounded (MivolaneC's mivolane_atan2). */
 export declare function atan2(y: number, x: number): number;

@@ -152,7 +152,36 @@ private:
         return 0;
     }
 
+    // fit KIND PAIRS: the fitted matrix composed as matrix is (it acts last).
+    int Fit() {
+        if (i_ + 2 >= argc_)
+            return Usage({"fit: expected KIND (affine, similarity or projective) and a file of point pairs"});
+        const std::string_view kind = argv_[++i_];
+        const char *path = argv_[++i_];
+        if (kind != "affine" && kind != "similarity" && kind != "projective")
+            return Usage(
+                {"fit: unknown kind ", Quote(kind.data(), kind.size()), " (affine, similarity or projective)"});
+        CTransMatrix3 f;
+        std::string why;
+        bool unreadable = false;
+        if (!FitPairs(kind, path, &f, &why, &unreadable)) {
+            Error({why});
+            return unreadable ? kInputError : kUsageError;
+        }
+        f.Mult(o_->transform);
+        o_->transform = f;
+        lastOp_ = "fit";
+        const std::string step = std::string(" fit ") + std::string(kind) + " " + path;
+        if (omitted_ == 0 && o_->caption.size() + step.size() <= kCaptionChars)
+            o_->caption += step;
+        else
+            ++omitted_;
+        return 0;
+    }
+
     int Step(std::string_view a) {
+        if (a == "fit")
+            return Fit();
         const Operation *op = FindOperation(a);
         double ignored;
         if (!op && lastOp_ && ParseNumber(a.data(), a.data() + a.size(), &ignored) == NumberStatus::Ok)

@@ -1,11 +1,14 @@
 #include "operations.h"
 
+#include <mivolane/Fit.h>
 #include <mivolane/RotateDeg.h>
 
 #include "numtext.h"
 
 #include <cfloat>
 #include <cmath>
+#include <fstream>
+#include <vector>
 
 namespace mvmap {
 
@@ -83,6 +86,65 @@ std::string InverseProblem(const CTransMatrix3 &t) {
             if (!std::isfinite(v))
                 return "the inverse of the transform so far is not finite (determinant " + NumberText(d) + ")";
     return "";
+}
+
+bool FitPairs(std::string_view kind, const char *path, CTransMatrix3 *fit, std::string *why, bool *unreadable) {
+    *unreadable = true;
+    std::ifstream in(path);
+    if (!in) {
+        *why = std::string("cannot read ") + path;
+        return false;
+    }
+    std::vector<double> src, dst;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const std::string text = line.substr(0, line.find('#'));
+        double v[4];
+        int got = 0;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t start = text.find_first_not_of(" \t\r,", at);
+            if (start == std::string::npos)
+                break;
+            const std::size_t end = std::min(text.find_first_of(" \t\r,", start), text.size());
+            if (got == 4 || ParseNumber(text.data() + start, text.data() + end, &v[got]) != NumberStatus::Ok) {
+                *why = std::string(path) + ":" + std::to_string(number) + ": expected four numbers x y X Y";
+                return false;
+            }
+            ++got;
+            at = end;
+        }
+        if (got == 0)
+            continue;
+        if (got != 4) {
+            *why = std::string(path) + ":" + std::to_string(number) + ": expected four numbers x y X Y";
+            return false;
+        }
+        src.insert(src.end(), {v[0], v[1]});
+        dst.insert(dst.end(), {v[2], v[3]});
+    }
+    *unreadable = false;
+    const std::size_t n = src.size() / 2;
+    bool found = false;
+    if (kind == "affine" && n == 3)
+        found = mivolane::FitAffine(src.data(), dst.data(), *fit);
+    else if (kind == "affine" && n > 3)
+        found = mivolane::FitAffineLsq(n, src.data(), dst.data(), *fit, nullptr);
+    else if (kind == "similarity" && n >= 2)
+        found = mivolane::FitSimilarityLsq(n, src.data(), dst.data(), *fit, nullptr);
+    else if (kind == "projective" && n == 4)
+        found = mivolane::FitProjective(src.data(), dst.data(), *fit);
+    else {
+        *why = std::string("fit ") + std::string(kind) + ": " + std::to_string(n) + " pairs in " + path + ", " +
+               (kind == "projective" ? "need exactly 4"
+                : kind == "affine"   ? "need 3 or more"
+                                     : "need 2 or more");
+        return false;
+    }
+    if (!found)
+        *why =
+            std::string("fit ") + std::string(kind) + ": no transform fits the pairs in " + path +
+            (kind == "projective" ? " (three points of a quad are collinear)" : " (the source points are collinear)");
+    return found;
 }
 
 const Operation *FindOperation(std::string_view name) {

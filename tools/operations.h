@@ -25,6 +25,14 @@ constexpr int kMaxArity = 9;
 // overflows, an inverse that is not finite; empty when it can.
 std::string InverseProblem(const CTransMatrix3 &t);
 
+// The transform fitted to a file of point pairs, one "x y X Y" per line
+// (blanks or commas between; '#' starts a comment): kind "affine" (3 pairs
+// exactly, more by least squares), "similarity" (least squares, 2 or more)
+// or "projective" (4 pairs). Each coefficient is the exact solution rounded
+// once. false with *why set where the file cannot be read, a line is bad,
+// or no transform exists (*unreadable says which kind of failure).
+bool FitPairs(std::string_view kind, const char *path, CTransMatrix3 *fit, std::string *why, bool *unreadable);
+
 // The operation of that name, or null.
 const Operation *FindOperation(std::string_view name);
 

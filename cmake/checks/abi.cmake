@@ -29,6 +29,27 @@ execute_process(COMMAND ${ABIDIFF} "${BASELINE}" "${dump}" RESULT_VARIABLE statu
 if(NOT status EQUAL 0)
   fail("the binary interface of ${LIBRARY} differs from ${BASELINE} (abidiff status ${status})")
 endif()
+# abidiff compares what the debug information describes; the ELF's own
+# lists are held here exactly: every exported symbol (with its type, binding
+# and version) and every needed library, so that a symbol missing, changed
+# or added, or a library needed or no longer needed, fails until the
+# baseline says so in the same commit.
+foreach(what elf-symbol dependency)
+  file(STRINGS "${BASELINE}" want REGEX "^ *<${what} ")
+  file(STRINGS "${dump}" got REGEX "^ *<${what} ")
+  list(TRANSFORM want STRIP)
+  list(TRANSFORM got STRIP)
+  if(NOT want STREQUAL got)
+    set(gone ${want})
+    list(REMOVE_ITEM gone ${got})
+    set(new ${got})
+    list(REMOVE_ITEM new ${want})
+    string(REPLACE ";" "\n  " gone "${gone}")
+    string(REPLACE ";" "\n  " new "${new}")
+    fail("the ${what} lines of ${LIBRARY} differ from ${BASELINE} (the abi-update target rewrites it):\n"
+         "in the baseline only:\n  ${gone}\nin the build only:\n  ${new}")
+  endif()
+endforeach()
 string(REPLACE "," ";" GROWN_FROM "${GROWN_FROM}")
 foreach(older IN LISTS GROWN_FROM)
   # Status 4 alone is a change that breaks nothing; 8 is an incompatible one.

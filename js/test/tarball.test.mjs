@@ -34,15 +34,19 @@ const tsOptions = ['--noEmit', '--strict', '--module', 'nodenext', '--moduleReso
 
 test('a TypeScript file type-checks against the declarations', () => {
   writeFileSync(join(project, 'use.ts'), `
-import { TransMatrix3, mapPoints, kernel } from 'mivolane';
+import { TransMatrix3, PointBuffer, mapPoints, kernel } from 'mivolane';
 import * as scalar from 'mivolane/scalar';
 import * as simd from 'mivolane/simd';
 const t: TransMatrix3 = TransMatrix3.from([1, 0, 0, 0, 1, 0, 0, 0, 1]).rotate(0.5).rotateDeg(30).mult(new TransMatrix3());
 const forced: number = new scalar.TransMatrix3().determinant() + new simd.TransMatrix3().determinant();
 const p: [number, number] = t.transformPoint(1, 2);
 const out: Float64Array = mapPoints(t, new Float64Array(4), new Float64Array(4));
+const buffer: PointBuffer = PointBuffer.from([1, 2, 3, 4]).resize(3);
+const mapped: PointBuffer = t.mapPoints(buffer, buffer);
+const views: number = mapped.xy[0] + t.mapPoints(buffer)[0] + buffer.length;
+buffer.free();
 const k: 'simd128' | 'scalar' = kernel;
-const d: number = t.determinant() + p[0] + out[0];
+const d: number = t.determinant() + p[0] + out[0] + views;
 const m: Float64Array = t.m;
 t.m = [d, 0, 0, 0, 1, 0, 0, 0, 1];
 const b: boolean = t.isDiagonal() && t.isIdentity() && t.isUnitLinear();

@@ -16,6 +16,11 @@ bool sincos_before_accurate(double x, double *s, double *c);
 bool sincos_accurate128(double x, double *s, double *c);
 void sincos_accurate320(double x, double *s, double *c);
 
+// The fast path's terms at node j of its reduced (direct false: j pi/1024,
+// r on 2^-73) or direct table (j/256, r on 2^-72), in the current mode:
+// r1, r2, rd, then h and t for sin z and cos z (see FastTermsAt).
+void sincos_fast_terms(bool direct, unsigned j, unsigned long long r, double out[7]);
+
 } // namespace mivolane_internal
 
 #endif

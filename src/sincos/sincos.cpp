@@ -222,14 +222,15 @@ constexpr SignTable kSigns;
 //   cos z = C - a S r - a^2/2 C r^2 - S (sin d - d) + C (cos d - 1 + d^2/2),
 // in lanes. r = r1 + r2 with r1 its top 12 bits, so that h, the node's
 // leading part plus products of 12-bit values, is exact; t, the rest, is
-// below 2^-19 and rounds in the caller's mode (ERROR-ANALYSIS.md). The
-// Ziv's rounding test: the exact result y (never a breakpoint) lies strictly
-// within kFastErr of h + t less the rounding of t -+ kFastErr; rounding
-// h + . in any mode is monotonic, so if both ends round alike, y does too.
-// sign: the sign bits that sin z and cos z take.
-template <int kScale>
-MIVOLANE_INLINE bool
-FastPathAt(const FastNode &q, const double *series, u64 r, U2 sign, bool swap, double *s, double *c) {
+// below 2^-19 and rounds in the caller's mode (ERROR-ANALYSIS.md). The Gappa
+// scripts (proofs/fast-*.g) restate t's formula; the test sincos-fast-formula
+// holds the two together.
+struct FastTerms {
+    V2 h, t;
+    double r1, r2, rd; // r's parts: its top 12 bits, the rest, r truncated
+};
+
+template <int kScale> MIVOLANE_INLINE FastTerms FastTermsAt(const FastNode &q, const double *series, u64 r) {
     // r (below 2^64) as doubles, exactly: its top 52 bits, or its top 12, or
     // its low 52, each plus a power of two that is then taken away.
     const double p1 = kScale ? 0x1p-8 : 0x1p-9, p2 = kScale ? 0x1p-20 : 0x1p-21;
@@ -248,7 +249,18 @@ FastPathAt(const FastNode &q, const double *series, u64 r, U2 sign, bool swap, d
     const V2 h = (q.s + q.a1 * r1) - q.k2 * u1;
     // The large terms (below 2^-20) summed once; the latest, C (sin d - d), last.
     const V2 t = ((q.a1 * r2 + q.a2 * rd) + (((q.rest - q.k2 * v) - q.k2r * u) + q.s * cm)) + rot * sd;
-    const V2 sh = Flip(h, sign), st = Flip(t, sign), e = {kFastErr, kFastErr};
+    return {h, t, r1s, r2s, rds};
+}
+
+// Ziv's rounding test: the exact result y (never a breakpoint) lies strictly
+// within kFastErr of h + t less the rounding of t -+ kFastErr; rounding
+// h + . in any mode is monotonic, so if both ends round alike, y does too.
+// sign: the sign bits that sin z and cos z take.
+template <int kScale>
+MIVOLANE_INLINE bool
+FastPathAt(const FastNode &q, const double *series, u64 r, U2 sign, bool swap, double *s, double *c) {
+    const FastTerms f = FastTermsAt<kScale>(q, series, r);
+    const V2 sh = Flip(f.h, sign), st = Flip(f.t, sign), e = {kFastErr, kFastErr};
     const V2 lo = sh + (st - e), hi = sh + (st + e);
     if (!Equal(lo, hi))
         return false;
@@ -504,6 +516,13 @@ bool sincos_before_accurate(double x, double *s, double *c) {
     std::memcpy(&b, &x, sizeof b);
     const int ef = int((b >> 52) & 0x7ff);
     return InFastRange(ef) ? FastPath(b, ef, s, c) : Apart(x, s, c);
+}
+
+void sincos_fast_terms(bool direct, unsigned j, u64 r, double out[7]) {
+    const FastTerms f =
+        direct ? FastTermsAt<1>(kDirectNode[j], kDirectSeries, r) : FastTermsAt<0>(kReducedNode[j], kReducedSeries, r);
+    const double terms[7] = {f.r1, f.r2, f.rd, f.h[0], f.h[1], f.t[0], f.t[1]};
+    std::memcpy(out, terms, sizeof terms);
 }
 
 bool sincos_accurate128(double x, double *s, double *c) { return AccurateOn<2>(x, s, c); }

@@ -54,6 +54,29 @@ def group_examples():
         rc, out, err = run(["-m", "rotate-deg", deg])
         got = "|".join(" ".join(line.split()) for line in out.splitlines()[1:3])
         check(rc == 0 and got == rows, "rotate-deg %s: rows %r, want %r" % (deg, got, rows))
+    # fit KIND PAIRS: pairs on X = 3x - 4y + 7, Y = 4x + 3y - 2 give that
+    # matrix exactly, by each kind; it composes as matrix does; no fit is an error.
+    with tempfile.TemporaryDirectory() as d:
+        pairs = os.path.join(d, "pairs.txt")
+        with open(pairs, "w") as f:
+            f.write("# x y X Y\n0 0 7 -2\n1 0 10 2\n\n0 1, 3 1\n1 1 6 5\n")
+        for kind in ("affine", "similarity", "projective"):
+            rc, out, err = run(["-m", "fit", kind, pairs])
+            got = "|".join(" ".join(line.split()) for line in out.splitlines()[1:4])
+            check(rc == 0 and got == "3 -4 7|4 3 -2|0 0 1", "fit %s: rc %d, rows %r, %r" % (kind, rc, got, err))
+        rc, out, err = run(["fit", "affine", pairs, "translate", "1", "0"], "2 1\n")
+        check(rc == 0 and out == "10 9\n", "fit then translate: %r %r" % (out, err))
+        line = os.path.join(d, "line.txt")
+        with open(line, "w") as f:
+            f.write("0 0 0 0\n1 1 1 0\n2 2 0 1\n")
+        for args, code in ((["fit", "affine", line], 2), (["fit", "projective", pairs + "x"], 1),
+                           (["fit", "projective", line], 2), (["fit", "conformal", pairs], 2), (["fit", "affine"], 2)):
+            rc, out, err = run(args, "0 0\n")
+            check(rc == code and out == "" and err.startswith("mivolane-map: "), "%s: rc %d, %r" % (args, rc, err))
+        with open(line, "w") as f:
+            f.write("0 0 0\n")
+        rc, out, err = run(["fit", "affine", line], "0 0\n")
+        check(rc == 1 and ":1: expected four numbers" in err, "a short pair line: rc %d, %r" % (rc, err))
     # rotate stays in radians: its quarter turn is that of the double nearest pi/2.
     rc, out, err = run(["rotate", "1.5707963267948966"], "1 0\n")
     check(out == "6.123233995736766e-17 1\n", "rotate 1.5707963267948966: %r" % out)

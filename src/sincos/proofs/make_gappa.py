@@ -335,33 +335,32 @@ def double_script(form, mode, err):
     return text
 
 
-here = os.path.dirname(os.path.abspath(__file__))
-out = sys.argv[1] if len(sys.argv) > 1 else here
-bound = data.bounds()
-exact = {128: (bound["kAccurateErr128"] - 8, bound["kLastSin128"]),
-         320: (bound["kAccurateErr320"] - 8, bound["kLastSin320"])}
-check_tables(data.tables())
-
-
-def write(name, holds, text):
+def write(out, name, holds, text):
     """Writes a script, its first line naming the constants it proves."""
     with open(os.path.join(out, name), "w") as f:
         f.write(f"# Proves {holds} of bounds.txt.\n" + text)
 
 
-for form in DOUBLE_FORMS:
-    for mode in ("ne", "up", "dn", "zr"):
-        write(f"fast-{form}-{mode}.g", "kFastErr", double_script(form, mode, bound["kFastErr"]))
-write("small.g", "kSmallSinErrLog and kSmallCosErrLog",
-      small_script(bound["kSmallSinErrLog"], bound["kSmallCosErrLog"]))
-write("small-degrees.g", "kDegreesSmallSinErrLog and kDegreesSmallCosErrLog",
-      small_degrees_script(bound["kDegreesSmallSinErrLog"], bound["kDegreesSmallCosErrLog"]))
-for width, drop in ((128, 2), (320, 5)):
-    write(f"accurate-{width}.g", f"kAccurateErr{width} (with kLastSin{width})",
-          script(width, exact[width][1], f"accurate path's {width}-bit", drop, exact[width][0]))
-with open(os.path.join(here, "series.sollya")) as f:
-    series = f.read()
-series = re.sub(r"last128 = [0-9]+;", f"last128 = {exact[128][1]};", series)
-series = re.sub(r"last320 = [0-9]+;", f"last320 = {exact[320][1]};", series)
-with open(os.path.join(out, "series.sollya"), "w") as f:
-    f.write(series)
+if __name__ == "__main__":
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else here
+    bound = data.bounds()
+    exact = {128: (bound["kAccurateErr128"] - 8, bound["kLastSin128"]),
+             320: (bound["kAccurateErr320"] - 8, bound["kLastSin320"])}
+    check_tables(data.tables())
+    for form in DOUBLE_FORMS:
+        for mode in ("ne", "up", "dn", "zr"):
+            write(out, f"fast-{form}-{mode}.g", "kFastErr", double_script(form, mode, bound["kFastErr"]))
+    write(out, "small.g", "kSmallSinErrLog and kSmallCosErrLog",
+          small_script(bound["kSmallSinErrLog"], bound["kSmallCosErrLog"]))
+    write(out, "small-degrees.g", "kDegreesSmallSinErrLog and kDegreesSmallCosErrLog",
+          small_degrees_script(bound["kDegreesSmallSinErrLog"], bound["kDegreesSmallCosErrLog"]))
+    for width, drop in ((128, 2), (320, 5)):
+        write(out, f"accurate-{width}.g", f"kAccurateErr{width} (with kLastSin{width})",
+              script(width, exact[width][1], f"accurate path's {width}-bit", drop, exact[width][0]))
+    with open(os.path.join(here, "series.sollya")) as f:
+        series = f.read()
+    series = re.sub(r"last128 = [0-9]+;", f"last128 = {exact[128][1]};", series)
+    series = re.sub(r"last320 = [0-9]+;", f"last320 = {exact[320][1]};", series)
+    with open(os.path.join(out, "series.sollya"), "w") as f:
+        f.write(series)
