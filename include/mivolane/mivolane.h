@@ -159,7 +159,9 @@ typedef struct mivolane_parts {
 MIVOLANE_C_API int mivolane_decompose(const mivolane_matrix *t, mivolane_parts *parts);
 /* The matrix of the parts, built with the library's own steps in the caller's
  * mode: mivolane_identity, then mivolane_xshear(k), mivolane_scale(sx, sy),
- * mivolane_rotate_deg(angle) and mivolane_translate(tx, ty). Where the parts
+ * mivolane_rotate_deg(angle); then tx and ty are moved into m02 and m12
+ * (bits, signs of zero included: what the steps leave there is zero, and
+ * mivolane_translate would turn the signs of the other zeros). Where the parts
  * are exact (quarter turns, power-of-two scales, integer offsets, zero
  * shear) composing the decomposition gives every entry back exactly (a zero
  * entry with the sign the steps give: the parts hold none). Elsewhere, away
@@ -170,6 +172,20 @@ MIVOLANE_C_API int mivolane_decompose(const mivolane_matrix *t, mivolane_parts *
  * moves both entries of a column by up to |column| 2^-51.8.
  * Since MivolaneC 1.2. */
 MIVOLANE_C_API void mivolane_compose(const mivolane_parts *parts, mivolane_matrix *t);
+
+/* The transform a fraction t of the way from *a to *b: each part of
+ * mivolane_decompose blended as x (1 - t) + y t, the angle along the shorter
+ * arc (an exact half turn counterclockwise) plus `turns` whole turns
+ * (positive counterclockwise), each blend of exact parts rounded once in the
+ * caller's mode (an exact zero is +0), then recomposed as mivolane_compose does (the rotation
+ * through mivolane_rotate_deg). t = 0 and t = 1 copy *a and *b bit for bit;
+ * t outside [0, 1] extrapolates. Identity to the quarter turn at t = 0.25 is
+ * exactly mivolane_rotate_deg's rotation by 22.5 degrees; the identity to
+ * itself with one turn at t = 0.5 exactly its half turn (offsets +0). Returns 1; or 0, leaving *out as it
+ * was, where mivolane_decompose refuses *a or *b or t is NaN or infinite.
+ * out may equal a or b. Since MivolaneC 1.2. */
+MIVOLANE_C_API int
+mivolane_interpolate(const mivolane_matrix *a, const mivolane_matrix *b, double t, int turns, mivolane_matrix *out);
 
 /* Batch mapping: n points, each exactly as mivolane_transform_point maps it.
  *

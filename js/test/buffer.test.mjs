@@ -140,9 +140,10 @@ for (const entry of ['scalar', 'simd']) {
       }
     });
 
-    await t.test('a freed buffer throws; bad sizes and points are refused', () => {
+    await t.test('a freed buffer throws; bad sizes and points are refused', async () => {
       const tm = new TransMatrix3();
       const b = new PointBuffer(2);
+      const other = (await importPackage(entry === 'simd' ? 'scalar' : 'simd')).PointBuffer.from([1, 2]);
       b.free();
       b.free();
       assert.equal(b.freed, true);
@@ -151,6 +152,8 @@ for (const entry of ['scalar', 'simd']) {
         ['resize of a freed buffer', () => b.resize(1), TypeError, /resize: the PointBuffer was freed/],
         ['mapPoints of a freed buffer', () => tm.mapPoints(b), TypeError, /mapPoints: the PointBuffer was freed/],
         ['mapPoints into a freed buffer', () => tm.mapPoints(new Float64Array(2), b), TypeError, /mapPoints: the PointBuffer was freed/],
+        ["the other module's buffer", () => tm.mapPoints(other), TypeError, /mapPoints: a PointBuffer of another module; pass its xy/],
+        ["into the other module's buffer", () => tm.mapPoints(new Float64Array(2), other), TypeError, /a PointBuffer of another module/],
         ['into a shorter buffer', () => tm.mapPoints(new Float64Array(6), new PointBuffer(2)), RangeError, /out holds 4 numbers, the points need 6/],
         ['new PointBuffer(-1)', () => new PointBuffer(-1), RangeError, /whole number >= 0, got -1/],
         ['new PointBuffer(1.5)', () => new PointBuffer(1.5), RangeError, /whole number >= 0, got 1.5/],

@@ -53,6 +53,32 @@ __attribute__((noinline))
     return -r;
 }
 
+// x (1 - t) + y t + 360 n t, exactly, rounded once in m (360 n is exact for
+// any int n); an exact zero is +0.
+double Lerp(double x, double y, double t, double n, Mode m) {
+    Num<LimbsFor(2)> r, p;
+    const Num<4> tt(t);
+    Mul(r, Num<4>(y), tt);
+    Mul(p, Num<4>(x), tt);
+    Sub(r, r, p);
+    Mul(p, Num<4>(360.0 * n), tt);
+    Add(r, r, p);
+    Add(r, r, Num<4>(x));
+    return Sign(r) == 0 ? 0.0 : Round(r, m);
+}
+
+// The whole turns that bring b - a into (-180, 180]: an exact half turn goes
+// counterclockwise.
+int ShorterArc(double a, double b) {
+    Num<LimbsFor(1)> d;
+    Sub(d, Num<4>(b), Num<4>(a));
+    if (Compare(d, Num<4>(180.0)) > 0)
+        return -1;
+    if (Compare(d, Num<4>(-180.0)) <= 0)
+        return 1;
+    return 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -98,7 +124,32 @@ void mivolane_compose(const mivolane_parts *parts, mivolane_matrix *t) {
     mivolane_xshear(t, p.k);
     mivolane_scale(t, p.sx, p.sy);
     mivolane_rotate_deg(t, p.angle);
-    mivolane_translate(t, p.tx, p.ty);
+    // The offsets are moved in: Translate's step would add them to zeros
+    // exactly, but turn the signs of every zero of rows 0 and 1.
+    t->m[0][2] = p.tx;
+    t->m[1][2] = p.ty;
+}
+
+int mivolane_interpolate(
+    const mivolane_matrix *a, const mivolane_matrix *b, double t, int turns, mivolane_matrix *out) {
+    if (!Decomposable(a) || !Decomposable(b) || !Finite(t))
+        return 0;
+    if (t == 0.0 || t == 1.0) {
+        mivolane_copy(out, t == 0.0 ? a : b);
+        return 1;
+    }
+    mivolane_parts pa, pb, p;
+    mivolane_decompose(a, &pa);
+    mivolane_decompose(b, &pb);
+    const Mode mode = CurrentMode();
+    p.angle = Lerp(pa.angle, pb.angle, t, ShorterArc(pa.angle, pb.angle) + double(turns), mode);
+    p.tx = Lerp(pa.tx, pb.tx, t, 0, mode);
+    p.ty = Lerp(pa.ty, pb.ty, t, 0, mode);
+    p.sx = Lerp(pa.sx, pb.sx, t, 0, mode);
+    p.sy = Lerp(pa.sy, pb.sy, t, 0, mode);
+    p.k = Lerp(pa.k, pb.k, t, 0, mode);
+    mivolane_compose(&p, out);
+    return 1;
 }
 
 } // extern "C"

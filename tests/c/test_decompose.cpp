@@ -3,6 +3,7 @@
 // doubles and their midpoints; composition of exact parts back to the matrix
 // bit for bit; and the stated bound of composition elsewhere.
 #include "mivolane/mivolane.h"
+#include <mivolane/Decompose.h>
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>
@@ -289,6 +290,117 @@ TEST_F(Decompose, ComposeStaysWithinTheBound) {
                 ASSERT_TRUE(SameBits(back.m[row][2], t.m[row][2])) << Show(t) << " came back " << Show(back);
         }
     }
+}
+
+mivolane_matrix Rotation(double degrees) {
+    mivolane_matrix t;
+    mivolane_identity(&t);
+    mivolane_rotate_deg(&t, degrees);
+    return t;
+}
+
+void ExpectSameMatrix(const mivolane_matrix &got, const mivolane_matrix &want, const std::string &what) {
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(SameBits((&got.m[0][0])[i], (&want.m[0][0])[i]))
+            << what << ": " << Show(got) << ", want " << Show(want) << " (entry " << i << ")";
+}
+
+// Each case in every mode, its expected matrix built in the same mode.
+TEST_F(Decompose, InterpolationCases) {
+    struct Case {
+        const char *what;
+        double a, b; // rotations by a and b degrees
+        double t;
+        int turns;
+        double want; // the rotation expected
+        bool every_mode; // or only in round-to-nearest, where |column| of a and b rounds to 1
+    } cases[] = {
+        {"a quarter of a quarter turn", 0, 90, 0.25, 0, 22.5, true},
+        {"one whole turn, half way", 0, 0, 0.5, 1, 180, true},
+        {"one whole turn clockwise", 0, 0, 0.25, -1, -90, true},
+        {"a half turn goes counterclockwise", 0, 180, 0.5, 0, 90, true},
+        {"from -180 too", 0, -180, 0.5, 0, 90, true},
+        {"unless a turn says otherwise", 0, 180, 0.5, -1, -90, true},
+        {"the shorter arc crosses 180", 135, -135, 0.5, 0, 180, false},
+        {"and back", -135, 135, 0.25, 0, -157.5, false},
+        {"extrapolated", 0, 90, 2, 0, 180, true},
+    };
+    for (int m = 0; m < 4; ++m) {
+        for (const Case &c : cases) {
+            if (m != 0 && !c.every_mode)
+                continue;
+            std::fesetround(kFeModes[m]);
+            const mivolane_matrix a = Rotation(c.a), b = Rotation(c.b);
+            mivolane_matrix want = Rotation(c.want);
+            want.m[0][2] = want.m[1][2] = 0.0; // the blended offsets, not the rotated zeros
+            mivolane_matrix out;
+            const int r = mivolane_interpolate(&a, &b, c.t, c.turns, &out);
+            std::fesetround(FE_TONEAREST);
+            ASSERT_EQ(r, 1);
+            ExpectSameMatrix(out, want, std::string(c.what) + " in " + kModeNames[m]);
+        }
+    }
+}
+
+TEST_F(Decompose, InterpolationBlendsTheOtherPartsLinearly) {
+    const mivolane_matrix a = Affine(1, 0, 0, 0, 1, 0), b = Affine(3, 8, 2, 0, -5, 4);
+    mivolane_matrix out;
+    ASSERT_EQ(mivolane_interpolate(&a, &b, 0.5, 0, &out), 1);
+    // b has sx 3, sy -5 and the shear 8/3: half way sx 2, sy -2, k 4/3.
+    mivolane_parts p;
+    ASSERT_EQ(mivolane_decompose(&out, &p), 1);
+    EXPECT_TRUE(SameBits(p.tx, 1));
+    EXPECT_TRUE(SameBits(p.ty, 2));
+    EXPECT_TRUE(SameBits(p.sx, 2));
+    EXPECT_TRUE(SameBits(p.sy, -2));
+    EXPECT_TRUE(SameBits(p.angle, 0));
+    EXPECT_TRUE(SameBits(p.k, 4.0 / 3));
+}
+
+TEST_F(Decompose, InterpolationEndsAreCopiesAndBadInputIsRefused) {
+    // -0 entries, a shear, a reflection: t = 0 and 1 move the bits.
+    const mivolane_matrix a = Affine(-0.0, 0.1, -0.0, 0.3, -0.0, 7), b = Affine(1e-310, -3, 1e300, 2, 0.7, -0.0);
+    mivolane_matrix out;
+    ASSERT_EQ(mivolane_interpolate(&a, &b, 0.0, 3, &out), 1);
+    ExpectSameMatrix(out, a, "t = 0");
+    ASSERT_EQ(mivolane_interpolate(&a, &b, 1.0, 3, &out), 1);
+    ExpectSameMatrix(out, b, "t = 1");
+    ASSERT_EQ(mivolane_interpolate(&a, &b, -0.0, 0, &out), 1);
+    ExpectSameMatrix(out, a, "t = -0");
+    mivolane_matrix in_place = a;
+    ASSERT_EQ(mivolane_interpolate(&in_place, &b, 1.0, 0, &in_place), 1);
+    ExpectSameMatrix(in_place, b, "in place");
+
+    mivolane_matrix projective = Affine(1, 0, 0, 0, 1, 0);
+    projective.m[2][1] = 0.5;
+    const mivolane_matrix before = Affine(9, 9, 9, 9, 9, 9);
+    out = before;
+    EXPECT_EQ(mivolane_interpolate(&projective, &b, 0.5, 0, &out), 0);
+    EXPECT_EQ(mivolane_interpolate(&a, &projective, 0.0, 0, &out), 0);
+    EXPECT_EQ(mivolane_interpolate(&a, &b, NAN, 0, &out), 0);
+    EXPECT_EQ(mivolane_interpolate(&a, &b, INFINITY, 0, &out), 0);
+    ExpectSameMatrix(out, before, "refused");
+}
+
+// The C++ header on CTransMatrix3, through its example.
+TEST_F(Decompose, CxxHeaderCallsTheCFunctions) {
+    const CTransMatrix3 t(0, -2, 3, 2, 0, -4, 0, 0, 1);
+    mivolane::Parts p;
+    ASSERT_TRUE(mivolane::Decompose(t, p));
+    const double got[6] = {p.tx, p.ty, p.angle, p.sx, p.sy, p.k}, want[6] = {3, -4, 90, 2, 2, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(SameBits(got[i], want[i])) << i;
+    CTransMatrix3 back, half;
+    mivolane::Compose(p, back);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(back.m[r][c], t.m[r][c]);
+    const CTransMatrix3 id;
+    ASSERT_TRUE(mivolane::Interpolate(id, id, 0.5, 1, half));
+    EXPECT_TRUE(SameBits(half.m[0][0], -1.0));
+    CTransMatrix3 projective(1, 0, 0, 0, 1, 0, 0, 1, 1);
+    EXPECT_FALSE(mivolane::Decompose(projective, p));
+    EXPECT_FALSE(mivolane::Interpolate(id, projective, 0.5, 0, half));
 }
 
 } // namespace
