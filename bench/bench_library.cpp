@@ -27,10 +27,9 @@ template <class V> void Keep(V v) { benchmark::DoNotOptimize(v); }
 
 // TransformPoint maps the point arrays; every other member composes. Only the
 // predicates run on the identity.
-template <class T, class Call>
-void AddMember(
-    mvmembers::Member member, const char *label, int fixtures, const char *impl, const Fixture &f, Call call) {
-    if (&f == &IdentityFixture() && fixtures < 3)
+template <class T, class Call> void AddMember(mvmembers::Member member, const char *impl, const Fixture &f, Call call) {
+    const char *label = mvmembers::kRows[member].benchmark.label;
+    if (&f == &IdentityFixture() && mvmembers::kRows[member].benchmark.fixtures < 3)
         return;
     if (member != mvmembers::kTransformPoint) {
         Add<T>(label, impl, f, [call](T &m, int p) { call(m, p, 0, 0, nullptr, nullptr); });
@@ -51,13 +50,9 @@ template <class T> void RegisterMembers(const char *impl) {
     for (const Fixture *f : {&AffineFixture(), &ProjectiveFixture(), &IdentityFixture()}) {
         const Rows &values = f->rows;
         const T source = Make<T>(values);
-// clang-format off
-#define MIVOLANE_BENCH_ADD(name, kind, readsReceiver, readsOther, scalarArgs, keptRows, movesBits, libraryCall,        \
-                           cCall, symbol, result, parameters, qualifier, benchLabel, benchFixtures, benchCall)         \
-  MIVOLANE_IF_EXPORTED_##kind(AddMember<T>(mvmembers::k##name, benchLabel, benchFixtures, impl, *f,                    \
-                                           [=](T &matrix, MIVOLANE_BENCH_PARAMETERS) { benchCall; });)
-        // clang-format on
-        MIVOLANE_MEMBERS(MIVOLANE_BENCH_ADD)
+#define MIVOLANE_BENCH_ADD(name, benchCall)                                                                            \
+  AddMember<T>(mvmembers::k##name, impl, *f, [=](T &matrix, MIVOLANE_BENCH_PARAMETERS) { benchCall; });
+        MIVOLANE_BENCH_CALLS(MIVOLANE_BENCH_ADD)
 #undef MIVOLANE_BENCH_ADD
         if (f == &IdentityFixture())
             continue;

@@ -17,10 +17,7 @@ CCallFloor::CCallFloor(CCallFloor const & /*other*/) {}
 // Copies nothing, so assigning to itself is as harmless as any other call.
 // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
 CCallFloor &CCallFloor::operator=(CCallFloor const & /*other*/) { return *this; }
-// clang-format off
-#define MIVOLANE_CALLFLOOR_DEFINE(name, kind, readsReceiver, readsOther, scalarArgs, keptRows, movesBits,              \
-                                  libraryCall, cCall, symbol, result, parameters, qualifier, ...)                      \
-  MIVOLANE_IF_DECLARED_##kind(result CCallFloor::name parameters qualifier { return result(); })
-// clang-format on
-MIVOLANE_MEMBERS(MIVOLANE_CALLFLOOR_DEFINE)
+#define MIVOLANE_CALLFLOOR_DEFINE(name, result, parameters, qualifier)                                                 \
+  result CCallFloor::name parameters qualifier { return result(); }
+MIVOLANE_SIGNATURES(MIVOLANE_CALLFLOOR_DEFINE)
 #undef MIVOLANE_CALLFLOOR_DEFINE

@@ -17,12 +17,8 @@ public:
     CCallFloor(double (*const rows)[3]);
     CCallFloor(CCallFloor const &other);
     CCallFloor &operator=(CCallFloor const &other);
-// clang-format off
-#define MIVOLANE_CALLFLOOR_DECLARE(name, kind, readsReceiver, readsOther, scalarArgs, keptRows, movesBits,             \
-                                   libraryCall, cCall, symbol, result, parameters, qualifier, ...)                     \
-  MIVOLANE_IF_DECLARED_##kind(result name parameters qualifier;)
-    // clang-format on
-    MIVOLANE_MEMBERS(MIVOLANE_CALLFLOOR_DECLARE)
+#define MIVOLANE_CALLFLOOR_DECLARE(name, result, parameters, qualifier) result name parameters qualifier;
+    MIVOLANE_SIGNATURES(MIVOLANE_CALLFLOOR_DECLARE)
 #undef MIVOLANE_CALLFLOOR_DECLARE
 
     double m[3][3];

@@ -79,14 +79,11 @@ template <class T> void Members(const char *impl, const char *fixture, const Row
     const double c = std::cos(0.3), s = std::sin(0.3);
     const double kAffine[2][6] = {{c, s, -s, c, 1.0, 2.0}, {c, -s, s, c, -(c + 2 * s), -(-s + 2 * c)}};
     // Each member from the same matrix, the one the fixture names.
-// clang-format off
-#define MIVOLANE_BENCH_MEASURE(name, kind, readsReceiver, readsOther, scalarArgs, keptRows, movesBits, libraryCall,    \
-                               cCall, symbol, result, parameters, qualifier, benchLabel, benchFixtures, benchCall)     \
-  MIVOLANE_IF_EXPORTED_##kind(                                                                                         \
-      matrix = source;                                                                                                 \
-      MeasureCall(std::string(benchLabel) + at, [&](MIVOLANE_BENCH_PARAMETERS) { benchCall; });)
-    // clang-format on
-    MIVOLANE_MEMBERS(MIVOLANE_BENCH_MEASURE)
+#define MIVOLANE_BENCH_MEASURE(name, benchCall)                                                                        \
+  matrix = source;                                                                                                     \
+  MeasureCall(std::string(mvmembers::kRows[mvmembers::k##name].benchmark.label) + at,                                  \
+              [&](MIVOLANE_BENCH_PARAMETERS) { benchCall; });
+    MIVOLANE_BENCH_CALLS(MIVOLANE_BENCH_MEASURE)
 #undef MIVOLANE_BENCH_MEASURE
 }
 

@@ -26,8 +26,8 @@ import sys
 import tempfile
 
 # The members and the benchmark's names for them (the baseline's keys) come
-# from the member table; the report spells out a few in full.
-MEMBERS_H = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "members.h")
+# from the member table, as the build writes them (members.txt beside the
+# suite); the report spells out a few in full.
 LABELS = {
     "Ctor-copy": "CTransMatrix3(copy)",
     "Ctor-nine": "CTransMatrix3(9 doubles)",
@@ -38,23 +38,24 @@ LABELS = {
 
 
 def read_members(path):
-    """(bench name, label) for each exported member, in the table's order."""
-    with open(path) as f:
-        text = f.read()
-    table = re.search(r"#define MIVOLANE_MEMBERS\(X\)(.*?)// clang-format on", text, re.S)
+    """(bench name, label) for each benchmarked member, in the table's order."""
+    try:
+        with open(path) as f:
+            lines = [line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")]
+    except OSError as e:
+        die(f"{path}: {e.strerror}; build the benchmarks (target mivolane-bench-member-list)")
     names = []
-    # A row's string literals are its symbol, then its benchmark label; the
-    # kinds with a benchmark are those with a symbol.
-    for kind, row in re.findall(r"\bX\(\w+,\s*(\w+),(.*?)(?=\bX\(|$)", table.group(1) if table else "", re.S):
-        strings = re.findall(r'"([^"]+)"', row)
-        if kind in ("SPECIAL", "MEMBER") and len(strings) == 2:
-            names.append(strings[1])
+    for n, line in enumerate(lines, 1):
+        fields = line.split("\t")
+        if len(fields) != 2 or not all(fields):
+            die(f"{path}: entry {n}: expected 'benchmark<TAB>member'")
+        names.append(fields[0])
     if not names:
-        sys.exit(f"report.py: error: no benchmark calls in {path}")
+        die(f"{path}: no benchmarked members")
     return [(n, LABELS.get(n, n)) for n in names]
 
 
-MEMBERS = read_members(MEMBERS_H)
+MEMBERS = []  # read_members(), once the build directory is known
 # Sequences of members, measured like the members but not members themselves.
 SEQUENCES = [
     ("Rebuild", "rebuild: Identity, Translate, Rotate, Scale, Mult, Invert"),
@@ -360,6 +361,7 @@ def main():
     sub = "bench" if os.path.isdir(os.path.join(args.build, "bench")) else ""
     bench_exe = os.path.join(args.build, sub, "mivolane-bench")
     driver = os.path.join(args.build, sub, "mivolane-callgrind-driver")
+    MEMBERS.extend(read_members(os.path.join(args.build, sub, "members.txt")))
     ir = {}
     if not args.no_callgrind:
         if not os.access(driver, os.X_OK):

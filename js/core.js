@@ -349,7 +349,10 @@ export async function load(kernel) {
     }
   }
   function viewOf(name, b) {
-    if (!isPointBuffer(b)) return b;
+    if (!isPointBuffer(b)) {
+      if (typeName(b) === 'PointBuffer') throw new TypeError(`${name}: a PointBuffer of another module; pass its xy`);
+      return b;
+    }
     if (b.freed) throw new TypeError(`${name}: the PointBuffer was freed`);
     return b.xy;
   }

@@ -33,9 +33,7 @@ template <class Matrix> struct Call {
     // caller has it, a copy of a local one where not. The switch covers every
     // member or fails to compile under -Wswitch.
     template <class Construct> void Run(Member member, Construct construct) {
-#define MIVOLANE_LIBRARY_CASE(                                                                                         \
-    name, kind, readsReceiver, readsOther, scalarArgs, keptRows, movesBits, libraryCall, ...)                          \
-  MIVOLANE_MEMBER_CASE(name, libraryCall)
+#define MIVOLANE_LIBRARY_CASE(name, libraryCall, cCall) MIVOLANE_MEMBER_CASE(name, libraryCall)
         switch (member) { MIVOLANE_MEMBERS(MIVOLANE_LIBRARY_CASE) }
 #undef MIVOLANE_LIBRARY_CASE
     }

@@ -11,9 +11,7 @@
 namespace mvmembers {
 
 template <> inline void Call<mivolane_matrix>::RunC(Member member) {
-#define MIVOLANE_C_CASE(                                                                                               \
-    name, kind, readsReceiver, readsOther, scalarArgs, keptRows, movesBits, libraryCall, cCall, ...)                   \
-  MIVOLANE_MEMBER_CASE(name, cCall)
+#define MIVOLANE_C_CASE(name, libraryCall, cCall) MIVOLANE_MEMBER_CASE(name, cCall)
     switch (member) { MIVOLANE_MEMBERS(MIVOLANE_C_CASE) }
 #undef MIVOLANE_C_CASE
 }

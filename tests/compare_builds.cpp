@@ -52,14 +52,11 @@ public:
     Via &operator=(const Via &other) {
         return *static_cast<Via *>(Fn<void *(*)(void *, const void *)>(mvmembers::kAssignment)(this, &other));
     }
-// clang-format off
-#define MIVOLANE_VIA_MEMBER(name, kind, readsReceiver, readsOther, scalarArgs, keptRows, movesBits, libraryCall,       \
-                            cCall, exported, result, parameters, qualifier, ...)                                       \
-  MIVOLANE_IF_DECLARED_##kind(template <class... A> result name(const A &...a) {                                       \
-      return Fn<typename Exported<result parameters>::Type>(mvmembers::k##name)(this, a...);                           \
-  })
-    // clang-format on
-    MIVOLANE_MEMBERS(MIVOLANE_VIA_MEMBER)
+#define MIVOLANE_VIA_MEMBER(name, result, parameters, qualifier)                                                       \
+  template <class... A> result name(const A &...a) {                                                                   \
+    return Fn<typename Exported<result parameters>::Type>(mvmembers::k##name)(this, a...);                             \
+  }
+    MIVOLANE_SIGNATURES(MIVOLANE_VIA_MEMBER)
 #undef MIVOLANE_VIA_MEMBER
 
     double m[3][3];
@@ -73,18 +70,16 @@ template <int K> void Load(const char *path) {
         std::fprintf(stderr, "mivolane-compare-builds: %s\n", dlerror());
         std::exit(2);
     }
-// clang-format off
-#define MIVOLANE_LOAD_SYMBOL(name, kind, readsReceiver, readsOther, scalarArgs, keptRows, movesBits, libraryCall,      \
-                             cCall, exported, ...)                                                                     \
-  MIVOLANE_IF_EXPORTED_##kind(                                                                                         \
-      Via<K>::symbol[mvmembers::k##name] = dlsym(h, exported);                                                         \
-      if (!Via<K>::symbol[mvmembers::k##name]) {                                                                       \
-          std::fprintf(stderr, "mivolane-compare-builds: missing export %s\n", exported);                              \
-          std::exit(2);                                                                                                \
-      })
-    // clang-format on
-    MIVOLANE_MEMBERS(MIVOLANE_LOAD_SYMBOL)
-#undef MIVOLANE_LOAD_SYMBOL
+    for (int member = 0; member < mvmembers::kMemberCount; ++member) {
+        const char *exported = mvmembers::kRows[member].symbol;
+        if (!exported)
+            continue;
+        Via<K>::symbol[member] = dlsym(h, exported);
+        if (!Via<K>::symbol[member]) {
+            std::fprintf(stderr, "mivolane-compare-builds: missing export %s\n", exported);
+            std::exit(2);
+        }
+    }
 }
 
 std::mt19937_64 rng(12345);

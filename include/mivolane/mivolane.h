@@ -16,7 +16,8 @@
  * checked. No function reports errors, except that mivolane_inverse_point_cr
  * and mivolane_inverse_points_cr report points without a preimage,
  * mivolane_determinant_sign a matrix with a NaN or infinite entry, the fits
- * inputs with no transform and mivolane_map_rect unbounded images. Functions that only read a matrix take a const
+ * inputs with no transform, mivolane_map_rect unbounded images and
+ * mivolane_decompose matrices it cannot take apart. Functions that only read a matrix take a const
  * pointer and may run on several threads at once on one matrix.
  *
  * The header is C89 and C++.
@@ -131,6 +132,60 @@ MIVOLANE_C_API double mivolane_atan2(double y, double x);
  * +-45 (|y| = |x|), +-90, +-135 and +-180; no other result is. Since
  * MivolaneC 1.2. */
 MIVOLANE_C_API double mivolane_atan2_deg(double y, double x);
+
+/* Decomposition. A transform with the affine row (0, 0, 1) (either sign of
+ * zero) is M = T . R . S . K, the shear acting first on a point:
+ * K = [[1, k], [0, 1]], S = diag(sx, sy), R the rotation by `angle`
+ * degrees, T the translation by (tx, ty). With c0 and c1 the columns of the
+ * linear part, sx = |c0|, angle = atan2(m10, m00) in degrees,
+ * k = (c0 . c1) / (c0 . c0) and sy = det / sx: a reflection (a negative
+ * determinant) has sy < 0. */
+typedef struct mivolane_parts {
+    double tx, ty; /* m02 and m12, moved */
+    double angle; /* in [-180, 180], as mivolane_atan2_deg */
+    double sx, sy; /* sx >= 0 */
+    double k; /* the shear x += k y */
+} mivolane_parts;
+
+/* The parts of *t, each the exact value for the exact matrix rounded once in
+ * the caller's rounding mode (the angle exactly as mivolane_atan2_deg(m10,
+ * m00)); an exact zero k or sy is +0. Where column 0 is zero (sx = 0) the
+ * linear part is column 1 alone: sx = k = +0, sy = |c1| and angle =
+ * atan2(-m01, m11) in degrees, so that R . S still maps y onto c1 (angle +0
+ * where c1 is zero too). Overflow as IEEE 754 rounding has it (sx of entries
+ * near the largest double may be infinite). Returns 1; or 0, leaving *parts
+ * as it was, where the last row is not exactly (0, 0, 1) or an entry of
+ * rows 0 and 1 is NaN or infinite. Since MivolaneC 1.2. */
+MIVOLANE_C_API int mivolane_decompose(const mivolane_matrix *t, mivolane_parts *parts);
+/* The matrix of the parts, built with the library's own steps in the caller's
+ * mode: mivolane_identity, then mivolane_xshear(k), mivolane_scale(sx, sy),
+ * mivolane_rotate_deg(angle); then tx and ty are moved into m02 and m12
+ * (bits, signs of zero included: what the steps leave there is zero, and
+ * mivolane_translate would turn the signs of the other zeros). Where the parts
+ * are exact (quarter turns, power-of-two scales, integer offsets, zero
+ * shear) composing the decomposition gives every entry back exactly (a zero
+ * entry with the sign the steps give: the parts hold none). Elsewhere, away
+ * from underflow and overflow, each entry of the linear part comes back
+ * within 12 ulps of the largest entry of its column (24 in the directed
+ * modes; 5 and 11 measured on 10^6 random matrices), the offsets exactly:
+ * the column, not the row, is the scale, for the angle's rounding in degrees
+ * moves both entries of a column by up to |column| 2^-51.8.
+ * Since MivolaneC 1.2. */
+MIVOLANE_C_API void mivolane_compose(const mivolane_parts *parts, mivolane_matrix *t);
+
+/* The transform a fraction t of the way from *a to *b: each part of
+ * mivolane_decompose blended as x (1 - t) + y t, the angle along the shorter
+ * arc (an exact half turn counterclockwise) plus `turns` whole turns
+ * (positive counterclockwise), each blend of exact parts rounded once in the
+ * caller's mode (an exact zero is +0), then recomposed as mivolane_compose does (the rotation
+ * through mivolane_rotate_deg). t = 0 and t = 1 copy *a and *b bit for bit;
+ * t outside [0, 1] extrapolates. Identity to the quarter turn at t = 0.25 is
+ * exactly mivolane_rotate_deg's rotation by 22.5 degrees; the identity to
+ * itself with one turn at t = 0.5 exactly its half turn (offsets +0). Returns 1; or 0, leaving *out as it
+ * was, where mivolane_decompose refuses *a or *b or t is NaN or infinite.
+ * out may equal a or b. Since MivolaneC 1.2. */
+MIVOLANE_C_API int
+mivolane_interpolate(const mivolane_matrix *a, const mivolane_matrix *b, double t, int turns, mivolane_matrix *out);
 
 /* Batch mapping: n points, each exactly as mivolane_transform_point maps it.
  *

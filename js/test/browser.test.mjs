@@ -74,6 +74,9 @@ test('test page: the shared tables and the random model cases, bit for bit', asy
         page.evaluate((...a) => window.mivolaneTest.resultLines(...a), entry, want.seed, name, from, count);
       assert.deepEqual(await compareDigests(`chromium-${entry}`, got, want, lines), []);
     });
+    await t.test(`${entry}: PointBuffer views after the memory grows`, async () => {
+      assert.deepEqual(await page.evaluate((e) => window.mivolaneTest.growth(e), entry), []);
+    });
     await t.test(`${entry}: Rotate on the published hard angles`, async () => {
       const differ = await page.evaluate((e, l) => window.mivolaneTest.rotateDifferences(e, l), entry, hardAngles());
       assert.deepEqual(reportRotate(`chromium-${entry}`, differ), []);

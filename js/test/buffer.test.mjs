@@ -2,9 +2,12 @@
 // the bits mapPoints gives through the scratch; its views after the memory
 // grows; its blocks given back and reused without the event loop.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
 import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
-import { importPackage } from './compare.mjs';
+import { importPackage, packageDir } from './compare.mjs';
 
 const same = (a, b) => (Number.isNaN(b) ? Number.isNaN(a) : Object.is(a, b));
 function firstDifference(got, want) {
@@ -137,9 +140,10 @@ for (const entry of ['scalar', 'simd']) {
       }
     });
 
-    await t.test('a freed buffer throws; bad sizes and points are refused', () => {
+    await t.test('a freed buffer throws; bad sizes and points are refused', async () => {
       const tm = new TransMatrix3();
       const b = new PointBuffer(2);
+      const other = (await importPackage(entry === 'simd' ? 'scalar' : 'simd')).PointBuffer.from([1, 2]);
       b.free();
       b.free();
       assert.equal(b.freed, true);
@@ -148,6 +152,8 @@ for (const entry of ['scalar', 'simd']) {
         ['resize of a freed buffer', () => b.resize(1), TypeError, /resize: the PointBuffer was freed/],
         ['mapPoints of a freed buffer', () => tm.mapPoints(b), TypeError, /mapPoints: the PointBuffer was freed/],
         ['mapPoints into a freed buffer', () => tm.mapPoints(new Float64Array(2), b), TypeError, /mapPoints: the PointBuffer was freed/],
+        ["the other module's buffer", () => tm.mapPoints(other), TypeError, /mapPoints: a PointBuffer of another module; pass its xy/],
+        ["into the other module's buffer", () => tm.mapPoints(new Float64Array(2), other), TypeError, /a PointBuffer of another module/],
         ['into a shorter buffer', () => tm.mapPoints(new Float64Array(6), new PointBuffer(2)), RangeError, /out holds 4 numbers, the points need 6/],
         ['new PointBuffer(-1)', () => new PointBuffer(-1), RangeError, /whole number >= 0, got -1/],
         ['new PointBuffer(1.5)', () => new PointBuffer(1.5), RangeError, /whole number >= 0, got 1.5/],
@@ -161,3 +167,20 @@ for (const entry of ['scalar', 'simd']) {
     });
   });
 }
+
+// The fallback: a buffer dropped unfreed gets its block back once it is
+// collected and the event loop has turned (a Node with gc() exposed).
+test('a dropped buffer is freed by the registry after a turn of the event loop', () => {
+  const script = `
+    const { PointBuffer } = await import(${JSON.stringify(pathToFileURL(join(packageDir(), 'simd.js')).href)});
+    const pin = new PointBuffer(1);
+    const at = (() => { const b = new PointBuffer(1000); new PointBuffer(1); return b.xy.byteOffset; })();
+    gc();
+    const before = new PointBuffer(1000).xy.byteOffset;
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    gc();
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    console.log(JSON.stringify({ before: before === at, after: new PointBuffer(1000).xy.byteOffset === at }), pin.length);`;
+  const out = execFileSync(process.execPath, ['--expose-gc', '--input-type=module', '-e', script], { encoding: 'utf8' });
+  assert.equal(out, '{"before":false,"after":true} 1\n', 'reused before the turn, or never');
+});

@@ -178,7 +178,10 @@ Bits ToleranceValue(Rng &r) {
 } // namespace
 
 Case Generate(std::uint64_t seed, int member, std::uint64_t index) {
-    Rng r(seed ^ (std::uint64_t(member + 1) * 0xd1b54a32d192ed03u) ^ (index * 0x9e3779b97f4a7c15u));
+    // The member's number, not its row, picks its stream: a new row moves no
+    // other member's cases (nor the known-answer vectors drawn from them).
+    const std::uint64_t stream = std::uint64_t(mvmembers::kRows[member].number + 1);
+    Rng r(seed ^ (stream * 0xd1b54a32d192ed03u) ^ (index * 0x9e3779b97f4a7c15u));
     r.Next();
     Case c;
     c.member = member;

@@ -18,9 +18,16 @@ namespace mvdiff {
 
 namespace {
 
+constexpr MemberInfo InfoOf(const mvmembers::Row &row) {
+    return {row.name,
+            (row.reads & mvmembers::kReceiver) != 0,
+            (row.reads & mvmembers::kOther) != 0,
+            row.scalarArgs,
+            row.keptRows};
+}
+
 const MemberInfo kMembers[kMemberCount] = {
-#define MIVOLANE_MEMBER_INFO(name, kind, readsReceiver, readsOther, scalarArgs, keptRows, ...)                         \
-  {#name, readsReceiver, readsOther, scalarArgs, keptRows},
+#define MIVOLANE_MEMBER_INFO(name, ...) InfoOf(mvmembers::kRows[k##name]),
     MIVOLANE_MEMBERS(MIVOLANE_MEMBER_INFO)
 #undef MIVOLANE_MEMBER_INFO
 };

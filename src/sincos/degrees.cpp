@@ -126,6 +126,32 @@ MIVOLANE_NOINLINE void TinyPath(u64 ax, bool dNeg, double *s, double *c) {
     *c = 1.0 - 0x1p-60;
 }
 
+inline u64 High64(u64 a, u64 b) { // a b 2^-64, truncated
+    u64 hi, lo;
+    Mul64(a, b, hi, lo);
+    (void)lo;
+    return hi;
+}
+
+// 2^-60 <= |d| < 1/2 (normal), |d| = m 2^e: x = d pi/180 below 2^-6 from
+// P = m K (K = 2^133 pi/180 truncated) on 128 bits, X = floor(P/2^sh) with
+// its leading bit at 2^126, at most 2 units below x's exact bits, then the
+// small-argument path, its rounding test on the degrees' bounds (bounds.txt).
+MIVOLANE_INLINE bool SmallDegrees(u64 ax, bool dNeg, double *s, double *c) {
+    const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
+    const int e = int(ax >> 52) - 1075;
+    u64 h0, l0, h1, l1;
+    Mul64(m, kPiOver180[0], h0, l0);
+    Mul64(m, kPiOver180[1], h1, l1);
+    const u64 p1 = l0 + h1, p2 = h0 + u64(p1 < h1); // P = p2 2^128 + p1 2^64 + l1
+    const int sh = 191 - Clz(p2) - 126; // 53 or 54
+    const Small128 X = {(p2 << (64 - sh)) | (p1 >> sh), (p1 << (64 - sh)) | (l1 >> sh)};
+    const int ex = sh + e - 59; // x = X 2^(ex - 74), ex <= -59
+    const int k = -2 * ex - 118; // u = floor(X.hi^2 2^-64) >> k: 0 where x < 2^-38
+    const u64 u = k < 64 ? High64(X.hi, X.hi) >> k : 0;
+    return EvaluateSmall(X, u, ex, dNeg, ex <= -80, s, c);
+}
+
 // d = +-(90 k + r) with r = 0 or r = +-30: sin r, cos r are 0 and 1, or 1/2
 // and sqrt(3)/2 (rounded from its 54 bits); each takes its role and sign in
 // sin d, cos d. A zero is +0, but for the sine's, which takes d's sign.
@@ -191,7 +217,11 @@ MIVOLANE_NOINLINE void Apart(u64 ax, bool dNeg, double *s, double *c) {
     } else if (ax == BitsOf(30.0)) {
         Exactly(0, true, false, dNeg, s, c);
     } else if ((ax >> 52) >= u64(kTinyField)) {
-        FromTurn(m, 3 - e, dNeg, s, c); // |d|/360 = m 2^(e - 3)/45
+        // |d|/360 = m 2^(e - 3)/45
+        if (ax >= BitsOf(0.5))
+            FromTurn(m, 3 - e, dNeg, s, c);
+        else if (!SmallDegrees(ax, dNeg, s, c))
+            AccuratePath(m, 3 - e, dNeg, s, c);
     } else if (ax != 0) {
         TinyPath(ax, dNeg, s, c);
     } else {

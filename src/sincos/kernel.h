@@ -102,6 +102,17 @@ struct Turn {
 // t at most 2^-75 below the exact fraction of a turn, never above it.
 bool EvaluateFast(Turn t, bool negative, double *s, double *c);
 
+// hi 2^64 + lo: the small-argument path's 128-bit argument.
+struct Small128 {
+    u64 hi, lo;
+};
+
+// The small-argument path and its rounding test for 0 < x < 2^-6, from X =
+// x 2^(74 - e) on 128 bits (X.hi in [2^62, 2^63)), at most 2 units below
+// x's, and u = floor(x^2 2^74) computed from X.hi alone; tinyCos where x <
+// 2^-27. false, leaving *s and *c alone, where the test hands over.
+bool EvaluateSmall(Small128 X, u64 u, int e, bool negative, bool tinyCos, double *s, double *c);
+
 // value = sum w[i] 2^(-64 (i + 1))
 template <int L> struct Limbs { u64 w[L]; };
 

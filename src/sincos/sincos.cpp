@@ -133,12 +133,12 @@ MIVOLANE_INLINE bool ZivRoundSmall(W v, int p, bool negative, double &out, int e
     return true;
 }
 
-// No reduction: sin x = x (1 - t) on x's own scale (so its precision is
-// relative), cos x = 1 - v on 2^-127; u = x^2 and its powers on their own
-// scales (k noted). Returns false where the rounding test cannot decide.
-MIVOLANE_INLINE bool SmallPath(u64 m, int e, bool xNeg, double *s, double *c) {
-    const u64 M = m << 10; // |x| = M 2^(e - 10), M in [2^62, 2^63)
-    const u64 u = High(M, M) >> (-2 * e - 118); // x^2: 74
+// X = x 2^(74 - e) (leading bit 2^126), u = x^2 on 2^-74 from X.hi; the
+// sine within 2^sinLog units of X (1 - t), the cosine within 2^cosLog of
+// 2^-127. tinyCos: x < 2^-27, whose cosine lies strictly inside (1 - 2^-54, 1).
+MIVOLANE_INLINE bool Small(Small128 X, u64 u, int e, bool negative, bool tinyCos, int sinLog, int cosLog, double *s,
+                           double *c) {
+    const u64 M = X.hi;
     const u64 u2 = High(u, u); // 84
     const u64 u3 = High(u2, u); // 94
     const u64 u4 = High(u2, u2); // 104
@@ -148,17 +148,25 @@ MIVOLANE_INLINE bool SmallPath(u64 m, int e, bool xNeg, double *s, double *c) {
     // v = u/2 - u^2 (1/4! - u/6!) - u^4/8!: 127
     const u64 w = High(u2, kSmallSeries[4] - High(u, kSmallSeries[5])); // 88
     const W v = Minus(Minus(Up(u, 52), Up(w, 39)), Up(High(u4, kSmallSeries[6]), 8));
-    // M 2^64 (1 - t): leading bit 2^126 or 2^125, worth 2^(e + 52) or 2^(e + 51).
-    const W sinX = Minus({M, 0}, Down(Product(M, t), 12));
+    // X (1 - t): leading bit 2^126 or 2^125, worth 2^(e + 52) or 2^(e + 51).
+    const W sinX = Minus({X.hi, X.lo}, Down(Product(M, t), 12));
     const W cosX = Minus({u64(1) << 63, 0}, v);
-    double rs, rc;
+    double rs, rc = 1.0 - 0x1p-60;
     // cos x in (1/2, 1): leading bit 2^-1 unless the approximation has left that binade.
-    if (!ZivRoundSmall(sinX, Clz(sinX.hi), xNeg, rs, kSmallSinErrLog, -e - 53) || (cosX.hi >> 62) != 1 ||
-        !ZivRoundSmall(cosX, 1, false, rc, kSmallCosErrLog, 0))
+    if (!ZivRoundSmall(sinX, Clz(sinX.hi), negative, rs, sinLog, -e - 53) ||
+        (!tinyCos && ((cosX.hi >> 62) != 1 || !ZivRoundSmall(cosX, 1, false, rc, cosLog, 0))))
         return false;
     *s = rs;
     *c = rc;
     return true;
+}
+
+// No reduction: sin x = x (1 - t) on x's own scale (so its precision is
+// relative), cos x = 1 - v on 2^-127; u = x^2 and its powers on their own
+// scales (k noted). Returns false where the rounding test cannot decide.
+MIVOLANE_INLINE bool SmallPath(u64 m, int e, bool xNeg, double *s, double *c) {
+    const u64 M = m << 10; // |x| = M 2^(e - 10), M in [2^62, 2^63)
+    return Small({M, 0}, High(M, M) >> (-2 * e - 118), e, xNeg, false, kSmallSinErrLog, kSmallCosErrLog, s, c);
 }
 
 // ---- The fast path, 2^-6 <= |x| < infinity ----
@@ -428,6 +436,10 @@ template <int L> MIVOLANE_INLINE bool EvaluateAccurateOn(unsigned n, Limbs<L> g,
 void EvaluateAccurate(unsigned n, const Fixed &fraction, bool negative, double *s, double *c) {
     if (!EvaluateAccurateOn<2>(n, {{fraction.w[0], fraction.w[1]}}, negative, s, c))
         EvaluateAccurateOn<kLimbs>(n, fraction, negative, s, c);
+}
+
+bool EvaluateSmall(Small128 X, u64 u, int e, bool negative, bool tinyCos, double *s, double *c) {
+    return Small(X, u, e, negative, tinyCos, kDegreesSmallSinErrLog, kDegreesSmallCosErrLog, s, c);
 }
 
 bool EvaluateFast(Turn t, bool negative, double *s, double *c) { return FastPathReduced(Nearest(t, negative), s, c); }

@@ -1,12 +1,13 @@
 // The correctly rounded mapping, its inverse and the exact predicates against
-// MPFR, in all four rounding modes, over the classes where rounding is hard:
-// cancellation, huge and tiny entries, subnormal results, w exactly zero and
+// the model (model/mpfr/cr.h), in all four rounding modes, over the classes
+// where rounding is hard: cancellation, huge and tiny entries, subnormal results, w exactly zero and
 // near it, singular matrices, and images that are exact doubles.
 #include "mivolane/mivolane.h"
 #include <mivolane/CorrectRounding.h>
 
+#include "cr.h"
+
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
 #include <cfenv>
 #include <cmath>
@@ -36,95 +37,14 @@ const int kFeModes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 const mpfr_rnd_t kMpfrModes[] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
 const char *const kModeNames[] = {"nearest", "upward", "downward", "toward zero"};
 
-// Exact for every sum of products of up to three doubles.
-struct Big {
-    mpfr_t v;
-    explicit Big(mpfr_prec_t p = 20000) {
-        mpfr_init2(v, p);
-        mpfr_set_zero(v, 1);
-    }
-    ~Big() { mpfr_clear(v); }
-    Big(const Big &) = delete;
-    Big &operator=(const Big &) = delete;
-};
-
-// sum of products of the given factors, exactly.
-void Sum(Big &r, std::initializer_list<std::initializer_list<double>> terms) {
-    mpfr_set_zero(r.v, 1);
-    Big p;
-    for (const auto &t : terms) {
-        mpfr_set_d(p.v, 1.0, MPFR_RNDN);
-        for (double f : t)
-            mpfr_mul_d(p.v, p.v, f, MPFR_RNDN);
-        mpfr_add(r.v, r.v, p.v, MPFR_RNDN);
-    }
-}
-
-// x rounded to a double in mode m; an exact zero is +0, or -0 downward.
-double RoundD(const mpfr_t x, int m) {
-    if (mpfr_zero_p(x))
-        return m == 2 ? -0.0 : 0.0;
-    return mpfr_get_d(x, kMpfrModes[m]);
-}
-
-// a/b rounded to a double in mode m, through rounding to odd on 200 bits.
-double Divide(const mpfr_t a, const mpfr_t b, int m) {
-    if (mpfr_zero_p(a))
-        return m == 2 ? -0.0 : 0.0;
-    Big q(200);
-    if (mpfr_div(q.v, a, b, MPFR_RNDZ) != 0 && mpfr_min_prec(q.v) < 200) {
-        if (mpfr_sgn(q.v) > 0)
-            mpfr_nextabove(q.v);
-        else
-            mpfr_nextbelow(q.v);
-    }
-    return mpfr_get_d(q.v, kMpfrModes[m]);
-}
-
-// The oracle's image of (x, y): numerators over the exact w, or undivided.
+// The model's answers, for a matrix of the C library.
 void Image(const mivolane_matrix &t, double x, double y, int m, double *X, double *Y) {
-    const double(*a)[3] = t.m;
-    Big n0, n1, w;
-    Sum(n0, {{a[0][0], x}, {a[0][1], y}, {a[0][2]}});
-    Sum(n1, {{a[1][0], x}, {a[1][1], y}, {a[1][2]}});
-    Sum(w, {{a[2][0], x}, {a[2][1], y}, {a[2][2]}});
-    if (mpfr_zero_p(w.v)) {
-        *X = RoundD(n0.v, m);
-        *Y = RoundD(n1.v, m);
-    } else {
-        *X = Divide(n0.v, w.v, m);
-        *Y = Divide(n1.v, w.v, m);
-    }
+    mvmodel::TransformPointCR(&t.m[0][0], x, y, kMpfrModes[m], X, Y);
 }
-
-// The oracle's preimage: adj(M) (X, Y, 1), its third component the divisor.
 bool Preimage(const mivolane_matrix &t, double X, double Y, int m, double *x, double *y) {
-    const double *e = &t.m[0][0];
-    double a = e[0], b = e[1], c = e[2], d = e[3], f = e[5], g = e[6], h = e[7], i = e[8], ee = e[4];
-    Big u, v, s, det;
-    Sum(u, {{ee, i, X}, {-f, h, X}, {c, h, Y}, {-b, i, Y}, {b, f}, {-c, ee}});
-    Sum(v, {{f, g, X}, {-d, i, X}, {a, i, Y}, {-c, g, Y}, {c, d}, {-a, f}});
-    Sum(s, {{d, h, X}, {-ee, g, X}, {b, g, Y}, {-a, h, Y}, {a, ee}, {-b, d}});
-    Sum(det, {{a, ee, i}, {-a, f, h}, {-d, b, i}, {d, c, h}, {g, b, f}, {-g, c, ee}});
-    if (mpfr_zero_p(det.v) || mpfr_zero_p(s.v))
-        return false;
-    *x = Divide(u.v, s.v, m);
-    *y = Divide(v.v, s.v, m);
-    return true;
+    return mvmodel::InversePointCR(&t.m[0][0], X, Y, kMpfrModes[m], x, y);
 }
-
-int DeterminantSign(const mivolane_matrix &t) {
-    const double *e = &t.m[0][0];
-    Big det;
-    Sum(det,
-        {{e[0], e[4], e[8]},
-         {-e[0], e[5], e[7]},
-         {-e[3], e[1], e[8]},
-         {e[3], e[2], e[7]},
-         {e[6], e[1], e[5]},
-         {-e[6], e[2], e[4]}});
-    return mpfr_sgn(det.v) > 0 ? 1 : (mpfr_sgn(det.v) < 0 ? -1 : 0);
-}
+int DeterminantSign(const mivolane_matrix &t) { return mvmodel::DeterminantSign(&t.m[0][0]); }
 
 std::string Show(const mivolane_matrix &t, double x, double y) {
     char buf[512];
@@ -153,10 +73,6 @@ struct Case {
 
 class CorrectRounding : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        mpfr_set_emin(mpfr_get_emin_min());
-        mpfr_set_emax(mpfr_get_emax_max());
-    }
     void TearDown() override { std::fesetround(FE_TONEAREST); }
     std::mt19937_64 rng{34};
 

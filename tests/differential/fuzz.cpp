@@ -2,8 +2,9 @@
 // Mult's argument and the scalar arguments; the library must agree with the
 // reference model bit for bit.
 //
-// Layout: byte 0 member, byte 1 mode, then up to 24 little-endian doubles
-// (receiver, argument, six scalars); missing bytes read as zero.
+// Layout: byte 0 the member's number (support/members.h), byte 1 mode, then
+// up to 24 little-endian doubles (receiver, argument, six scalars); missing
+// bytes read as zero.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size < 2)
         return 0;
     mvdiff::Case c;
-    c.member = data[0] % mvdiff::kMemberCount;
+    c.member = mvmembers::MemberNumbered(data[0] % mvdiff::kMemberCount); // by number: seeds outlive row moves
     c.mode = data[1] % mvdiff::kModeCount;
     std::uint8_t values[24 * 8] = {};
     std::memcpy(values, data + 2, size - 2 < sizeof values ? size - 2 : sizeof values);

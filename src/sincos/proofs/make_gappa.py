@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes fast-{reduced,direct}-{ne,up,dn,zr}.g, small.g and
+"""Writes fast-{reduced,direct}-{ne,up,dn,zr}.g, small.g, small-degrees.g and
 accurate-{128,320}.g,
 the Gappa scripts of the evaluation of sin z and cos z in the fast path
 (binary64 operations, one script per rounding mode, for reduced arguments
@@ -171,6 +171,31 @@ def small_script(sin_log, cos_log):
     return SMALL.replace("SINBOUND", sin_bound).replace("COSBOUND", cos_bound)
 
 
+def small_degrees_script(sin_log, cos_log):
+    # The degrees' small arguments: the same evaluation on Xm, the top 63 bits
+    # of Xn, which is x = d pi/180 on 128 bits, at most 2 units (2^-125
+    # relative) below it. The sine, Xn - Xm t, is held relative to x (the
+    # truncation of Xm t, 1 unit, and the series left out, 2^42 units: 2^-84 of
+    # room as above); the cosine's v against the exact x's.
+    sin_bound = (2.0 ** (int(sin_log) - 127) - 2.0 ** -84).hex()
+    cos_bound = (2.0 ** (int(cos_log) - 127) - 2.0 ** -80).hex()
+    text = SMALL.replace("SINBOUND", sin_bound).replace("COSBOUND", cos_bound)
+    text = text.replace(
+        "# Rounding errors of the small arguments' evaluation, 2^-27 <= x <= 2^-6\n",
+        "# Rounding errors of the degrees' small arguments, 2^-66 <= x <= 2^-6, x =\n"
+        "# d pi/180 within 2^-125 relative below Xn, of which Xm keeps 63 bits\n")
+    text = text.replace("@t66 = fixed<-66,dn>;", "@t63 = float<63,-2000,dn>;\n@t66 = fixed<-66,dn>;")
+    text = text.replace("u = t74(X * X);", "Xm = t63(Xn);\nu = t74(Xm * Xm);")
+    text = text.replace("v = u * 0.5 - w - w4;", "v = u * 0.5 - w - w4;\nsn = Xn - Xm * t;")
+    text = text.replace("{ X in [1b-27, 1b-6]", "{ X in [1b-66, 1b-6] /\\ (Xn - X) / X in [-1b-125, 0]")
+    text = text.replace("  t - T in [", "  (sn - X * (1 - T)) / X in [-%s, %s] /\\ t - T in [" % (sin_bound, sin_bound))
+    text = text.replace("u2 - U * U ->",
+                        "(sn - X * (1 - T)) / X -> (Xn - X) / X - (Xm - X) / X * t - (t - T);\n"
+                        "u - U -> (t74(Xm * Xm) - Xm * Xm) + (Xm - X) * (Xm + X);\n"
+                        "u2 - U * U ->")
+    return text
+
+
 DOUBLE = """# Rounding errors of the fast path's evaluation of sin z and cos z,
 # ZDESC, in the rounding mode MODE
 # (written by make_gappa.py, one script per mode). Each rnd is one IEEE
@@ -328,6 +353,8 @@ if __name__ == "__main__":
             write(out, f"fast-{form}-{mode}.g", "kFastErr", double_script(form, mode, bound["kFastErr"]))
     write(out, "small.g", "kSmallSinErrLog and kSmallCosErrLog",
           small_script(bound["kSmallSinErrLog"], bound["kSmallCosErrLog"]))
+    write(out, "small-degrees.g", "kDegreesSmallSinErrLog and kDegreesSmallCosErrLog",
+          small_degrees_script(bound["kDegreesSmallSinErrLog"], bound["kDegreesSmallCosErrLog"]))
     for width, drop in ((128, 2), (320, 5)):
         write(out, f"accurate-{width}.g", f"kAccurateErr{width} (with kLastSin{width})",
               script(width, exact[width][1], f"accurate path's {width}-bit", drop, exact[width][0]))

@@ -103,7 +103,7 @@ const mvsincos::Case kListed[] = {
     // 2^-100 and 2^-61, the tiny path.
     {0x39b0000000000000u, {0x3951df46a2529d39u, 0x3951df46a2529d3au, 0x3951df46a2529d39u, 0x3951df46a2529d39u}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
     {0xbc20000000000000u, {0xbbc1df46a2529d39u, 0xbbc1df46a2529d39u, 0xbbc1df46a2529d3au, 0xbbc1df46a2529d39u}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
-    // 2^-60 (the turn) and 2^-47.
+    // 2^-60 and 2^-47, the small-argument path.
     {0x3c30000000000000u, {0x3bd1df46a2529d39u, 0x3bd1df46a2529d3au, 0x3bd1df46a2529d39u, 0x3bd1df46a2529d39u}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
     {0x3d00000000000000u, {0x3ca1df46a2529d39u, 0x3ca1df46a2529d3au, 0x3ca1df46a2529d39u, 0x3ca1df46a2529d39u}, {0x3ff0000000000000u, 0x3ff0000000000000u, 0x3fefffffffffffffu, 0x3fefffffffffffffu}},
     // 30 and 45: sqrt(3)/2 and sqrt(2)/2.
