@@ -109,7 +109,7 @@ install(TARGETS MivolaneC EXPORT MivolaneCTargets
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT c_development)
 install(FILES "${PROJECT_SOURCE_DIR}/include/mivolane/mivolane.h" "${PROJECT_SOURCE_DIR}/include/mivolane/RotateDeg.h"
   "${PROJECT_SOURCE_DIR}/include/mivolane/Atan2.h" "${PROJECT_SOURCE_DIR}/include/mivolane/CorrectRounding.h"
-  "${PROJECT_SOURCE_DIR}/include/mivolane/Fit.h"
+  "${PROJECT_SOURCE_DIR}/include/mivolane/Fit.h" "${PROJECT_SOURCE_DIR}/include/mivolane/Decompose.h"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/mivolane" COMPONENT c_development)
 install(EXPORT MivolaneCTargets NAMESPACE Mivolane::
   DESTINATION "${MIVOLANE_C_CMAKE_DIR}" COMPONENT c_development)

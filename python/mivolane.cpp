@@ -392,6 +392,20 @@ py::tuple FitLsq(const py::object &maskedArray, py::handle src, py::handle dst, 
     return py::make_tuple(Fitted(found, t, why), rms);
 }
 
+// The parts of mivolane_decompose from any sequence of six numbers (a Parts
+// tuple included), in its order tx, ty, angle, sx, sy, k.
+mivolane_parts PartsFrom(py::handle parts) {
+    const py::sequence seq = py::reinterpret_borrow<py::sequence>(parts);
+    if (!py::isinstance<py::sequence>(parts) || py::len(seq) != 6)
+        throw py::type_error("parts must be a sequence of six numbers (tx, ty, angle, sx, sy, k), not " +
+                             TypeName(parts));
+    double v[6];
+    for (int i = 0; i < 6; ++i)
+        v[i] = seq[i].cast<double>();
+    mivolane_parts p = {v[0], v[1], v[2], v[3], v[4], v[5]};
+    return p;
+}
+
 // Composing methods hand back the receiver: the same Python object (pybind11
 // finds the registered instance), so that calls chain.
 constexpr auto kSelf = py::return_value_policy::reference;
@@ -422,6 +436,15 @@ PYBIND11_MODULE(mivolane, mod) {
         py::arg("x"),
         "atan2_deg(y, x): the same angle in degrees, in [-180, 180], rounded once (mivolane_atan2_deg); 0, 45, 90, "
         "135 and 180 (signed) are exact.");
+
+    // The parts of a decomposition, a named tuple in mivolane_parts' order.
+    const py::object parts_type =
+        py::module_::import("collections")
+            .attr("namedtuple")("Parts", "tx ty angle sx sy k", py::arg("module") = "mivolane");
+    parts_type.attr("__doc__") =
+        "Parts(tx, ty, angle, sx, sy, k): M = T . R . S . K, the shear K = [[1, k], [0, 1]] acting first, then the "
+        "scale (sx, sy), the rotation by angle degrees and the translation (tx, ty); sy < 0 for a reflection.";
+    mod.attr("Parts") = parts_type;
 
     py::class_<Matrix> cls(mod, "TransMatrix3", R"(A 3 x 3 matrix of doubles, a transform of the plane.
 
@@ -807,6 +830,52 @@ Returns the array written.)");
             },
             "to_shapely(): shapely's affine parameters (a, b, d, e, xoff, yoff) = (m00, m01, m10, m11, m02, "
             "m12); raises ValueError unless the last row is (0, 0, 1).");
+
+    // Decomposition and composition: mivolane_decompose and mivolane_compose.
+    cls.def(
+           "decompose",
+           [parts_type](const Matrix &t) {
+               mivolane_parts p;
+               if (!mivolane_decompose(reinterpret_cast<const mivolane_matrix *>(&t), &p))
+                   throw py::value_error("cannot decompose: the last row is not (0, 0, 1), or an entry is NaN or "
+                                         "infinite");
+               return parts_type(p.tx, p.ty, p.angle, p.sx, p.sy, p.k);
+           },
+           "decompose(): Parts(tx, ty, angle, sx, sy, k) with M = T . R . S . K (the shear first): sx = |column 0|, "
+           "angle = atan2_deg(m10, m00), k = (c0 . c1) / sx^2 and sy = det / sx, each rounded once from the exact "
+           "matrix in the current mode; ValueError for a projective matrix or a NaN or "
+           "infinite entry.")
+        .def_static(
+            "compose",
+            [](py::handle parts) {
+                const mivolane_parts p = PartsFrom(parts);
+                Matrix r;
+                mivolane_compose(&p, reinterpret_cast<mivolane_matrix *>(&r));
+                return r;
+            },
+            py::arg("parts"),
+            "compose(parts): the matrix of Parts (or any six numbers tx, ty, angle, sx, sy, k), built with the "
+            "library's steps: xshear(k), scale(sx, sy), rotate_deg(angle), the offsets moved in.");
+    mod.def(
+        "interpolate",
+        [](const Matrix &a, const Matrix &b, double t, int turns) {
+            Matrix r;
+            if (!mivolane_interpolate(reinterpret_cast<const mivolane_matrix *>(&a),
+                                      reinterpret_cast<const mivolane_matrix *>(&b),
+                                      t,
+                                      turns,
+                                      reinterpret_cast<mivolane_matrix *>(&r)))
+                throw py::value_error("cannot interpolate: a matrix is projective or has a NaN or infinite entry, "
+                                      "or t is not finite");
+            return r;
+        },
+        py::arg("a"),
+        py::arg("b"),
+        py::arg("t"),
+        py::arg("turns") = 0,
+        "interpolate(a, b, t, turns=0): the transform a fraction t of the way from a to b, their parts blended (the "
+        "angle along the shorter arc plus turns whole turns, counterclockwise for an exact half turn) and recomposed "
+        "through the degree rotation; t = 0 and t = 1 give copies of a and b.");
 
     // Transforms from point pairs and rectangles: the C library's exact fits,
     // each coefficient the exact solution rounded once in the current mode.

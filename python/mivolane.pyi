@@ -1,6 +1,6 @@
 # Type stubs of the extension module mivolane, installed as the stub package
 # mivolane-stubs; python3 -m mypy.stubtest mivolane checks them.
-from typing import Any, Protocol, Sequence, SupportsFloat, overload
+from typing import Any, NamedTuple, Protocol, Sequence, SupportsFloat, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -25,7 +25,16 @@ class _AffineLike(Protocol):
 
 _Points = npt.NDArray[np.float64]
 
+class Parts(NamedTuple):
+    tx: float
+    ty: float
+    angle: float
+    sx: float
+    sy: float
+    k: float
+
 def batch_kernel() -> str: ...
+def interpolate(a: TransMatrix3, b: TransMatrix3, t: float, turns: int = 0) -> TransMatrix3: ...
 def atan2(y: float, x: float) -> float: ...
 def atan2_deg(y: float, x: float) -> float: ...
 
@@ -55,6 +64,9 @@ class TransMatrix3:
         state: bytes | tuple[bytes, dict[str, Any] | None] | tuple[bytes, dict[str, Any] | None, dict[str, Any] | None],
     ) -> None: ...
     def __reduce__(self) -> tuple[Any, ...]: ...
+    def decompose(self) -> Parts: ...
+    @staticmethod
+    def compose(parts: Sequence[SupportsFloat]) -> TransMatrix3: ...
     @staticmethod
     def fit_affine(src: npt.ArrayLike, dst: npt.ArrayLike) -> TransMatrix3: ...
     @staticmethod

@@ -146,6 +146,8 @@ private:
             o_->printDeterminant = true;
         } else if (a == "-s" || a == "--shape") {
             o_->printShape = true;
+        } else if (a == "--decompose") {
+            o_->printParts = true;
         } else {
             return Usage({"unknown option ", Quote(a.data(), a.size())});
         }

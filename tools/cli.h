@@ -25,7 +25,7 @@ struct Options {
     std::vector<std::string> inputs; // "-" is standard input
     std::string output = "-"; // "-" is standard output
     std::string svg; // empty: no picture; "-" is standard output
-    bool printMatrix = false, printDeterminant = false, printShape = false;
+    bool printMatrix = false, printDeterminant = false, printShape = false, printParts = false;
     SvgShape svgShape = SvgShape::Points;
     std::size_t svgLimit = 10000;
     unsigned threads = 0; // 0: one per processor

@@ -1,6 +1,7 @@
 // mivolane-map: maps points through a transform composed on the command line.
 // Built on the public header only; every coordinate it prints reads back as
 // the very double that the library produced.
+#include <mivolane/Decompose.h>
 #include <mivolane/TransMatrix3.h>
 
 #include "cli.h"
@@ -63,6 +64,15 @@ std::string MatrixReport(CTransMatrix3 &t, const Options &o, const char *prefix)
         r += std::string(prefix) + "identity: " + std::to_string(t.IsIdentity()) + "\n";
         r += std::string(prefix) + "unit-linear: " + std::to_string(t.IsSample()) + "\n";
     }
+    if (o.printParts) {
+        mivolane::Parts p;
+        if (mivolane::Decompose(t, p))
+            r += std::string(prefix) + "decomposition: tx " + NumberText(p.tx) + " ty " + NumberText(p.ty) + " angle " +
+                 NumberText(p.angle) + " sx " + NumberText(p.sx) + " sy " + NumberText(p.sy) + " k " + NumberText(p.k) +
+                 "\n";
+        else
+            r += std::string(prefix) + "decomposition: none (the last row is not 0 0 1, or an entry is not finite)\n";
+    }
     return r;
 }
 
@@ -102,7 +112,7 @@ unsigned DefaultThreads() {
 }
 
 int Run(Options &o) {
-    const bool report = o.printMatrix || o.printDeterminant || o.printShape;
+    const bool report = o.printMatrix || o.printDeterminant || o.printShape || o.printParts;
     const bool readPoints = !o.inputs.empty() || !report;
     if (o.inputs.empty() && readPoints)
         o.inputs.emplace_back("-");

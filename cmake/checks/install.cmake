@@ -45,7 +45,7 @@ endif()
 string(REGEX MATCH "^[0-9]+" c_so "${C_VERSION}")
 set(creal libMivolaneC.so.${C_VERSION})
 foreach(f include/mivolane/mivolane.h include/mivolane/RotateDeg.h include/mivolane/Atan2.h include/mivolane/CorrectRounding.h
-          include/mivolane/Fit.h ${LIBDIR}/${creal} ${LIBDIR}/libMivolaneC.so.${c_so} ${LIBDIR}/libMivolaneC.so
+          include/mivolane/Fit.h include/mivolane/Decompose.h ${LIBDIR}/${creal} ${LIBDIR}/libMivolaneC.so.${c_so} ${LIBDIR}/libMivolaneC.so
           ${LIBDIR}/cmake/MivolaneC/MivolaneCConfig.cmake
           ${LIBDIR}/cmake/MivolaneC/MivolaneCConfigVersion.cmake
           ${LIBDIR}/cmake/MivolaneC/MivolaneCTargets.cmake

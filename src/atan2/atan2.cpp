@@ -15,6 +15,7 @@
 // value lies strictly between the same breakpoints as the angle. Bounds:
 // ERROR-ANALYSIS.md in this directory.
 #include "atan2.h"
+#include "bounds.h"
 #include "kernel.h"
 #include "limbs.h"
 #include "paths.h"
@@ -91,7 +92,7 @@ template <int L> Limbs<L> Divide(const Limbs<L> &a, const Limbs<L> &b) {
     const int ef = int(rb >> 52);
     const Limbs<L> r0 = Top<L>((((rb & kMantissa) | (u64(1) << 52)) << (ef - 1011)) - (u64(1) << 12), 0);
     Limbs<L> q = Times4(Mul(a, r0));
-    for (int k = 0; k < (L == 2 ? 1 : 6); ++k) {
+    for (int k = 0; k < (L == 2 ? kDivideSteps128 : kDivideSteps320); ++k) {
         const Limbs<L> rest = Sub(a, Mul(b, q)); // |rest| < 2^-48: its top bit is its sign
         if (rest.w[0] >> 63)
             q = Sub(q, Times4(Mul(Neg(rest), r0)));
@@ -103,8 +104,9 @@ template <int L> Limbs<L> Divide(const Limbs<L> &a, const Limbs<L> &b) {
 
 // d - d Q(w) = atan d for w = d^2 <= 2^-17.99, Q(w) = w/3 - w^2/5 + ... to
 // the term in w^n; what is left out is below 2^-139 (L = 2) or 2^-330 (L = 5).
+static_assert(kSeriesLast128 <= 20 && kSeriesLast320 <= 20, "kInvOdd holds 1/3 .. 1/41");
 template <int L> Limbs<L> Series(const Limbs<L> &d, const Limbs<L> &w) {
-    const int n = L == 2 ? 6 : 17;
+    const int n = L == 2 ? kSeriesLast128 : kSeriesLast320;
     Limbs<L> t = Load<L>(kInvOdd[n - 1]);
     for (int j = n - 1; j >= 1; --j)
         t = Sub(Load<L>(kInvOdd[j - 1]), Mul(w, t));
@@ -146,11 +148,11 @@ template <int L> bool Round(const Limbs<L> &v, u64 err, int S, bool negative, do
     return true;
 }
 
-// Strict bounds of the error in units of the last limb: the small-argument
-// path's atan z 2^e (on z's scale), and the other paths' angle on their
-// scale 2^kScale (ERROR-ANALYSIS.md).
-template <int L> constexpr u64 kSmallErr = L == 2 ? u64(1) << 31 : 256;
-template <int L> constexpr u64 kFixedErr = L == 2 ? u64(1) << 22 : 256;
+// Strict bounds of the error in units of the last limb (bounds.txt): the
+// small-argument path's atan z 2^e (on z's scale), and the node path's angle
+// on its scale 2^kScale (ERROR-ANALYSIS.md).
+template <int L> constexpr u64 kSmallErr = u64(1) << (L == 2 ? kSmallErrLog128 : kSmallErrLog320);
+template <int L> constexpr u64 kNodeErr = u64(1) << (L == 2 ? kNodeErrLog128 : kNodeErrLog320);
 
 // The scales of the fixed-point angle: radians below 4, degrees below 256.
 const int kScaleRad = 2, kScaleDeg = 8;
@@ -261,7 +263,7 @@ template <int L> bool Evaluate(const Reduced &r, bool degrees, double &out) {
             off = Load<L>(r.offset == 1 ? kHalfPi : kPi);
         v = r.minus ? Sub(off, a) : Add(off, a);
     }
-    if (Round(v, kFixedErr<L>, scale, r.negative, out))
+    if (Round(v, kNodeErr<L>, scale, r.negative, out))
         return true;
     if (L == 2)
         return false;

@@ -14,8 +14,11 @@
 //   singular   a row the sum of the others, exactly or but for one unit
 //   odd        one entry or coordinate NaN or infinite
 // The inverse runs on the point and on the library's image of it.
-//   mivolane-cr-differential [--cases N] [--seed S]   (N inputs per class; 2000)
-// Exit status 0 when every result agrees, 1 on a difference, 2 for bad input.
+//   mivolane-cr-differential [--cases N] [--seed S] [--write FILE]
+// (N inputs per class; 2000). --write compares nothing: it writes the cases
+// with the model's answers for mivolane-cr-held-out, on a target without MPFR.
+// Exit status 0 when every result agrees, 1 on a difference, 2 for bad input
+// or a file that cannot be written.
 #include "cr.h"
 
 #include <mivolane/mivolane.h>
@@ -145,6 +148,49 @@ void Report(const char *function, int kind, int mode, const std::string &detail)
         std::printf("%s, %s, %s: %s\n", function, kClassName[kind], kModeName[mode], detail.c_str());
 }
 
+// Bit patterns, 16 hex digits each: the line format of mivolane-cr-held-out.
+void Put(std::FILE *f, const double *v, int n) {
+    for (int i = 0; i < n; ++i)
+        std::fprintf(f, " %016llx", static_cast<unsigned long long>(BitsOf(v[i])));
+}
+
+// Per input: "T mode e x y X Y" and "I mode e X Y r x y" in each mode (the
+// inverse of the point and of its image; x y zero where r is 0), then
+// "D e sign" and "A e affine".
+bool Write(long cases, std::FILE *f) {
+    for (int kind = 0; kind < kClasses; ++kind) {
+        for (long c = 0; c < cases; ++c) {
+            double e[9], p[2];
+            Make(kind, e, p[0], p[1]);
+            for (int m = 0; m < 4; ++m) {
+                double image[2];
+                mvmodel::TransformPointCR(e, p[0], p[1], kRnd[m], &image[0], &image[1]);
+                std::fprintf(f, "T %d", m);
+                Put(f, e, 9);
+                Put(f, p, 2);
+                Put(f, image, 2);
+                std::fputc('\n', f);
+                for (const double *q : {static_cast<const double *>(p), static_cast<const double *>(image)}) {
+                    double pre[2] = {0.0, 0.0};
+                    const bool exists = mvmodel::InversePointCR(e, q[0], q[1], kRnd[m], &pre[0], &pre[1]);
+                    std::fprintf(f, "I %d", m);
+                    Put(f, e, 9);
+                    Put(f, q, 2);
+                    std::fprintf(f, " %d", exists ? 1 : 0);
+                    Put(f, pre, 2);
+                    std::fputc('\n', f);
+                }
+            }
+            std::fprintf(f, "D");
+            Put(f, e, 9);
+            std::fprintf(f, " %d\nA", mvmodel::DeterminantSign(e));
+            Put(f, e, 9);
+            std::fprintf(f, " %d\n", mvmodel::IsAffine(e) ? 1 : 0);
+        }
+    }
+    return std::fflush(f) == 0 && !std::ferror(f);
+}
+
 void Run(long cases) {
     for (int kind = 0; kind < kClasses; ++kind) {
         for (long c = 0; c < cases; ++c) {
@@ -207,10 +253,13 @@ void Run(long cases) {
 int main(int argc, char **argv) {
     long cases = 2000;
     unsigned long long seed = 0x6372;
+    const char *write = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         char *end = nullptr;
-        if ((a == "--cases" || a == "--seed") && i + 1 < argc) {
+        if (a == "--write" && i + 1 < argc) {
+            write = argv[++i];
+        } else if ((a == "--cases" || a == "--seed") && i + 1 < argc) {
             const unsigned long long v = std::strtoull(argv[++i], &end, 0);
             if (*end != '\0' || (a == "--cases" && v == 0)) {
                 std::fprintf(stderr, "mivolane-cr-differential: bad %s '%s'\n", a.c_str(), argv[i]);
@@ -221,11 +270,21 @@ int main(int argc, char **argv) {
             else
                 seed = v;
         } else {
-            std::fprintf(stderr, "usage: mivolane-cr-differential [--cases N] [--seed S]\n");
+            std::fprintf(stderr, "usage: mivolane-cr-differential [--cases N] [--seed S] [--write FILE]\n");
             return a == "--help" ? 0 : 2;
         }
     }
     rng.seed(seed);
+    if (write) {
+        std::FILE *f = std::fopen(write, "w");
+        const bool written = f && Write(cases, f);
+        if (!f || std::fclose(f) != 0 || !written) {
+            std::fprintf(stderr, "mivolane-cr-differential: cannot write '%s'\n", write);
+            std::remove(write);
+            return 2;
+        }
+        return 0;
+    }
     Run(cases);
     std::printf("%ld inputs per class, %d classes, 4 modes: %ld differences\n", cases, kClasses, differences);
     return differences == 0 ? 0 : 1;

@@ -3,6 +3,7 @@
 // doubles and their midpoints; composition of exact parts back to the matrix
 // bit for bit; and the stated bound of composition elsewhere.
 #include "mivolane/mivolane.h"
+#include <mivolane/Decompose.h>
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>
@@ -379,6 +380,27 @@ TEST_F(Decompose, InterpolationEndsAreCopiesAndBadInputIsRefused) {
     EXPECT_EQ(mivolane_interpolate(&a, &b, NAN, 0, &out), 0);
     EXPECT_EQ(mivolane_interpolate(&a, &b, INFINITY, 0, &out), 0);
     ExpectSameMatrix(out, before, "refused");
+}
+
+// The C++ header on CTransMatrix3, through its example.
+TEST_F(Decompose, CxxHeaderCallsTheCFunctions) {
+    const CTransMatrix3 t(0, -2, 3, 2, 0, -4, 0, 0, 1);
+    mivolane::Parts p;
+    ASSERT_TRUE(mivolane::Decompose(t, p));
+    const double got[6] = {p.tx, p.ty, p.angle, p.sx, p.sy, p.k}, want[6] = {3, -4, 90, 2, 2, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(SameBits(got[i], want[i])) << i;
+    CTransMatrix3 back, half;
+    mivolane::Compose(p, back);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(back.m[r][c], t.m[r][c]);
+    const CTransMatrix3 id;
+    ASSERT_TRUE(mivolane::Interpolate(id, id, 0.5, 1, half));
+    EXPECT_TRUE(SameBits(half.m[0][0], -1.0));
+    CTransMatrix3 projective(1, 0, 0, 0, 1, 0, 0, 1, 1);
+    EXPECT_FALSE(mivolane::Decompose(projective, p));
+    EXPECT_FALSE(mivolane::Interpolate(id, projective, 0.5, 0, half));
 }
 
 } // namespace

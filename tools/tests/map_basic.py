@@ -245,6 +245,10 @@ def group_reports():
     want = ("matrix:\n  2  0  6\n  0  2  8\n  0  0  1\n"
             "determinant: 4\ndiagonal: 0\nidentity: 0\nunit-linear: 0\n")
     check(rc == 0 and out == want, "report: %r" % out)
+    rc, out, err = run(["--decompose", "scale", "2", "-1", "xshear", "3", "rotate-deg", "90", "translate", "5", "-0.5"])
+    check(rc == 0 and out == "decomposition: tx 5 ty -0.5 angle 90 sx 2 sy -1 k -1.5\n", "decompose: %r" % out)
+    rc, out, err = run(["--decompose", "matrix", "1", "0", "0", "0", "1", "0", "0", "1", "1"])
+    check(rc == 0 and out.startswith("decomposition: none"), "projective decompose: %r" % out)
     rc, out, err = run(["-s"])
     check(out == "diagonal: 1\nidentity: 1\nunit-linear: 1\n", "identity shape: %r" % out)
     rc, out, err = run(["-s", "rotate-deg", "90"])

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the Gappa scripts of atan2's error bounds (atan2.cpp) into a folder.
+"""Writes the Gappa scripts of atan2's error bounds (../bounds.txt) into a folder.
 
 One script per path, unit and width: the node path and the small-argument
 path, in radians and in degrees, on 2 limbs (the fast path) and on 5 (the
@@ -10,31 +10,33 @@ exact; tables are within one unit below their values. Upper-case names are
 the exact values of the same formulas; series.sollya bounds the series'
 own error (under 1/16 unit). The goal of each is the code's bound less the
 room for the tables (one unit each), the shift and the series.
-Usage: make_gappa.py OUT_DIR [ATAN2_CPP]
+It also writes series.sollya, the series' own error for the lengths of
+bounds.txt, from series.sollya.in. Each script's first line names the
+constant it proves.
+Usage: make_gappa.py OUT_DIR
 """
 import os
-import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The one reader of a component's bounds.txt, the sine and cosine's.
+sys.path.insert(0, os.path.join(HERE, "..", "..", "sincos", "proofs"))
+import data  # noqa: E402
 
 
-def bounds(cpp):
-    """kSmallErr and kFixedErr on 2 and 5 limbs, read from atan2.cpp."""
-    text = open(cpp).read()
+def bounds():
+    """The bounds (in units), Divide's corrections and the series' lengths on
+    2 and 5 limbs, from ../bounds.txt."""
+    b = data.bounds(os.path.join(HERE, "..", "bounds.txt"))
     out = {}
-    for name in ("kSmallErr", "kFixedErr"):
-        m = re.search(name + r" = L == 2 \? (u64\(1\) << (\d+)|\d+) : (\d+);", text)
-        if not m:
-            sys.exit("make_gappa.py: %s not found in %s" % (name, cpp))
-        out[(name, 2)] = 1 << int(m.group(2)) if m.group(2) else int(m.group(1))
-        out[(name, 5)] = int(m.group(3))
-    m = re.search(r"for \(int k = 0; k < \(L == 2 \? (\d+) : (\d+)\); \+\+k\)", text)
-    n = re.search(r"const int n = L == 2 \? (\d+) : (\d+);", text)
-    if not m or not n:
-        sys.exit("make_gappa.py: Divide's corrections or the series' length not found in %s" % cpp)
-    out["corrections"] = {2: int(m.group(1)), 5: int(m.group(2))}
-    out["terms"] = {2: int(n.group(1)), 5: int(n.group(2))}
+    for key, name in (("kSmallErr", "kSmallErrLog"), ("kNodeErr", "kNodeErrLog"),
+                      ("corrections", "kDivideSteps"), ("terms", "kSeriesLast")):
+        for L, bits in ((2, 128), (5, 320)):
+            if name + str(bits) not in b:
+                sys.exit("make_gappa.py: %s%d is missing from bounds.txt" % (name, bits))
+            value = b[name + str(bits)]
+            out[(key, L)] = 1 << value if name.endswith("Log") else value
+            out[(key, "name", L)] = name + str(bits)
     return out
 
 
@@ -141,24 +143,32 @@ def script(path, unit, L, err, corrections, n):
 
 
 def main():
-    if len(sys.argv) < 2:
+    if len(sys.argv) != 2:
         sys.exit(__doc__)
     out = sys.argv[1]
-    cpp = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "..", "atan2.cpp")
-    b = bounds(cpp)
+    b = bounds()
     # The small-argument path's m shifted onto an offset's scale (by 2 + e,
     # e >= 8) keeps under the node path's bound with a unit for the shift and
     # one for the offset.
     for L in (2, 5):
-        if b[("kSmallErr", L)] / 2 ** 10 + 3 > b[("kFixedErr", L)]:
-            sys.exit("make_gappa.py: kSmallErr<%d> / 2^10 + 3 exceeds kFixedErr<%d>" % (L, L))
+        if b[("kSmallErr", L)] / 2 ** 10 + 3 > b[("kNodeErr", L)]:
+            sys.exit("make_gappa.py: 2^%s / 2^10 + 3 exceeds 2^%s (bounds.txt)"
+                     % (b[("kSmallErr", "name", L)], b[("kNodeErr", "name", L)]))
     os.makedirs(out, exist_ok=True)
     for path in ("node", "small"):
         for unit in ("rad", "deg"):
             for L in (2, 5):
-                err = b[("kFixedErr" if path == "node" else "kSmallErr", L)]
+                key = "kNodeErr" if path == "node" else "kSmallErr"
+                names = [b[(key, "name", L)], b[("corrections", "name", L)], b[("terms", "name", L)]]
                 with open(os.path.join(out, "%s-%s-%d.g" % (path, unit, L)), "w") as f:
-                    f.write(script(path, unit, L, err, b["corrections"][L], b["terms"][L]))
+                    f.write("# Proves %s of bounds.txt.\n" % ", ".join(names))
+                    f.write(script(path, unit, L, b[(key, L)], b[("corrections", L)], b[("terms", L)]))
+    with open(os.path.join(HERE, "series.sollya.in")) as f:
+        text = f.read()
+    for L in (2, 5):
+        text = text.replace("@%s@" % b[("terms", "name", L)], str(b[("terms", L)]))
+    with open(os.path.join(out, "series.sollya"), "w") as f:
+        f.write(text)
 
 
 main()

@@ -1,3 +1,4 @@
+# Proves kNodeErrLog128, kDivideSteps128, kSeriesLast128 of bounds.txt.
 # The rounding error of the node path in degrees on 2 limbs (the fast path; written by make_gappa.py):
 # below the code's bound of 4194304 units less 3 (tables, series).
 @t = fixed<-128,dn>;

@@ -1,3 +1,4 @@
+# Proves kNodeErrLog320, kDivideSteps320, kSeriesLast320 of bounds.txt.
 # The rounding error of the node path in radians on 5 limbs (the accurate path; written by make_gappa.py):
 # below the code's bound of 256 units less 3 (tables, series).
 @t = fixed<-320,dn>;

@@ -1,3 +1,4 @@
+# Proves kSmallErrLog128, kDivideSteps128, kSeriesLast128 of bounds.txt.
 # The rounding error of the small-argument path in degrees on 2 limbs (the fast path; written by make_gappa.py):
 # below the code's bound of 2147483648 units less 1 (tables, series).
 @t = fixed<-128,dn>;

@@ -1,3 +1,4 @@
+# Proves kSmallErrLog320, kDivideSteps320, kSeriesLast320 of bounds.txt.
 # The rounding error of the small-argument path in radians on 5 limbs (the accurate path; written by make_gappa.py):
 # below the code's bound of 256 units less 1 (tables, series).
 @t = fixed<-320,dn>;
