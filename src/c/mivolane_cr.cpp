@@ -56,9 +56,9 @@ struct Prepared {
 
 Prepared Prepare(const mivolane_matrix *t) {
     const double *m = reinterpret_cast<const double *>(t);
-    bool finite = AllFinite(m);
-    bool fast = finite && FastMatrix(m);
-    return Prepared{t, finite, fast, fast && IsAffine(m)};
+    // A tame entry is finite: the common case checks the entries once.
+    bool fast = FastMatrix(m);
+    return Prepared{t, fast || AllFinite(m), fast, fast && IsAffine(m)};
 }
 
 void MapPoint(const Prepared &p, double x, double y, double *px, double *py) {
