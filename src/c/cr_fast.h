@@ -145,18 +145,30 @@ inline bool FastRound(const Approx &n, double *out) {
     return true;
 }
 
-// Each coordinate of the image where the test decides it (*okX, *okY).
-inline void FastMapPoint(const double *m, double x, double y, double *X, double *Y, bool *okX, bool *okY) {
-    *okX = *okY = false;
-    if (!Nearest() || !Tame(x) || !Tame(y))
-        return;
+// Whether the fast path may serve this matrix: round-to-nearest and every
+// entry tame. A batch asks once for all its points.
+inline bool FastMatrix(const double *m) {
+    if (!Nearest())
+        return false;
     for (int i = 0; i < 9; ++i)
         if (!Tame(m[i]))
-            return;
+            return false;
+    return true;
+}
+
+inline bool IsAffine(const double *m) { return m[6] == 0.0 && m[7] == 0.0 && m[8] == 1.0; }
+
+// Each coordinate of the image where the test decides it (*okX, *okY), for
+// a matrix that FastMatrix accepts.
+inline void FastMapTamePoint(
+    const double *m, bool affine, double x, double y, double *X, double *Y, bool *okX, bool *okY) {
+    *okX = *okY = false;
+    if (!Tame(x) || !Tame(y))
+        return;
     Approx n0, n1, w;
     Row(m, x, y, n0.h, n0.l, n0.err);
     Row(m + 3, x, y, n1.h, n1.l, n1.err);
-    if (m[6] == 0.0 && m[7] == 0.0 && m[8] == 1.0) {
+    if (affine) {
         *okX = FastRound(n0, X);
         *okY = FastRound(n1, Y);
         return;
@@ -164,6 +176,12 @@ inline void FastMapPoint(const double *m, double x, double y, double *X, double 
     Row(m + 6, x, y, w.h, w.l, w.err);
     *okX = FastQuotient(n0, w, X);
     *okY = FastQuotient(n1, w, Y);
+}
+
+inline void FastMapPoint(const double *m, double x, double y, double *X, double *Y, bool *okX, bool *okY) {
+    *okX = *okY = false;
+    if (FastMatrix(m))
+        FastMapTamePoint(m, IsAffine(m), x, y, X, Y, okX, okY);
 }
 
 // The preimage where the test decides both coordinates and that M is regular.

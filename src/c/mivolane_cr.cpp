@@ -48,10 +48,27 @@ double ExactCoordinate(const double *row, double x, double y, const Linear &w, M
     return Sign(w) == 0 ? Round(n, mode) : Quotient<kQuotientLimbs>(n, w, mode);
 }
 
-void MapPoint(const double *m, double x, double y, double *px, double *py) {
+// What a batch learns once about its matrix.
+struct Prepared {
+    const mivolane_matrix *t;
+    bool finite, fast, affine;
+};
+
+Prepared Prepare(const mivolane_matrix *t) {
+    const double *m = reinterpret_cast<const double *>(t);
+    bool finite = AllFinite(m);
+    bool fast = finite && FastMatrix(m);
+    return Prepared{t, finite, fast, fast && IsAffine(m)};
+}
+
+void MapPoint(const Prepared &p, double x, double y, double *px, double *py) {
+    if (!p.finite || !Finite(x) || !Finite(y))
+        return mivolane_transform_point(p.t, x, y, px, py);
+    const double *m = reinterpret_cast<const double *>(p.t);
     double X, Y;
-    bool fastX, fastY;
-    FastMapPoint(m, x, y, &X, &Y, &fastX, &fastY);
+    bool fastX = false, fastY = false;
+    if (p.fast)
+        FastMapTamePoint(m, p.affine, x, y, &X, &Y, &fastX, &fastY);
     if (!fastX || !fastY) {
         Mode mode = CurrentMode();
         Linear w;
@@ -132,21 +149,20 @@ const double *Entries(const mivolane_matrix *t) { return reinterpret_cast<const 
 extern "C" {
 
 void mivolane_transform_point_cr(const mivolane_matrix *t, double x, double y, double *px, double *py) {
-    const double *m = Entries(t);
-    if (!AllFinite(m) || !Finite(x) || !Finite(y))
-        return mivolane_transform_point(t, x, y, px, py);
-    MapPoint(m, x, y, px, py);
+    MapPoint(Prepare(t), x, y, px, py);
 }
 
 void mivolane_map_points_cr(const mivolane_matrix *t, const double *xy, double *out, size_t n) {
+    Prepared p = Prepare(t);
     for (size_t i = 0; i < n; ++i)
-        mivolane_transform_point_cr(t, xy[2 * i], xy[2 * i + 1], &out[2 * i], &out[2 * i + 1]);
+        MapPoint(p, xy[2 * i], xy[2 * i + 1], &out[2 * i], &out[2 * i + 1]);
 }
 
 void mivolane_map_points_xy_cr(
     const mivolane_matrix *t, const double *x, const double *y, double *ox, double *oy, size_t n) {
+    Prepared p = Prepare(t);
     for (size_t i = 0; i < n; ++i)
-        mivolane_transform_point_cr(t, x[i], y[i], &ox[i], &oy[i]);
+        MapPoint(p, x[i], y[i], &ox[i], &oy[i]);
 }
 
 int mivolane_inverse_point_cr(const mivolane_matrix *t, double X, double Y, double *px, double *py) {
