@@ -136,8 +136,8 @@ MIVOLANE_INLINE bool ZivRoundSmall(W v, int p, bool negative, double &out, int e
 // X = x 2^(74 - e) (leading bit 2^126), u = x^2 on 2^-74 from X.hi; the
 // sine within 2^sinLog units of X (1 - t), the cosine within 2^cosLog of
 // 2^-127. tinyCos: x < 2^-27, whose cosine lies strictly inside (1 - 2^-54, 1).
-MIVOLANE_INLINE bool Small(Small128 X, u64 u, int e, bool negative, bool tinyCos, int sinLog, int cosLog, double *s,
-                           double *c) {
+MIVOLANE_INLINE bool
+Small(Small128 X, u64 u, int e, bool negative, bool tinyCos, int sinLog, int cosLog, double *s, double *c) {
     const u64 M = X.hi;
     const u64 u2 = High(u, u); // 84
     const u64 u3 = High(u2, u); // 94

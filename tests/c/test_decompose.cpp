@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -181,7 +182,8 @@ TEST_F(Decompose, EveryPartIsTheExactValueRoundedOnce) {
 }
 
 TEST_F(Decompose, RefusesWhatIsNotAffineAndFinite) {
-    const double bad[] = {NAN, INFINITY, -INFINITY};
+    const double inf = std::numeric_limits<double>::infinity();
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(), inf, -inf};
     mivolane_parts p = {1, 2, 3, 4, 5, 6};
     for (int i = 0; i < 9; ++i) {
         for (double v : bad) {
