@@ -160,8 +160,8 @@ inline bool IsAffine(const double *m) { return m[6] == 0.0 && m[7] == 0.0 && m[8
 
 // Each coordinate of the image where the test decides it (*okX, *okY), for
 // a matrix that FastMatrix accepts.
-inline void FastMapTamePoint(
-    const double *m, bool affine, double x, double y, double *X, double *Y, bool *okX, bool *okY) {
+inline void
+FastMapTamePoint(const double *m, bool affine, double x, double y, double *X, double *Y, bool *okX, bool *okY) {
     *okX = *okY = false;
     if (!Tame(x) || !Tame(y))
         return;
