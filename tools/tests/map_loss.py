@@ -239,7 +239,9 @@ def group_crash():
         names = ["SIGHUP", "SIGINT", "SIGQUIT", "SIGILL", "SIGTRAP", "SIGABRT", "SIGBUS", "SIGFPE", "SIGUSR1",
                  "SIGSEGV", "SIGUSR2", "SIGPIPE", "SIGALRM", "SIGTERM", "SIGXCPU", "SIGXFSZ", "SIGVTALRM", "SIGPROF",
                  "SIGSYS", "SIGPWR", "SIGRTMIN", "SIGRTMAX"]
-        faults = ("SIGILL", "SIGTRAP", "SIGABRT", "SIGBUS", "SIGFPE", "SIGSEGV")  # a sanitizer's runtime owns these
+        # A sanitizer's runtime owns the faults, and TSan takes SIGPIPE and SIGSYS
+        # as synchronous too: sent from outside, they may crash it (seen: SIGSEGV).
+        faults = ("SIGILL", "SIGTRAP", "SIGABRT", "SIGBUS", "SIGFPE", "SIGSEGV", "SIGPIPE", "SIGSYS")
         for name in names:
             # qemu-user takes a fault signal as its own crash, keeps the real-time ones,
             # and on 32-bit ARM may end the guest before its handler runs: natively only.
