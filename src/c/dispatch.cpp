@@ -1,5 +1,6 @@
 // The choice of the batch kernel: made once, while the library is loaded,
 // and the library's only state. Platform specifics stay in this file.
+#include "cr_fma.h"
 #include "kernels.h"
 
 #if !defined(_WIN32) && !defined(__wasm__)
@@ -35,6 +36,10 @@ bool SameName(const char *a, const char *b) {
 
 } // namespace
 
+#if defined(MIVOLANE_C_CR_FMA)
+bool gCrFma = false;
+#endif
+
 const Kernel *const *Kernels(size_t *count) {
     *count = sizeof kKernels / sizeof kKernels[0];
     return kKernels;
@@ -49,8 +54,12 @@ void Choose(const char *forced) {
         for (const Kernel *k : kKernels)
             if (SameName(k->name, forced) && k->supported())
                 chosen = k;
+#if defined(MIVOLANE_C_CR_FMA)
+    gCrFma = chosen != &kScalar && chosen != &kSse2 && FmaSupported();
+#endif
     gActive = chosen;
 }
+
 
 // Should a call come before the choice (code that runs in the loader ahead
 // of this library's constructor or entry), the reference loop serves it,
