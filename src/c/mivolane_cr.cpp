@@ -1,8 +1,8 @@
 // Correctly rounded mapping, forward and back, and the exact predicates.
 // Each coordinate is the exact rational value of its formula rounded once in
 // the caller's mode. A fast path (error-free transformations, one corrected
-// quotient and a rounding test) decides most points in round-to-nearest; the
-// exact engine decides the rest. Why the fast path's test is safe:
+// quotient and a rounding test) decides most points in every rounding mode;
+// the exact engine decides the rest. Why the fast path's test is safe:
 // CORRECT-ROUNDING.md in this directory.
 #include "mivolane/mivolane.h"
 
@@ -49,27 +49,28 @@ double ExactCoordinate(const double *row, double x, double y, const Linear &w, M
     return Sign(w) == 0 ? Round(n, mode) : Quotient<kQuotientLimbs>(n, w, mode);
 }
 
-// What a batch learns once about its matrix.
+// What a batch learns once about its matrix and the caller's mode: fast is
+// round-to-nearest with a tame matrix (what the vector kernels serve).
 struct Prepared {
     const mivolane_matrix *t;
-    bool finite, fast, affine;
+    bool finite, tame, nearest, fast, affine;
 };
 
 Prepared Prepare(const mivolane_matrix *t) {
     const double *m = reinterpret_cast<const double *>(t);
     // A tame entry is finite: the common case checks the entries once.
-    bool fast = FastMatrix(m);
-    return Prepared{t, fast || AllFinite(m), fast, fast && IsAffine(m)};
+    bool tame = TameMatrix(m), nearest = Nearest();
+    return Prepared{t, tame || AllFinite(m), tame, nearest, tame && nearest, tame && IsAffine(m)};
 }
 
 void MapPoint(const Prepared &p, double x, double y, double *px, double *py) {
     if (!p.finite || !Finite(x) || !Finite(y))
         return mivolane_transform_point(p.t, x, y, px, py);
     const double *m = reinterpret_cast<const double *>(p.t);
-    double X, Y;
+    double X = 0.0, Y = 0.0;
     bool fastX = false, fastY = false;
-    if (p.fast)
-        FastMapTamePoint(m, p.affine, x, y, &X, &Y, &fastX, &fastY);
+    if (p.tame)
+        FastMapTamePointIn(p.nearest, m, p.affine, x, y, &X, &Y, &fastX, &fastY);
     if (!fastX || !fastY) {
         Mode mode = CurrentMode();
         Linear w;

@@ -237,6 +237,18 @@ TEST_F(CorrectRounding, NamedCases) {
         mivolane_transform_point_cr(&t, 0.5, 0.5, &X, &Y);
         EXPECT_TRUE(SameBits(X, m == 2 ? -0.0 : 0.0) && SameBits(Y, X)) << kModeNames[m] << " " << X;
     }
+    // Every term a zero, of either sign: the fast path's own zero, the same.
+    for (int m = 0; m < 4; ++m)
+        for (int signs = 0; signs < 32; ++signs) {
+            double z[5];
+            for (int k = 0; k < 5; ++k)
+                z[k] = signs >> k & 1 ? -0.0 : 0.0;
+            mivolane_set(&t, z[0], z[1], z[2], z[1], z[0], z[2], 0, 0, 1);
+            std::fesetround(kFeModes[m]);
+            mivolane_transform_point_cr(&t, z[3] + 1.0, z[4] - 1.0, &X, &Y);
+            std::fesetround(FE_TONEAREST);
+            EXPECT_TRUE(SameBits(X, m == 2 ? -0.0 : 0.0) && SameBits(Y, X)) << kModeNames[m] << " signs " << signs;
+        }
     std::fesetround(FE_TONEAREST);
     // NaN and infinities: TransformPoint's result.
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
