@@ -221,19 +221,21 @@ const u64 kMantissa = (u64(1) << 52) - 1;
 // the caller's mode; h + t1 lies within kDegreesTinyErr of the sine over 2^k,
 // less the rounding of t1 -+ it (proofs/tiny-degrees-*.g). Where both ends
 // round alike so does the sine (Ziv's test), and scaling back by 2^k is exact.
+// md and mh carry d's sign: a negative d rounds as the positive one does in
+// the mirrored mode, which the proofs cover too.
 MIVOLANE_INLINE bool TinyDouble(u64 ax, bool dNeg, double *s, double *c) {
     const int k = int(ax >> 52) - 1023;
-    const double md = FromBits((u64(1023) << 52) | (ax & kMantissa));
-    const double mh = FromBits((u64(1023) << 52) | (ax & kMantissa & ~((u64(1) << 26) - 1)));
+    const u64 top = (u64(dNeg) << 63) | (u64(1023) << 52);
+    const double md = FromBits(top | (ax & kMantissa));
+    const double mh = FromBits(top | (ax & kMantissa & ~((u64(1) << 26) - 1)));
     const double h = mh * kC1, t = (md - mh) * kC1 + md * kC2;
     // 4^k/6, a power of two times 1/6 rounded; 0 where 4^k < 2^-956, whose
     // term lies far inside the bound.
     const int wf = 1020 + 2 * k;
-    const double w = FromBits(wf >= 64 ? (u64(wf) << 52) | (BitsOf(0x1.5555555555555p-3) & kMantissa) : 0);
-    const double t1 = t - h * h * w * h;
-    const u64 sign = u64(dNeg) << 63;
-    const double sh = FromBits(BitsOf(h) ^ sign), st = FromBits(BitsOf(t1) ^ sign);
-    const double lo = sh + (st - kDegreesTinyErr), hi = sh + (st + kDegreesTinyErr);
+    const u64 keep = u64(0) - u64(wf >= 64);
+    const double w = FromBits(((u64(wf) << 52) | (BitsOf(0x1.5555555555555p-3) & kMantissa)) & keep);
+    const double t1 = t - (h * h) * (h * w);
+    const double lo = h + (t1 - kDegreesTinyErr), hi = h + (t1 + kDegreesTinyErr);
     if (lo != hi)
         return false;
     *s = lo * FromBits(u64(1023 + k) << 52);
@@ -252,8 +254,10 @@ MIVOLANE_INLINE void Subnormal(u64 m, bool dNeg, double *s, double *c) {
     Mul64(m, kPiOver180[1], h1, l1);
     (void)l1;
     const u64 p2 = h0 + u64(l0 + h1 < h1); // P's top limb
-    const double u = FromBits((u64(600) << 52) | ((p2 >> 4) + 1)) - 0x1p-423; // (t + 1) 2^-475, exact
-    *s = FromBits(BitsOf(u) | (u64(dNeg) << 63)) * 0x1.fffffffffffffp-601;
+    // +-(t + 1) 2^-475, exact: the sign rides on both terms.
+    const u64 top = (u64(dNeg) << 63) | (u64(600) << 52);
+    const double u = FromBits(top | ((p2 >> 4) + 1)) - FromBits(top);
+    *s = u * 0x1.fffffffffffffp-601;
     *c = 1.0 - 0x1p-60;
 }
 

@@ -7,7 +7,8 @@
 # top 26 bits, c2 the next 53; degrees.py checks c3); mh = md's top 27 bits, so that h = mh c1 and
 # ml c1 are exact (53 and 52 bits, far from underflow); w = a k6 (a power of
 # two times k6 = 1/6 rounded), or 0 where a < 2^-956. Each rnd is one IEEE
-# binary64 operation in that mode.
+# binary64 operation in that mode; a negative d rounds each as its
+# magnitude would in the mirrored mode.
 @rnd = float<ieee_64, zr>;
 @t26 = fixed<-26, dn>;
 @t52 = fixed<-52, dn>;
@@ -22,7 +23,7 @@ p2 = ml * c1;
 p3 = rnd(md * c2);
 t = rnd(p2 + p3);
 q = rnd(h * h);
-c = rnd(rnd(q * w) * h);
+c = rnd(q * rnd(h * w));
 t1 = rnd(t - c);
 
 Z = md * pc;
@@ -37,5 +38,5 @@ Y = Z - Z * X2 / 6;
 h + t1 - Y -> (t1 - (t - c)) + (t - (p2 + p3)) + (p3 - md * c2) - md * (pc - c1 - c2) - (c - Z * X2 / 6);
 c - Z * X2 / 6 -> (c - h * h * h * w) + h * h * h * (w - a / 6) + (h - Z) * ((h * h + h * Z + Z * Z) * a) / 6;
 (h * h + h * Z + Z * Z) * a -> 3 * X2 + (3 * Z + (h - Z)) * (h - Z) * a;
-c - h * h * h * w -> (c - rnd(q * w) * h) + (rnd(q * w) - q * w) * h + (q - h * h) * w * h;
+c - h * h * h * w -> (c - q * rnd(h * w)) + (q - h * h) * rnd(h * w) + h * h * (rnd(h * w) - h * w);
 h - Z -> - ml * c1 - md * (pc - c1);
