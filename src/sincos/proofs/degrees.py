@@ -81,6 +81,9 @@ c3 = PI / 180 - c1 - c2
 if not 0 <= c3 <= Fraction(2**16 + 1, 2**100):
     sys.exit("degrees.py: pi/180 - c1 - c2 is outside [0, 2^-84 (1 + 2^-16)]")
 print("the double path's pi/180: c1 + c2 within 2^%.2f below it" % math.log2(c3))
+# Its range: x = |d| pi/180 < 2^-27 there, where the cosine lies in (1 - 2^-54, 1).
+if Fraction(1, 2**data.bounds(src + "/bounds.txt")["kDegreesTinyLog"]) * PI / 180 >= Fraction(1, 2**27):
+    sys.exit("degrees.py: kDegreesTinyLog (bounds.txt) lets x reach 2^-27")
 
 # The series: m K* x^2/6 < 2^181 (2^-T pi/180)^2/6 must stay below 2^47.
 series = Fraction(2**181) * (PI / 180 / 2**T) ** 2 / 6
