@@ -8,12 +8,14 @@
 #ifndef MIVOLANE_C_CR_FAST_H
 #define MIVOLANE_C_CR_FAST_H
 
-#include <math.h>
+#include <cmath>
+#include <cstring>
 #include <stdint.h>
-#include <string.h>
 
 namespace mivolane_cr {
 namespace {
+
+using std::fabs; // the freestanding layers (Windows, WebAssembly) declare only std's
 
 // Round-to-nearest, read with two rounded sums; its error-free sums are the
 // faster fast path.
