@@ -8,12 +8,16 @@
 #ifndef MIVOLANE_C_CR_FAST_H
 #define MIVOLANE_C_CR_FAST_H
 
-#include <math.h>
+#include <cmath>
+#include <cstring>
 #include <stdint.h>
-#include <string.h>
 
 namespace mivolane_cr {
 namespace {
+
+// The C++ headers: the freestanding Windows build has these alone.
+using std::fabs;
+using std::memcpy;
 
 // Round-to-nearest, read with two rounded sums; its error-free sums are the
 // faster fast path.
