@@ -15,9 +15,7 @@
 namespace mivolane_cr {
 namespace {
 
-// The C++ headers: the freestanding Windows build has these alone.
-using std::fabs;
-using std::memcpy;
+using std::fabs; // the freestanding layers (Windows, WebAssembly) declare only std's
 
 // Round-to-nearest, read with two rounded sums; its error-free sums are the
 // faster fast path.
