@@ -19,6 +19,8 @@
 namespace mivolane_cr {
 namespace {
 
+using std::fabs; // the freestanding layers (Windows, WebAssembly) declare only std's
+
 // Round-to-nearest, read with two rounded sums; its error-free sums are the
 // faster fast path.
 inline bool Nearest() {

@@ -145,19 +145,6 @@ bool Leaf7(unsigned bit) {
 #  endif
 }
 
-// Bit `bit` of ECX in CPUID leaf 1.
-bool Leaf1(unsigned bit) {
-#  if defined(__GNUC__) || defined(__clang__)
-    unsigned a, b, c, d;
-    if (!__get_cpuid(1, &a, &b, &c, &d))
-        return false;
-    return (c & (1u << bit)) != 0;
-#  else
-    (void)bit;
-    return false;
-#  endif
-}
-
 } // namespace
 
 // AVX2 needs the processor's support (CPUID leaf 7, EBX bit 5) and the
@@ -167,9 +154,6 @@ bool Avx2Supported() { return Saved(0x06u) && Leaf7(5); }
 // AVX-512F (leaf 7, EBX bit 16) needs the opmask and all 512-bit registers
 // saved as well.
 bool Avx512Supported() { return Saved(0xE6u) && Leaf7(16); }
-
-// FMA (leaf 1, ECX bit 12) is VEX-encoded: it needs AVX's state saved.
-bool FmaSupported() { return Saved(0x06u) && Leaf1(12); }
 
 const Kernel kSse2 = {"sse2", Sse2Supported, Sse2Interleaved, Sse2Planar};
 

@@ -46,8 +46,6 @@ extern const Kernel kAvx512;
 // its state; compiled without AVX, so that they run on every x86 processor.
 bool Avx2Supported();
 bool Avx512Supported();
-// Whether the processor has FMA and the operating system saves AVX's state.
-bool FmaSupported();
 #elif defined(__aarch64__) || defined(_M_ARM64)
 #  define MIVOLANE_C_NEON 1
 extern const Kernel kNeon;

@@ -8,6 +8,7 @@
 
 #include "cr_fast.h"
 #include "cr_fma.h"
+#include "cr_kernels.h"
 #include "exact.h"
 
 #include <stddef.h>
@@ -97,6 +98,11 @@ void MapPoint(const Prepared &p, double x, double y, double *px, double *py) {
         ExactMapPoint(p, x, y, fastX, fastY, &X, &Y);
     *px = X;
     *py = Y;
+}
+
+// A point a batch kernel leaves to the scalar path.
+void FinishPoint(const void *ctx, double x, double y, double *px, double *py) {
+    MapPoint(*static_cast<const Prepared *>(ctx), x, y, px, py);
 }
 
 // The cofactor m[a] m[b] - m[c] m[d], exactly.
@@ -193,17 +199,21 @@ void mivolane_transform_point_cr(const mivolane_matrix *t, double x, double y, d
     MapPoint(Prepare(t), x, y, px, py);
 }
 
+// The kernel in use (cr_kernels.h) runs the fast path on vectors where it
+// may and hands each point it cannot decide to the scalar path.
 void mivolane_map_points_cr(const mivolane_matrix *t, const double *xy, double *out, size_t n) {
+    if (n == 0)
+        return;
     Prepared p = Prepare(t);
-    for (size_t i = 0; i < n; ++i)
-        MapPoint(p, xy[2 * i], xy[2 * i + 1], &out[2 * i], &out[2 * i + 1]);
+    mivolane_c::CrActive()->interleaved(Entries(t), xy, out, n, FinishPoint, &p);
 }
 
 void mivolane_map_points_xy_cr(
     const mivolane_matrix *t, const double *x, const double *y, double *ox, double *oy, size_t n) {
+    if (n == 0)
+        return;
     Prepared p = Prepare(t);
-    for (size_t i = 0; i < n; ++i)
-        MapPoint(p, x[i], y[i], &ox[i], &oy[i]);
+    mivolane_c::CrActive()->planar(Entries(t), x, y, ox, oy, n, FinishPoint, &p);
 }
 
 int mivolane_inverse_point_cr(const mivolane_matrix *t, double X, double Y, double *px, double *py) {
