@@ -214,14 +214,16 @@ MIVOLANE_OUT_OF_LINE void SingularValues(const mivolane_matrix *t, Mode m, doubl
     Scale(scaledT, s.T, -2 * h);
     Quartic scaledDelta;
     Scale(scaledDelta, s.Delta, -4 * h);
-    const double tt = Round(scaledT, kNearest);
-    const double root = Root(Round(scaledDelta, kNearest));
+    // Each double goes straight into a number: 32-bit x86 returns it on the
+    // x87 stack, and one held across the next call would be spilled in 80 bits.
+    const Num<4> tt(Round(scaledT, kNearest));
+    const Num<4> root(Root(Round(scaledDelta, kNearest)));
     Num<8> half;
-    Add(half, Num<4>(tt), Num<4>(root));
+    Add(half, tt, root);
     Scale(half, half, -1);
-    const double big = Root(Round(half, kNearest));
+    const Num<4> big(Root(Round(half, kNearest)));
     Num<8> approx;
-    Scale(approx, Num<4>(big), h);
+    Scale(approx, big, h);
     s.largest = true;
     largest = RoundStretch(s, Round(approx, kNearest), m);
     if (Sign(D) == 0) {
@@ -231,10 +233,46 @@ MIVOLANE_OUT_OF_LINE void SingularValues(const mivolane_matrix *t, Mode m, doubl
     Square absD = D;
     absD.neg = false;
     Scale(absD, absD, -h);
-    const double small = Quotient<2 * LimbsFor(2) + 2>(absD, Num<4>(big), kNearest);
     s.largest = false;
-    smallest = RoundStretch(s, small, m);
+    smallest = RoundStretch(s, Quotient<2 * LimbsFor(2) + 2>(absD, big, kNearest), m);
 }
+
+const uint64_t kLimit = uint64_t(1) << 53;
+
+// Integers below 2^53 to and from doubles through 32-bit halves: 32-bit x86
+// converts 64-bit integers on the x87 unit, which the library never uses.
+double ToDouble(uint64_t v) { return double(int32_t(v >> 31)) * 0x1p31 + double(int32_t(v & 0x7fffffff)); }
+uint64_t Truncate(double q) { // q in [0, 2^53)
+    const int32_t hi = int32_t(q * 0x1p-31);
+    const int32_t lo = int32_t(q - double(hi) * 0x1p31);
+    return uint64_t(hi) << 31 | uint64_t(lo);
+}
+
+// floor((2^53 - c) / d) for 0 < d and c <= 2^53, with no 64-bit division
+// (the runtime-free 32-bit Windows build has none): the quotient of the
+// doubles is within two of it.
+uint64_t Room(uint64_t c, uint64_t d) {
+    const uint64_t n = kLimit - c;
+    uint64_t t = Truncate(ToDouble(n) / ToDouble(d));
+    while (t * d > n)
+        --t;
+    while ((t + 1) * d <= n)
+        ++t;
+    return t;
+}
+
+// Whether a exactly a double: at most 53 bits from its lowest to its highest
+// set bit, below 2^1024 (a sum of doubles has no bit below 2^-1074).
+template <int L> bool IsDouble(const Num<L> &a) {
+    int low = 0;
+    for (limb bottom = a.d[0]; (bottom & 1) == 0; bottom >>= 1)
+        ++low;
+    const int top = Exponent(a);
+    return top <= 1024 && top - (32 * a.e + low) <= 53;
+}
+
+// *to = v through memory, so that no 80-bit copy of v outlives the call.
+MIVOLANE_OUT_OF_LINE void Store(double *to, double v) { *to = v; }
 
 typedef Num<LimbsFor(1) + 4> Linear; // a sum of two doubles, and the remainders of its fractions
 
@@ -243,12 +281,12 @@ typedef Num<LimbsFor(1) + 4> Linear; // a sum of two doubles, and the remainders
 // swap says, with the signs given.
 double PointX(uint64_t p, uint64_t q, int e, bool swap, bool xNeg) {
     const int s = e < -1000 ? 970 : 0;
-    const double x = swap ? double(p) * Pow2(e + s) : double(q) * Pow2(s);
+    const double x = swap ? ToDouble(p) * Pow2(e + s) : ToDouble(q) * Pow2(s);
     return xNeg ? -x : x;
 }
 double PointY(uint64_t p, uint64_t q, int e, bool swap, bool yNeg) {
     const int s = e < -1000 ? 970 : 0;
-    const double y = swap ? double(q) * Pow2(s) : double(p) * Pow2(e + s);
+    const double y = swap ? ToDouble(q) * Pow2(s) : ToDouble(p) * Pow2(e + s);
     return yNeg ? -y : y;
 }
 
@@ -268,9 +306,12 @@ MIVOLANE_OUT_OF_LINE double ExactAngle(const Linear &X, const Linear &Y) {
         return mivolane_atan2_deg(zero, xNeg ? -one : one);
     if (Sign(X) == 0)
         return mivolane_atan2_deg(yNeg ? -one : one, zero);
-    const double xd = Round(X, kNearest), yd = Round(Y, kNearest);
-    if (Finite(xd) && Finite(yd) && Compare(Num<4>(xd), X) == 0 && Compare(Num<4>(yd), Y) == 0)
-        return mivolane_atan2_deg(yd, xd);
+    if (IsDouble(X) && IsDouble(Y)) {
+        double xy[2];
+        Store(&xy[0], Round(X, kNearest));
+        Store(&xy[1], Round(Y, kNearest));
+        return mivolane_atan2_deg(xy[1], xy[0]);
+    }
     Linear ax = X, ay = Y;
     ax.neg = ay.neg = false;
     const int order = Compare(ay, ax);
@@ -284,16 +325,15 @@ MIVOLANE_OUT_OF_LINE double ExactAngle(const Linear &X, const Linear &Y) {
     // u / v = num 2^-e / den, in (1/2, 2); convergents h/k of it.
     Linear u, v = den, w;
     Scale(u, num, -e);
-    const uint64_t kLimit = uint64_t(1) << 53;
     uint64_t h1 = 1, k1 = 0, h2 = 0, k2 = 1; // h_{n-1}/k_{n-1}, h_{n-2}/k_{n-2}
     uint64_t sh = 0, sk = 0; // the bracket's other end
     for (;;) {
         const double q = Quotient<2 * LimbsFor(1) + 10>(u, v, kTowardZero); // at most the partial quotient
         // Past 2^53 the step below is cut short and w is not needed.
-        uint64_t a = q < 9007199254740992.0 ? uint64_t(q) : kLimit;
+        uint64_t a = q < 0x1p53 ? Truncate(q) : kLimit;
         if (a < kLimit) {
             Num<LimbsFor(1) + 8> av;
-            Mul(av, Num<4>(double(a)), v);
+            Mul(av, Num<4>(ToDouble(a)), v);
             Sub(w, u, av);
             if (Compare(w, v) >= 0) { // the truncated quotient was one short
                 ++a;
@@ -302,10 +342,10 @@ MIVOLANE_OUT_OF_LINE double ExactAngle(const Linear &X, const Linear &Y) {
         }
         // The largest t <= a with t h1 + h2 and t k1 + k2 at most 2^53.
         uint64_t t = a;
-        if (h1 != 0 && t > (kLimit - h2) / h1)
-            t = (kLimit - h2) / h1;
-        if (k1 != 0 && t > (kLimit - k2) / k1)
-            t = (kLimit - k2) / k1;
+        if (h1 != 0 && t > Room(h2, h1))
+            t = Room(h2, h1);
+        if (k1 != 0 && t > Room(k2, k1))
+            t = Room(k2, k1);
         if (t < a) { // the next convergent is too large: its step toward it
             sh = t * h1 + h2;
             sk = t * k1 + k2;
