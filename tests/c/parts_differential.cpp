@@ -14,7 +14,8 @@
 // then every published atan2 hard case (y, x) of src/atan2/data as the
 // columns (x, y) and (0, 0), and as the similarity [[x, -y], [y, x]].
 //   mivolane-parts-differential [--cases N] [--seed S] [--hard-cases DIR]
-// (N inputs per class; 2000). Exit status 0 when every result agrees, 1 on a
+//                               [--hard-stride K]
+// (N inputs per class, 2000; every K-th hard case, 1). Exit status 0 when every result agrees, 1 on a
 // difference, 2 for bad input.
 #include "parts.h"
 
@@ -193,23 +194,28 @@ int main(int argc, char **argv) {
     long cases = 2000;
     unsigned long long seed = 0x7061727473;
     std::string hard;
+    unsigned long long stride = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         char *end = nullptr;
         if (a == "--hard-cases" && i + 1 < argc) {
             hard = argv[++i];
-        } else if ((a == "--cases" || a == "--seed") && i + 1 < argc) {
+        } else if ((a == "--cases" || a == "--seed" || a == "--hard-stride") && i + 1 < argc) {
             const unsigned long long v = std::strtoull(argv[++i], &end, 0);
-            if (*end != '\0' || (a == "--cases" && v == 0)) {
+            if (*end != '\0' || (a != "--seed" && v == 0)) {
                 std::fprintf(stderr, "mivolane-parts-differential: bad %s '%s'\n", a.c_str(), argv[i]);
                 return 2;
             }
             if (a == "--cases")
                 cases = long(v);
-            else
+            else if (a == "--seed")
                 seed = v;
+            else
+                stride = v;
         } else {
-            std::fprintf(stderr, "usage: mivolane-parts-differential [--cases N] [--seed S] [--hard-cases DIR]\n");
+            std::fprintf(stderr,
+                         "usage: mivolane-parts-differential [--cases N] [--seed S] [--hard-cases DIR] "
+                         "[--hard-stride K]\n");
             return a == "--help" ? 0 : 2;
         }
     }
@@ -221,14 +227,15 @@ int main(int argc, char **argv) {
             Check(kind, e);
         }
     long pairs = 0;
-    if (!hard.empty())
-        for (const std::pair<double, double> &yx : HardCases(hard)) {
-            const double y = yx.first, x = yx.second;
-            const double column[9] = {x, 0, 0, y, 0, 0, 0, 0, 1}, similar[9] = {x, -y, 0, y, x, 0, 0, 0, 1};
-            Check(kHard, column);
-            Check(kHard, similar);
-            ++pairs;
-        }
+    const std::vector<std::pair<double, double>> hardCases =
+        hard.empty() ? std::vector<std::pair<double, double>>() : HardCases(hard);
+    for (std::size_t k = 0; k < hardCases.size(); k += stride) {
+        const double y = hardCases[k].first, x = hardCases[k].second;
+        const double column[9] = {x, 0, 0, y, 0, 0, 0, 0, 1}, similar[9] = {x, -y, 0, y, x, 0, 0, 0, 1};
+        Check(kHard, column);
+        Check(kHard, similar);
+        ++pairs;
+    }
     std::printf("%ld inputs per class, %d classes, %ld hard pairs, 4 modes: %ld of %ld compared differ\n",
                 cases,
                 kClasses,

@@ -429,12 +429,15 @@ TEST_F(Decompose, SingularValuesAndPolarAngleByHand) {
     }
 }
 
-// Rounded in the caller's mode: the shear's stretches, and the shear's
-// polar angle, whose sums 1 + 2^-60 and -1 are not doubles, each against
-// the model's exact values in every mode.
+// Rounded in the caller's mode, each against the model's exact values in
+// every mode: the shear; sums that are not doubles (1 + 2^-60 and -1); sums
+// 1 + 2^-60 and 1 + 2^-61, just below the diagonal, whose angle is 45 less a
+// little; entries far apart in size.
 TEST_F(Decompose, SingularValuesAndPolarAngleFollowTheMode) {
-    const mivolane_matrix cases[] = {
-        Affine(1, 1, 0, 0, 1, 0), Affine(1, 1, 0, 0, 0x1p-60, 0), Affine(0x1p-1000, 3, 0, 1e300, 0x1p-1074, 0)};
+    const mivolane_matrix cases[] = {Affine(1, 1, 0, 0, 1, 0),
+                                     Affine(1, 1, 0, 0, 0x1p-60, 0),
+                                     Affine(1, -0x1p-61, 0, 1, 0x1p-60, 0),
+                                     Affine(0x1p-1000, 3, 0, 1e300, 0x1p-1074, 0)};
     const mpfr_rnd_t rnd[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
     for (int m = 0; m < 4; ++m)
         for (const mivolane_matrix &t : cases) {
