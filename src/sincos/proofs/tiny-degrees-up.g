@@ -7,10 +7,12 @@
 # top 26 bits, c2 the next 53; degrees.py checks c3); mh = md's top 27 bits,
 # so that h = mh c1 and ml c1 are exact (53 and 52 bits, far from
 # underflow). The cube's x^2 is d c1 rounded, squared: g = md c1 rounded on
-# md's scale (d c1 is normal), then one rounding of g^2 a, which may
+# md's scale (d c1 is normal), then q, one rounding of g^2 a, which may
 # underflow. k6 = 1/6 rounded. Each rnd is one IEEE binary64 operation in
 # that mode; a negative d rounds each as its magnitude would in the
-# mirrored mode.
+# mirrored mode, but for q, which is positive for either sign: so q is
+# taken in any mode, within one ulp of g^2 a < 2^-55 (2^-108, or 2^-1074
+# where it underflows).
 @rnd = float<ieee_64, up>;
 @t26 = fixed<-26, dn>;
 @t52 = fixed<-52, dn>;
@@ -26,7 +28,6 @@ p2 = ml * c1;
 p3 = rnd(md * c2);
 t = rnd(p2 + p3);
 g = rnd(md * c1);
-q = rnd(g * g * a);
 e6 = rnd(h * k6);
 c = rnd(q * e6);
 t1 = rnd(t - c);
@@ -36,6 +37,7 @@ X2 = Z * Z * a;
 Y = Z - Z * X2 / 6;
 
 { mdx in [1, 2] /\ pc - c1 - c2 in [0, 0x1.0001p-84] /\ a in [0, 1b-46] /\ X2 in [0, 1b-55]
+  /\ q - g * g * a in [-1b-108, 1b-108]
   ->
   h + t1 - Y in [-0x1.bfffe00000000p-81, 0x1.bfffe00000000p-81] /\ t1 in [-1b-31, 0x1.8p-31] }
 
