@@ -39,11 +39,14 @@ struct Avx2 {
     static M And(M a, M b) { return _mm256_and_pd(a, b); }
     static M Or(M a, M b) { return _mm256_or_pd(a, b); }
     static unsigned Bits(M m) { return unsigned(_mm256_movemask_pd(m)); }
-    // p + e = a b: e is the product's exact error, as Dekker's gives it.
+    static D Select(M m, D a, D b) { return _mm256_blendv_pd(b, a, m); }
+    // p + e = a b: e is the product's exact error, as Dekker's gives it, in
+    // every rounding mode (it is a double, so fma rounds it to itself).
     static void TwoProduct(D a, D b, D &p, D &e) {
         p = _mm256_mul_pd(a, b);
         e = _mm256_fmsub_pd(a, b, p);
     }
+    static void TwoProductAnyMode(D a, D b, D &p, D &e) { TwoProduct(a, b, p, e); }
     // Points 0 1 in a, 2 3 in b: unpacking within the 128-bit lanes gives
     // x0 x2 x1 x3 (and the y likewise), and packing the images the same way
     // puts them back in order.

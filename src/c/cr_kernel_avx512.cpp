@@ -43,11 +43,14 @@ struct Avx512 {
     static M And(M a, M b) { return M(a & b); }
     static M Or(M a, M b) { return M(a | b); }
     static unsigned Bits(M m) { return m; }
-    // p + e = a b: e is the product's exact error, as Dekker's gives it.
+    static D Select(M m, D a, D b) { return _mm512_mask_blend_pd(m, b, a); }
+    // p + e = a b: e is the product's exact error, as Dekker's gives it, in
+    // every rounding mode (it is a double, so fma rounds it to itself).
     static void TwoProduct(D a, D b, D &p, D &e) {
         p = _mm512_mul_pd(a, b);
         e = _mm512_fmsub_pd(a, b, p);
     }
+    static void TwoProductAnyMode(D a, D b, D &p, D &e) { TwoProduct(a, b, p, e); }
     // Unpacking within each 128-bit lane (kernel_avx512.cpp): points 0-3 in
     // a and 4-7 in b give x0 x4 x1 x5 x2 x6 x3 x7, and packing the images
     // the same way puts them back in order. GCC 12's own unpack forms start

@@ -1,5 +1,7 @@
 // The correctly rounded batch on SSE2 (two points per operation), for x86-64
-// and 32-bit x86, where SSE2 is the baseline: Dekker's product, no FMA. Also
+// and 32-bit x86, where SSE2 is the baseline: Dekker's product with
+// Veltkamp's split in round-to-nearest and the split on the bits in the
+// directed modes, as cr_fast.h has them; no FMA. Also
 // the test for FMA, compiled without AVX so that it runs everywhere.
 #include "cr_vector.h"
 
@@ -36,20 +38,37 @@ struct Sse2 {
     static M And(M a, M b) { return _mm_and_pd(a, b); }
     static M Or(M a, M b) { return _mm_or_pd(a, b); }
     static unsigned Bits(M m) { return unsigned(_mm_movemask_pd(m)); }
+    static D Select(M m, D a, D b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
     // cr_fast.h's Split and TwoProduct.
     static void Split(D a, D &h, D &l) {
         const D c = _mm_mul_pd(_mm_set1_pd(134217729.0), a);
         h = _mm_sub_pd(c, _mm_sub_pd(c, a));
         l = _mm_sub_pd(a, h);
     }
+    // Dekker's sum of the partial products, for either split.
+    static D DekkerError(D p, D ah, D al, D bh, D bl) {
+        const D t = _mm_add_pd(_mm_add_pd(_mm_sub_pd(_mm_mul_pd(ah, bh), p), _mm_mul_pd(ah, bl)), _mm_mul_pd(al, bh));
+        return _mm_add_pd(t, _mm_mul_pd(al, bl));
+    }
     static void TwoProduct(D a, D b, D &p, D &e) {
         D ah, al, bh, bl;
         p = _mm_mul_pd(a, b);
         Split(a, ah, al);
         Split(b, bh, bl);
-        e = _mm_add_pd(
-            _mm_add_pd(_mm_add_pd(_mm_sub_pd(_mm_mul_pd(ah, bh), p), _mm_mul_pd(ah, bl)), _mm_mul_pd(al, bh)),
-            _mm_mul_pd(al, bl));
+        e = DekkerError(p, ah, al, bh, bl);
+    }
+    // cr_fast.h's SplitBits and TwoProductBits, exact in every mode.
+    static void SplitBits(D a, D &h, D &l) {
+        const __m128i b = _mm_add_epi64(_mm_castpd_si128(a), _mm_set1_epi64x(int64_t(1) << 26));
+        h = _mm_castsi128_pd(_mm_and_si128(b, _mm_set1_epi64x(~((int64_t(1) << 27) - 1))));
+        l = _mm_sub_pd(a, h);
+    }
+    static void TwoProductAnyMode(D a, D b, D &p, D &e) {
+        D ah, al, bh, bl;
+        p = _mm_mul_pd(a, b);
+        SplitBits(a, ah, al);
+        SplitBits(b, bh, bl);
+        e = DekkerError(p, ah, al, bh, bl);
     }
     static void Deinterleave(const double *xy, D &x, D &y) {
         const D a = _mm_loadu_pd(xy), b = _mm_loadu_pd(xy + 2);

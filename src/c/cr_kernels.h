@@ -16,9 +16,9 @@ namespace mivolane_c {
 // engine elsewhere.
 typedef void (*CrPointFn)(const void *ctx, double x, double y, double *px, double *py);
 
-// Any matrix m and rounding mode: the vectors serve round-to-nearest and a
-// matrix the fast path may serve (cr_fast.h, FastMatrix), and the rest goes
-// point by point through `finish`. The arrays as for mivolane_map_points and
+// Any matrix m and rounding mode: the vectors serve a matrix the fast path
+// may serve (cr_fast.h, TameMatrix) with the arithmetic of the caller's mode,
+// and the rest goes point by point through `finish`. The arrays as for mivolane_map_points and
 // mivolane_map_points_xy, in place too; with n = 0 nothing is read.
 typedef void (*CrInterleavedFn)(
     const double *m, const double *xy, double *out, size_t n, CrPointFn finish, const void *ctx);

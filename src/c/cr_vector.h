@@ -1,12 +1,14 @@
 // The fast path of cr_fast.h on V::kLanes points at once, for a vector type V
-// of a kernel's file (V::D a vector of doubles, V::M a mask of lanes). Every
-// step is cr_fast.h's, operand for operand, so each lane computes exactly the
-// scalar values; the proofs are in CORRECT-ROUNDING.md. V is declared in an
-// unnamed namespace, so each file's instantiations stay its own: none built
-// for a wider instruction set stands in for another's.
+// of a kernel's file (V::D a vector of doubles, V::M a mask of lanes), in
+// round-to-nearest (Nearest below) and in the directed modes (Directed).
+// Every step is cr_fast.h's, operand for operand, so each lane computes
+// exactly the scalar values; the proofs are in CORRECT-ROUNDING.md. V is
+// declared in an unnamed namespace, so each file's instantiations stay its
+// own: none built for a wider instruction set stands in for another's.
 #ifndef MIVOLANE_C_CR_VECTOR_H
 #define MIVOLANE_C_CR_VECTOR_H
 
+#include "cr_fast.h"
 #include "cr_kernels.h"
 #include "kernels.h"
 
@@ -31,6 +33,30 @@ template <class V> struct CrVector {
         e = V::Add(V::Sub(a, V::Sub(s, bb)), V::Sub(b, bb));
     }
 
+    // cr_fast.h's OrderedTwoSum: the larger operand first (a where equal).
+    static void OrderedTwoSum(D a, D b, D &s, D &e) {
+        const M first = V::Ge(V::Abs(a), V::Abs(b));
+        const D big = V::Select(first, a, b), small = V::Select(first, b, a);
+        s = V::Add(big, small);
+        e = V::Sub(small, V::Sub(s, big));
+    }
+
+    // cr_fast.h's NearestOps and DirectedOps on vectors. A kernel's
+    // TwoProduct is exact in round-to-nearest, its TwoProductAnyMode in
+    // every mode (FMA is exact in both).
+    struct Nearest {
+        static void Sum(D a, D b, D &s, D &e) { TwoSum(a, b, s, e); }
+        static void Product(D a, D b, D &p, D &e) { V::TwoProduct(a, b, p, e); }
+        static double Row() { return mivolane_cr::NearestOps::kRow; }
+        static double Quotient() { return mivolane_cr::NearestOps::kQuotient; }
+    };
+    struct Directed {
+        static void Sum(D a, D b, D &s, D &e) { OrderedTwoSum(a, b, s, e); }
+        static void Product(D a, D b, D &p, D &e) { V::TwoProductAnyMode(a, b, p, e); }
+        static double Row() { return mivolane_cr::DirectedOps::kRow; }
+        static double Quotient() { return mivolane_cr::DirectedOps::kQuotient; }
+    };
+
     // cr_fast.h's Tame: zero, or in [2^-400, 2^400).
     static M Tame(D v) {
         const D a = V::Abs(v);
@@ -38,14 +64,14 @@ template <class V> struct CrVector {
     }
 
     // cr_fast.h's Row, with the row's entries broadcast.
-    static void Row(const D *r, D x, D y, Approx &o) {
+    template <class Ops> static void Row(const D *r, D x, D y, Approx &o) {
         D p1, e1, p2, e2, s1, f1, s2, f2;
-        V::TwoProduct(r[0], x, p1, e1);
-        V::TwoProduct(r[1], y, p2, e2);
-        TwoSum(p1, p2, s1, f1);
-        TwoSum(s1, r[2], s2, f2);
-        TwoSum(s2, V::Add(V::Add(f2, f1), V::Add(e1, e2)), o.h, o.l);
-        o.err = V::Mul(K(0x1p-102), V::Add(V::Add(V::Abs(p1), V::Abs(p2)), V::Abs(r[2])));
+        Ops::Product(r[0], x, p1, e1);
+        Ops::Product(r[1], y, p2, e2);
+        Ops::Sum(p1, p2, s1, f1);
+        Ops::Sum(s1, r[2], s2, f2);
+        Ops::Sum(s2, V::Add(V::Add(f2, f1), V::Add(e1, e2)), o.h, o.l);
+        o.err = V::Mul(K(Ops::Row()), V::Add(V::Add(V::Abs(p1), V::Abs(p2)), V::Abs(r[2])));
     }
 
     // cr_fast.h's FastRound: the lanes it decides.
@@ -57,7 +83,7 @@ template <class V> struct CrVector {
     }
 
     // cr_fast.h's FastQuotient: the lanes it decides.
-    static M Quotient(const Approx &n, const Approx &w, D &out) {
+    template <class Ops> static M Quotient(const Approx &n, const Approx &w, D &out) {
         const D aw = V::Abs(w.h);
         M ok = V::Le(w.err, V::Mul(K(0x1p-60), aw));
         ok = V::And(ok, V::And(V::Ge(aw, K(0x1p-800)), V::Le(aw, K(0x1p800))));
@@ -65,10 +91,11 @@ template <class V> struct CrVector {
         const D aq = V::Abs(q1);
         ok = V::And(ok, V::And(V::Ge(aq, K(0x1p-900)), V::Le(aq, K(0x1p900))));
         D p, e;
-        V::TwoProduct(q1, w.h, p, e);
+        Ops::Product(q1, w.h, p, e);
         const D r = V::Sub(V::Add(V::Sub(V::Sub(n.h, p), e), n.l), V::Mul(q1, w.l));
         const D q2 = V::Div(r, w.h);
-        const D eps = V::Add(V::Mul(K(0x1p-100), aq), V::Mul(K(2.0), V::Div(V::Add(n.err, V::Mul(aq, w.err)), aw)));
+        const D eps =
+            V::Add(V::Mul(K(Ops::Quotient()), aq), V::Mul(K(2.0), V::Div(V::Add(n.err, V::Mul(aq, w.err)), aw)));
         const D margin = V::Add(V::Mul(K(2.0), eps), V::Mul(K(0x1p-51), V::Abs(q2)));
         const D lo = V::Add(q1, V::Sub(q2, margin)), hi = V::Add(q1, V::Add(q2, margin));
         out = lo;
@@ -77,17 +104,17 @@ template <class V> struct CrVector {
 
     // cr_fast.h's FastMapTamePoint on kLanes points: the lanes where both
     // coordinates are decided, as a bit set.
-    template <bool kAffine> static unsigned Map(const D *k, D x, D y, D &X, D &Y) {
+    template <class Ops, bool kAffine> static unsigned Map(const D *k, D x, D y, D &X, D &Y) {
         Approx n0, n1;
-        Row(k, x, y, n0);
-        Row(k + 3, x, y, n1);
+        Row<Ops>(k, x, y, n0);
+        Row<Ops>(k + 3, x, y, n1);
         M ok = V::And(Tame(x), Tame(y));
         if (kAffine) {
             ok = V::And(ok, V::And(Round(n0, X), Round(n1, Y)));
         } else {
             Approx w;
-            Row(k + 6, x, y, w);
-            ok = V::And(ok, V::And(Quotient(n0, w, X), Quotient(n1, w, Y)));
+            Row<Ops>(k + 6, x, y, w);
+            ok = V::And(ok, V::And(Quotient<Ops>(n0, w, X), Quotient<Ops>(n1, w, Y)));
         }
         return V::Bits(ok);
     }
@@ -107,7 +134,7 @@ template <class V> struct CrVector {
         Y = V::Load(Ys);
     }
 
-    template <bool kAffine, bool kStream>
+    template <class Ops, bool kAffine, bool kStream>
     static void
     InterleavedLoop(const double *m, const double *xy, double *out, size_t n, CrPointFn finish, const void *ctx) {
         D k[9];
@@ -117,7 +144,7 @@ template <class V> struct CrVector {
         for (; i + kLanes <= n; i += kLanes) {
             D x, y, X, Y;
             V::Deinterleave(xy + 2 * i, x, y);
-            const unsigned decided = Map<kAffine>(k, x, y, X, Y);
+            const unsigned decided = Map<Ops, kAffine>(k, x, y, X, Y);
             if (decided != kAll)
                 Finish(decided, x, y, X, Y, finish, ctx);
             V::template Interleave<kStream>(out + 2 * i, X, Y);
@@ -128,7 +155,7 @@ template <class V> struct CrVector {
             finish(ctx, xy[2 * i], xy[2 * i + 1], &out[2 * i], &out[2 * i + 1]);
     }
 
-    template <bool kAffine, bool kStream>
+    template <class Ops, bool kAffine, bool kStream>
     static void PlanarLoop(const double *m,
                            const double *x,
                            const double *y,
@@ -144,7 +171,7 @@ template <class V> struct CrVector {
         for (; i + kLanes <= n; i += kLanes) {
             const D vx = V::LoadU(x + i), vy = V::LoadU(y + i);
             D X, Y;
-            const unsigned decided = Map<kAffine>(k, vx, vy, X, Y);
+            const unsigned decided = Map<Ops, kAffine>(k, vx, vy, X, Y);
             if (decided != kAll)
                 Finish(decided, vx, vy, X, Y, finish, ctx);
             V::template Put<kStream>(ox + i, X);
@@ -156,20 +183,20 @@ template <class V> struct CrVector {
             finish(ctx, x[i], y[i], &ox[i], &oy[i]);
     }
 
-    // Whether the vectors may serve this batch: round-to-nearest and a tame
-    // matrix, cr_fast.h's FastMatrix (Nearest() and Tame()); every other
-    // batch goes point by point through `finish`.
-    static bool Serves(const double *m) {
-        volatile double tiny = 0x1p-60;
-        const double t = tiny;
-        if (!(1.0 + t == 1.0 && 1.0 - t == 1.0))
-            return false;
-        for (int i = 0; i < 9; ++i) {
-            const double a = m[i] < 0 ? -m[i] : m[i];
-            if (!(a == 0.0 || (a >= 0x1p-400 && a < 0x1p400)))
-                return false;
-        }
-        return true;
+    // Whether the vectors may serve this batch: a tame matrix (cr_fast.h's
+    // TameMatrix); every other batch goes point by point through `finish`.
+    static bool Serves(const double *m) { return mivolane_cr::TameMatrix(m); }
+
+    // The loop for the caller's mode and the matrix.
+    template <bool kStream> static CrInterleavedFn Interleaving(const double *m) {
+        if (mivolane_cr::Nearest())
+            return Affine(m) ? InterleavedLoop<Nearest, true, kStream> : InterleavedLoop<Nearest, false, kStream>;
+        return Affine(m) ? InterleavedLoop<Directed, true, kStream> : InterleavedLoop<Directed, false, kStream>;
+    }
+    template <bool kStream> static CrPlanarFn Planarising(const double *m) {
+        if (mivolane_cr::Nearest())
+            return Affine(m) ? PlanarLoop<Nearest, true, kStream> : PlanarLoop<Nearest, false, kStream>;
+        return Affine(m) ? PlanarLoop<Directed, true, kStream> : PlanarLoop<Directed, false, kStream>;
     }
 
     // Both forms map their first few points one by one until the output
@@ -189,10 +216,7 @@ template <class V> struct CrVector {
             finish(ctx, xy[2 * i], xy[2 * i + 1], &out[2 * i], &out[2 * i + 1]);
         xy += 2 * head, out += 2 * head, n -= head;
         const bool stream = n >= kStreamBytes / 16 && Aligned(out, V::kAlign);
-        if (Affine(m))
-            (stream ? InterleavedLoop<true, true> : InterleavedLoop<true, false>)(m, xy, out, n, finish, ctx);
-        else
-            (stream ? InterleavedLoop<false, true> : InterleavedLoop<false, false>)(m, xy, out, n, finish, ctx);
+        (stream ? Interleaving<true>(m) : Interleaving<false>(m))(m, xy, out, n, finish, ctx);
     }
 
     static void Planar(const double *m,
@@ -214,10 +238,7 @@ template <class V> struct CrVector {
             finish(ctx, x[i], y[i], &ox[i], &oy[i]);
         x += head, y += head, ox += head, oy += head, n -= head;
         const bool stream = n >= kStreamBytes / 16 && Aligned(ox, V::kAlign) && Aligned(oy, V::kAlign);
-        if (Affine(m))
-            (stream ? PlanarLoop<true, true> : PlanarLoop<true, false>)(m, x, y, ox, oy, n, finish, ctx);
-        else
-            (stream ? PlanarLoop<false, true> : PlanarLoop<false, false>)(m, x, y, ox, oy, n, finish, ctx);
+        (stream ? Planarising<true>(m) : Planarising<false>(m))(m, x, y, ox, oy, n, finish, ctx);
     }
 };
 

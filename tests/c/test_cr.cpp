@@ -479,14 +479,12 @@ protected:
     const mivolane_c::CrKernel *kernel = nullptr;
 };
 
-// The directed modes, where the vectors leave every point to the scalar
-// path, take one class per n in turn.
 TEST_P(CrKernels, EveryNIsTheSingleCall) {
     const size_t offsets[] = {0, 1, 2, 4};
     for (int mode = 0; mode < 4; ++mode)
         for (size_t n = 0; n <= 300; ++n)
             for (int kind = 0; kind <= kKinds; ++kind)
-                if ((mode == 0 || kind == int(n % (kKinds + 1))) && !Check(Draw(kind), kind, n, offsets[n % 4], mode))
+                if (!Check(Draw(kind), kind, n, offsets[n % 4], mode))
                     return;
 }
 
@@ -495,9 +493,10 @@ TEST_P(CrKernels, PastTheStreamingThresholdIsTheSingleCall) {
     const struct {
         int kind;
         size_t offset;
-    } runs[] = {{0, 0}, {1, 2}, {2, 0}};
+        int mode;
+    } runs[] = {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}, {2, 0, 1}, {0, 2, 2}};
     for (const auto &r : runs)
-        if (!Check(Make(r.kind), r.kind, n, r.offset, 0))
+        if (!Check(Make(r.kind), r.kind, n, r.offset, r.mode))
             return;
 }
 
