@@ -41,10 +41,9 @@ MIVOLANE_INLINE bool Equal(V2 a, V2 b) {
 MIVOLANE_INLINE V2 Flip(V2 a, U2 sign) { // negation, exact in every mode
     return (V2)((U2)a ^ sign);
 }
-MIVOLANE_INLINE V2 Swap(V2 a, bool swap) { // the lanes exchanged if swap, without a branch
+MIVOLANE_INLINE V2 Swap(V2 a, U2 swap) { // the lanes exchanged where swap is all ones
     const V2 b = {a[1], a[0]};
-    const U2 m = {0 - u64(swap), 0 - u64(swap)};
-    return (V2)(((U2)b & m) | ((U2)a & ~m));
+    return (V2)((((U2)a ^ (U2)b) & swap) ^ (U2)a);
 }
 #else
 struct V2 {
@@ -64,7 +63,7 @@ inline V2 Flip(V2 a, U2 sign) {
             a.v[i] = -a.v[i];
     return a;
 }
-inline V2 Swap(V2 a, bool swap) { return swap ? V2{{a.v[1], a.v[0]}} : a; }
+inline V2 Swap(V2 a, U2 swap) { return swap.v[0] ? V2{{a.v[1], a.v[0]}} : a; }
 #endif
 
 // A node of the fast path (a = pi/2 or 1), lanes sin z, cos z: s = (S, C)
@@ -195,13 +194,13 @@ constexpr unsigned NearBits(unsigned b) {
     const Signs q = Quadrant(((b >> 1) + (b & 1)) & 3, (b & 1) != 0, false);
     return unsigned(q.swap ? q.cosNeg : q.sinNeg) | unsigned(q.swap ? q.sinNeg : q.cosNeg) << 1 | unsigned(q.swap) << 2;
 }
-constexpr unsigned char kNearBits[8] = {
-    NearBits(0), NearBits(1), NearBits(2), NearBits(3), NearBits(4), NearBits(5), NearBits(6), NearBits(7)};
 
 // Per sign index k = 8 xNeg + b: the signs that sin z and cos z take, x's
-// going to the one that becomes sin x; computed at compile time.
+// going to the one that becomes sin x, and whether they swap (a mask for
+// Swap); computed at compile time.
 struct alignas(16) SignPair {
     u64 v[2]; // the sign bit where negative
+    u64 swap[2]; // all ones where sin z becomes cos x
 };
 
 constexpr u64 SignOf(unsigned k, int lane) {
@@ -215,7 +214,7 @@ struct SignTable {
     SignPair p[16];
     constexpr SignTable() : p() {
         for (unsigned k = 0; k < 16; ++k)
-            p[k] = {{SignOf(k, 0), SignOf(k, 1)}};
+            p[k] = {{SignOf(k, 0), SignOf(k, 1)}, {0 - u64(NearBits(k & 7) >> 2), 0 - u64(NearBits(k & 7) >> 2)}};
     }
 };
 
@@ -268,7 +267,7 @@ template <int kScale> MIVOLANE_INLINE FastTerms FastTermsAt(const FastNode &q, c
 // as well: the result is h + t, one addition after t instead of two.
 // sign: the sign bits that sin z and cos z take; sc: sin x, cos x.
 template <int kScale>
-MIVOLANE_INLINE bool FastPathAt(const FastNode &q, const double *series, u64 r, U2 sign, bool swap, V2 &sc) {
+MIVOLANE_INLINE bool FastPathAt(const FastNode &q, const double *series, u64 r, U2 sign, U2 swap, V2 &sc) {
     const FastTerms f = FastTermsAt<kScale>(q, series, r);
     const V2 sh = Flip(f.h, sign), st = Flip(f.t, sign), e = {kFastErr, kFastErr};
     const V2 lo = sh + (st - e), hi = sh + (st + e);
@@ -311,9 +310,10 @@ MIVOLANE_INLINE Near Nearest(Turn t, bool xNeg) {
 }
 
 MIVOLANE_INLINE bool FastPathReduced(const Near &n, V2 &sc) {
-    U2 sign;
+    U2 sign, swap;
     std::memcpy(&sign, kSigns.p[n.k].v, sizeof sign);
-    return FastPathAt<0>(kReducedNode[n.j], kReducedSeries, n.r, sign, (kNearBits[n.k & 7] >> 2) != 0, sc);
+    std::memcpy(&swap, kSigns.p[n.k].swap, sizeof swap);
+    return FastPathAt<0>(kReducedNode[n.j], kReducedSeries, n.r, sign, swap, sc);
 }
 
 // The bits of the double below pi/4: up to it, x needs no reduction.
@@ -325,9 +325,11 @@ MIVOLANE_INLINE bool FastPath(u64 b, int ef, V2 &sc) {
     const u64 m = (b & ((u64(1) << 52) - 1)) | (u64(1) << 52);
     const int e = ef - 1075;
     if ((b & ~(u64(1) << 63)) <= kBelowQuarterPi) {
-        // |x| = j/256 + r exactly, r on 2^-72: no reduction.
-        const U2 sign = {b & (u64(1) << 63), 0};
-        return FastPathAt<1>(kDirectNode[m >> (-e - 8)], kDirectSeries, m << (e + 72), sign, false, sc);
+        // |x| = j/256 + r exactly, r on 2^-72: no reduction. The shift by e +
+        // 72 >= 14 leaves no bit of b above m's low 52 bits, so r comes from
+        // b itself, one step sooner than from m.
+        const U2 sign = {b & (u64(1) << 63), 0}, none = {0, 0};
+        return FastPathAt<1>(kDirectNode[m >> (-e - 8)], kDirectSeries, b << (e + 72), sign, none, sc);
     }
     return FastPathReduced(Nearest(ReduceFast(m, e), (b >> 63) != 0), sc);
 }
