@@ -142,14 +142,49 @@ private:
 
 inline void SetMatrix(mivolane_matrix &t, const double *e) { __builtin_memcpy(t.m, e, sizeof t.m); }
 
+// What the library gave for a line, in the line's order: the return value
+// (where the function has one), then the outputs.
+struct Got {
+    bool returns;
+    int r;
+    int n;
+    double v[10];
+    void Set(bool hasReturn, int value, const double *outputs, int count) {
+        returns = hasReturn;
+        r = value;
+        n = count;
+        __builtin_memcpy(v, outputs, sizeof v[0] * unsigned(count));
+    }
+};
+
+// got as a line's words: " r v..." with the same encoding.
+inline const char *Show(const Got &got) {
+    static char text[16 + 10 * 17];
+    char *p = text;
+    if (got.returns) {
+        *p++ = ' ';
+        if (got.r < 0)
+            *p++ = '-';
+        *p++ = char('0' + (got.r < 0 ? -got.r : got.r));
+    }
+    for (int i = 0; i < got.n; ++i) {
+        const unsigned long long b = BitsOf(got.v[i]);
+        *p++ = ' ';
+        for (int k = 15; k >= 0; --k)
+            *p++ = "0123456789abcdef"[(b >> (4 * k)) & 15];
+    }
+    *p = 0;
+    return text;
+}
+
 // Checks one line in env's rounding modes: 1 where the library agrees, 0
-// where it differs, -1 where the line cannot be parsed.
-template <class Env> int CheckLine(Env &env, const char *line, const char *end, int &kind) {
+// where it differs (what it gave in *out), -1 where the line cannot be parsed.
+template <class Env> int CheckLine(Env &env, const char *line, const char *end, int &kind, Got &out) {
     Words in(line, end);
     if (!in.Tag(kind))
         return -1;
     static double src[2 * kMaxPairs], dst[2 * kMaxPairs];
-    double e[9], v[4], want[9], got[9];
+    double e[9], v[4], want[9], got[10];
     int m = 0, r = 0, n = 0, fit = 0;
     mivolane_matrix t;
     bool same = false;
@@ -163,6 +198,7 @@ template <class Env> int CheckLine(Env &env, const char *line, const char *end, 
         mivolane_map_points_cr(&t, v, &got[2], 1);
         env.SetMode(0);
         same = SameAll(got, v + 2, 2) && SameAll(got + 2, v + 2, 2);
+        out.Set(false, 0, got, 4);
         break;
     case 1: // I
         if (!in.Mode(m) || !in.Hex(e, 9) || !in.Hex(v, 2) || !in.Int(r, 0, 1) || !in.Hex(v + 2, 2))
@@ -174,13 +210,16 @@ template <class Env> int CheckLine(Env &env, const char *line, const char *end, 
         env.SetMode(0);
         same = n == r && fit == 1 - r && SameAll(got, got + 2, 2) &&
                (r ? SameAll(got, v + 2, 2) : IsNaN(got[0]) && IsNaN(got[1]));
+        out.Set(true, n, got, 4);
         break;
     case 2: // D
     case 3: // A
         if (!in.Hex(e, 9) || !in.Int(r, kind == 2 ? -1 : 0, 2))
             return -1;
         SetMatrix(t, e);
-        same = (kind == 2 ? mivolane_determinant_sign(&t) : mivolane_is_affine(&t)) == r;
+        n = kind == 2 ? mivolane_determinant_sign(&t) : mivolane_is_affine(&t);
+        same = n == r;
+        out.Set(true, n, got, 0);
         break;
     case 4: // Q
         if (!in.Mode(m) || !in.Hex(v, 4))
@@ -190,6 +229,7 @@ template <class Env> int CheckLine(Env &env, const char *line, const char *end, 
         got[1] = mivolane_atan2_deg(v[0], v[1]);
         env.SetMode(0);
         same = SameAll(got, v + 2, 2);
+        out.Set(false, 0, got, 2);
         break;
     case 5: // FA
     case 6: // FP
@@ -205,6 +245,7 @@ template <class Env> int CheckLine(Env &env, const char *line, const char *end, 
                         : mivolane_fit_rect(src, dst, fit, &t);
         env.SetMode(0);
         same = n == r && SameAll(&t.m[0][0], want, 9);
+        out.Set(true, n, &t.m[0][0], 9);
         break;
     case 8: // LA
     case 9: // LS
@@ -218,6 +259,9 @@ template <class Env> int CheckLine(Env &env, const char *line, const char *end, 
                         : mivolane_fit_similarity_lsq(static_cast<size_t>(n), src, dst, &t, got);
         env.SetMode(0);
         same = fit == r && SameAll(&t.m[0][0], want, 9) && Same(got[0], v[0]);
+        __builtin_memcpy(got + 1, t.m, sizeof t.m);
+        out.Set(true, fit, got + 1, 9);
+        out.v[out.n++] = got[0];
         break;
     default: // R
         if (!in.Mode(m) || !in.Hex(e, 9) || !in.Hex(v, 4) || !in.Int(r, -1, 1) || !in.Hex(want, 4))
@@ -227,6 +271,7 @@ template <class Env> int CheckLine(Env &env, const char *line, const char *end, 
         n = mivolane_map_rect(&t, v, got);
         env.SetMode(0);
         same = n == r && SameAll(got, want, 4);
+        out.Set(true, n, got, 4);
         break;
     }
     if (!in.End())
@@ -265,7 +310,8 @@ template <class Env> int Run(Env &env) {
             break;
         ++lines;
         int kind = 0;
-        const int result = CheckLine(env, buf + start, buf + end, kind);
+        Got got;
+        const int result = CheckLine(env, buf + start, buf + end, kind, got);
         if (result < 0) {
             env.Print("held-out: cannot parse line ");
             env.PrintNumber(lines);
@@ -281,6 +327,8 @@ template <class Env> int Run(Env &env) {
                 env.PrintNumber(lines);
                 env.Print(" differs: ");
                 env.Print(buf + start);
+                env.Print("\n  the library gave");
+                env.Print(Show(got));
                 env.Print("\n");
             }
         }
