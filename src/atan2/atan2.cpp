@@ -363,8 +363,8 @@ MIVOLANE_INLINE Quotient DoubleDivide(u64 n, u64 dh, u64 dl) {
     return {q0, (negative ? -rd : rd) * r};
 }
 
-// The degree's split of 180/pi: K = kDoubleDegree.h + .l, and its nearest double.
-const double kKh = kDoubleDegree.h, kKl = kDoubleDegree.l, kK = kDoubleDegreeNear;
+// Degrees: 180/pi = kDoubleDegree.h + .l (its leading 26 bits, a multiple of
+// 2^-20, and a rest) and kDoubleDegreeNear, its nearest double.
 
 // atan d - d = d u (-1/3 + u/5 - u^2/7 + u^3/9) for u = d^2 <= 2^-17.99.
 MIVOLANE_INLINE double SeriesRest(double d, double u) {
@@ -393,10 +393,11 @@ MIVOLANE_INLINE bool DoubleNodeAngle(DoubleNode base, DoubleNode node, double d0
         const double t = ((base.l + node.l) + ((d0 - c) + v)) + p;
         return DoubleRound(h, t, kDoubleNodeErrRad, out);
     }
-    // c 16 bits, kKh 26: their product is a multiple of 2^-45, as h is.
+    // c 16 bits, kDoubleDegree.h 26: their product is a multiple of 2^-45, as h is.
     const double c = Cut(d0, 25);
-    const double h = (base.h + node.h) + c * kKh;
-    const double t = (node.l + ((d0 - c) * kKh + (d0 * kKl + v * kK))) + p * kK;
+    const double h = (base.h + node.h) + c * kDoubleDegree.h;
+    const double t = (node.l + ((d0 - c) * kDoubleDegree.h + (d0 * kDoubleDegree.l + v * kDoubleDegreeNear))) +
+                     p * kDoubleDegreeNear;
     return DoubleRound(h, t, kDoubleNodeErrDeg, out);
 }
 
@@ -421,10 +422,11 @@ template <bool kDeg> MIVOLANE_INLINE bool DoubleSmall(const Reduced &r, double &
         if (!DoubleRound(q.q0, v + p, kDoubleSmallErrRad, a))
             return false;
     } else {
-        // c 27 bits, kKh 26: c kKh is exact.
+        // c 27 bits, kDoubleDegree.h 26: their product is exact.
         const double c = Cut(q.q0, 27);
-        const double t = ((q.q0 - c) * kKh + (q.q0 * kKl + v * kK)) + p * kK;
-        if (!DoubleRound(c * kKh, t, kDoubleSmallErrDeg, a))
+        const double t =
+            ((q.q0 - c) * kDoubleDegree.h + (q.q0 * kDoubleDegree.l + v * kDoubleDegreeNear)) + p * kDoubleDegreeNear;
+        if (!DoubleRound(c * kDoubleDegree.h, t, kDoubleSmallErrDeg, a))
             return false;
     }
     out = a * FromBits(u64(1023 - e) << 52);
