@@ -124,6 +124,21 @@ function checkFlat(name, what, a, count) {
 
 const kFits = { fill: 0, start: 1, center: 2, end: 3 };
 
+// mivolane_parts' six doubles, in its order.
+const kPartNames = ['tx', 'ty', 'angle', 'sx', 'sy', 'k'];
+
+function checkParts(name, parts) {
+  if (typeof parts !== 'object' || parts === null)
+    throw new TypeError(`${name}: expected parts { tx, ty, angle, sx, sy, k }, got ${typeName(parts)}`);
+  return kPartNames.map((key) => {
+    const v = parts[key];
+    if (typeof v !== 'number') throw new TypeError(`${name}: parts.${key} must be a number, got ${typeName(v)}`);
+    return v;
+  });
+}
+
+const kRefusedParts = 'the matrix is projective (its last row is not exactly 0, 0, 1) or has a NaN or infinite entry';
+
 export async function load(kernel) {
   const { instance } = await WebAssembly.instantiate(await moduleBytes(kFiles[kernel]), {});
   const c = instance.exports;
@@ -358,6 +373,8 @@ export async function load(kernel) {
   }
   if (Symbol.dispose) PointBuffer.prototype[Symbol.dispose] = PointBuffer.prototype.free;
 
+  let blend; // interpolate's call, which reads the matrices' private entries
+
   class TransMatrix3 {
     #e;
 
@@ -548,6 +565,40 @@ export async function load(kernel) {
       return Array.from(chunkView.subarray(4, 8));
     }
 
+    // The parts of M = T . R . S . K, the shear acting first, as
+    // { tx, ty, angle (degrees), sx, sy, k }: each the exact value for the
+    // exact matrix rounded once; a RangeError for a projective matrix.
+    decompose() {
+      if (arguments.length !== 0) reject('decompose', arguments, 0);
+      enter(this.#e);
+      if (c.mivolane_decompose(slotA, chunk) !== 1) throw new RangeError(`decompose: ${kRefusedParts}`);
+      const [tx, ty, angle, sx, sy, k] = chunkView.subarray(0, 6);
+      return { tx, ty, angle, sx, sy, k };
+    }
+
+    // The matrix of the parts, built with the library's steps: xShear(k),
+    // scale(sx, sy), rotateDeg(angle), then tx and ty moved in.
+    static compose(parts) {
+      checkCount('compose', arguments, [1]);
+      chunkView.set(checkParts('compose', parts));
+      c.mivolane_compose(chunk, slotB);
+      const t = new TransMatrix3();
+      t.#e.set(inB);
+      return t;
+    }
+
+    static {
+      blend = (a, b, t, turns) => {
+        enter(a.#e);
+        inB.set(b.#e);
+        if (c.mivolane_interpolate(slotA, slotB, t, turns, slotB) !== 1)
+          throw new RangeError(`interpolate: ${kRefusedParts.replace('the matrix is', 'a or b is')}, or t is not finite`);
+        const r = new TransMatrix3();
+        r.#e.set(inB);
+        return r;
+      };
+    }
+
     // The correctly rounded calls: each coordinate the exact value rounded
     // once (to nearest: WebAssembly has no other mode).
     transformPointCR(x, y) {
@@ -661,6 +712,20 @@ export async function load(kernel) {
     return out === undefined ? t.mapPoints(xy) : t.mapPoints(xy, out);
   }
 
+  // The transform a fraction t of the way from a to b: their parts blended,
+  // the angle along the shorter arc (an exact half turn counterclockwise)
+  // plus `turns` whole turns, and recomposed; t = 0 and 1 copy a and b.
+  function interpolate(a, b, t, turns = 0) {
+    checkCount('interpolate', arguments, [3, 4]);
+    for (const [what, m] of [['a', a], ['b', b]])
+      if (!(m instanceof TransMatrix3)) throw new TypeError(`interpolate: ${what} must be a TransMatrix3, got ${typeName(m)}`);
+    for (const [what, v] of [['t', t], ['turns', turns]])
+      if (typeof v !== 'number') throw new TypeError(`interpolate: ${what} must be a number, got ${typeName(v)}`);
+    if (!Number.isInteger(turns) || Math.abs(turns) > 2 ** 31 - 1)
+      throw new RangeError(`interpolate: turns must be a whole number of turns (a 32-bit integer), got ${turns}`);
+    return blend(a, b, t, turns);
+  }
+
   // The angle of the point (x, y), MivolaneC's correctly rounded atan2 (to
   // nearest, WebAssembly's only mode).
   function atan2(y, x) {
@@ -672,5 +737,5 @@ export async function load(kernel) {
     return c.mivolane_atan2_deg(y, x);
   }
 
-  return { TransMatrix3, PointBuffer, mapPoints, atan2, atan2Deg, kernel: nameAt(c.mivolane_kernel()) };
+  return { TransMatrix3, PointBuffer, mapPoints, interpolate, atan2, atan2Deg, kernel: nameAt(c.mivolane_kernel()) };
 }

@@ -4,6 +4,20 @@
 /** Nine doubles in storage order m00, m01, m02, m10, ..., m22. */
 export type Entries = Float64Array | readonly number[];
 
+/**
+ * The parts of M = T . R . S . K, the shear K = [[1, k], [0, 1]] acting first, then the scale (sx, sy), the
+ * rotation by angle degrees and the translation (tx, ty): sx = |column 0|, angle = atan2Deg(m10, m00),
+ * k = (c0 . c1) / sx^2 and sy = det / sx (negative for a reflection).
+ */
+export interface Parts {
+  tx: number;
+  ty: number;
+  angle: number;
+  sx: number;
+  sy: number;
+  k: number;
+}
+
 export declare class TransMatrix3 {
   /** The identity. */
   constructor();
@@ -23,6 +37,9 @@ export declare class TransMatrix3 {
   static fitAffineLsq(src: Entries, dst: Entries): [TransMatrix3, number];
   /** [matrix, rms]: the exact least-squares similarity fit (at most 4096 pairs). */
   static fitSimilarityLsq(src: Entries, dst: Entries): [TransMatrix3, number];
+
+  /** The matrix of the parts, built with the library's steps: xShear(k), scale(sx, sy), rotateDeg(angle), the offsets moved in. */
+  static compose(parts: Parts): TransMatrix3;
 
   /** The nine entries in storage order, a copy; assigning sets all nine. */
   get m(): Float64Array;
@@ -67,6 +84,8 @@ export declare class TransMatrix3 {
   /** -1, 0 or 1; a RangeError for a NaN or infinite entry. */
   determinantSign(): number;
   isAffine(): boolean;
+  /** The parts, each the exact value rounded once; a RangeError for a projective matrix or a NaN or infinite entry. */
+  decompose(): Parts;
   toString(): string;
 }
 
@@ -96,6 +115,13 @@ export declare class PointBuffer {
 /** t.mapPoints(xy, out). */
 export declare function mapPoints(t: TransMatrix3, xy: Float64Array | PointBuffer, out?: Float64Array): Float64Array;
 export declare function mapPoints(t: TransMatrix3, xy: Float64Array | PointBuffer, out: PointBuffer): PointBuffer;
+
+/**
+ * The transform a fraction t of the way from a to b: their parts blended, the angle along the shorter arc (an exact
+ * half turn counterclockwise) plus `turns` whole turns, recomposed through rotateDeg; t = 0 and 1 give copies of a
+ * and b. A RangeError for a projective matrix or a t that is not finite.
+ */
+export declare function interpolate(a: TransMatrix3, b: TransMatrix3, t: number, turns?: number): TransMatrix3;
 
 /** The angle of the point (x, y) in radians, in [-pi, pi], correctly rounded (MivolaneC's mivolane_atan2). */
 export declare function atan2(y: number, x: number): number;

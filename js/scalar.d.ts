@@ -1,1 +1,1 @@
-export { TransMatrix3, PointBuffer, mapPoints, atan2, atan2Deg, kernel } from './index.js';
+export { TransMatrix3, PointBuffer, mapPoints, interpolate, atan2, atan2Deg, kernel } from './index.js';

@@ -2,4 +2,4 @@
 // cannot compile it.
 import { load } from './core.js';
 
-export const { TransMatrix3, PointBuffer, mapPoints, atan2, atan2Deg, kernel } = await load('simd128');
+export const { TransMatrix3, PointBuffer, mapPoints, interpolate, atan2, atan2Deg, kernel } = await load('simd128');

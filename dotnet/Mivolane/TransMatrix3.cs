@@ -17,6 +17,32 @@ namespace Mivolane
     }
 
     /// <summary>
+    /// The angle of a point, correctly rounded: MivolaneC's <c>mivolane_atan2</c> and
+    /// <c>mivolane_atan2_deg</c>, the same bits on every platform, where <see cref="Math.Atan2"/>
+    /// is the platform's.
+    /// </summary>
+    public static class Angles
+    {
+        /// <summary>
+        /// The angle of the point (x, y) from the positive x axis, in radians in [-pi, pi],
+        /// correctly rounded in the current mode; zeros, infinities and NaN as IEEE 754-2019's atan2.
+        /// </summary>
+        public static double Atan2(double y, double x)
+        {
+            return Native.mivolane_atan2(y, x);
+        }
+
+        /// <summary>
+        /// The same angle in degrees, in [-180, 180]: the exact angle times 180/pi, rounded once.
+        /// Exact results are exact: 0, 45, 90, 135 and 180 (signed).
+        /// </summary>
+        public static double Atan2Deg(double y, double x)
+        {
+            return Native.mivolane_atan2_deg(y, x);
+        }
+    }
+
+    /// <summary>
     /// A 3 x 3 matrix of doubles acting on points (x, y) as the column
     /// (x, y, 1), divided by the third component of the result: Mivolane's
     /// <c>CTransMatrix3</c>, computed by MivolaneC, with the same bits on every
@@ -348,6 +374,201 @@ namespace Mivolane
             return box;
         }
 
+        // Decomposition: M = T . R . S . K, each part the exact value rounded once.
+
+        const string Projective =
+            "the matrix is projective (its last row is not exactly 0, 0, 1) or has a NaN or infinite entry";
+
+        /// <summary>
+        /// The parts of this matrix (see <see cref="Parts"/>), each the exact value for the exact
+        /// matrix rounded once in the current mode, and true; or false, parts all zero, where the
+        /// last row is not exactly (0, 0, 1) or an entry is NaN or infinite.
+        /// </summary>
+        public bool TryDecompose(out Parts parts)
+        {
+            parts = new Parts();
+            return Native.mivolane_decompose(ref m, out parts) == 1;
+        }
+
+        /// <summary>The parts of this matrix, as <see cref="TryDecompose"/> gives them.</summary>
+        /// <exception cref="InvalidOperationException">The matrix is projective, or an entry is NaN or infinite.</exception>
+        public Parts Decompose()
+        {
+            Parts parts;
+            if (!TryDecompose(out parts))
+                throw new InvalidOperationException("cannot decompose: " + Projective);
+            return parts;
+        }
+
+        /// <summary>
+        /// The matrix of the parts, built with the library's own steps: XShear(K), Scale(Sx, Sy),
+        /// RotateDeg(Angle); then Tx and Ty are moved into M02 and M12. Where the parts are exact
+        /// (quarter turns, power-of-two scales, integer offsets, no shear) composing a
+        /// decomposition gives the matrix back exactly.
+        /// </summary>
+        public static TransMatrix3 Compose(Parts parts)
+        {
+            var t = new TransMatrix3();
+            Native.mivolane_compose(ref parts, ref t.m);
+            return t;
+        }
+
+        /// <summary>
+        /// The transform a fraction t of the way from a to b, in result, and true: their parts
+        /// blended as x (1 - t) + y t, the angle along the shorter arc (an exact half turn
+        /// counterclockwise) plus <paramref name="turns"/> whole turns, composed as
+        /// <see cref="Compose"/> does; t = 0 and 1 give copies of a and b. False, result null,
+        /// where a or b is projective or not finite, or t is not finite.
+        /// </summary>
+        /// <exception cref="ArgumentNullException">a or b is null.</exception>
+        public static bool TryInterpolate(TransMatrix3 a, TransMatrix3 b, double t, int turns, out TransMatrix3 result)
+        {
+            if (a == null)
+                throw new ArgumentNullException(nameof(a));
+            if (b == null)
+                throw new ArgumentNullException(nameof(b));
+            var r = new TransMatrix3();
+            result = Native.mivolane_interpolate(ref a.m, ref b.m, t, turns, ref r.m) == 1 ? r : null;
+            return result != null;
+        }
+
+        /// <summary>The transform a fraction t of the way from a to b, as <see cref="TryInterpolate"/>.</summary>
+        /// <exception cref="ArgumentNullException">a or b is null.</exception>
+        /// <exception cref="ArgumentException">a or b is projective or has a NaN or infinite entry, or t is not finite.</exception>
+        public static TransMatrix3 Interpolate(TransMatrix3 a, TransMatrix3 b, double t, int turns = 0)
+        {
+            TransMatrix3 result;
+            if (!TryInterpolate(a, b, t, turns, out result))
+                throw new ArgumentException(
+                    "cannot interpolate: " + Projective.Replace("the matrix is", "a or b is") + ", or t is not finite");
+            return result;
+        }
+
+        // Correctly rounded mapping: each coordinate the exact value rounded once.
+
+        /// <summary>
+        /// The image of (x, y) correctly rounded: each coordinate the exact value of
+        /// m . (x, y, 1) divided by its exact third component, rounded once in the current mode
+        /// (where that component is exactly zero, the numerators rounded, undivided).
+        /// </summary>
+        public (double X, double Y) TransformPointCR(double x, double y)
+        {
+            double px, py;
+            Native.mivolane_transform_point_cr(ref m, x, y, out px, out py);
+            return (px, py);
+        }
+
+        /// <summary>
+        /// The point that maps to (x, y), correctly rounded, found by solving (never through the
+        /// inverse matrix), and true; or false, the point NaN, where none does (a singular matrix,
+        /// a point on the line sent to infinity, a NaN or infinite entry or coordinate).
+        /// </summary>
+        public bool TryInversePointCR(double x, double y, out double px, out double py)
+        {
+            return Native.mivolane_inverse_point_cr(ref m, x, y, out px, out py) == 1;
+        }
+
+        /// <summary>The point that maps to (x, y), as <see cref="TryInversePointCR"/>.</summary>
+        /// <exception cref="InvalidOperationException">No point maps to (x, y).</exception>
+        public (double X, double Y) InversePointCR(double x, double y)
+        {
+            double px, py;
+            if (!TryInversePointCR(x, y, out px, out py))
+                throw new InvalidOperationException(
+                    string.Format(System.Globalization.CultureInfo.InvariantCulture, "no point maps to ({0:R}, {1:R})", x, y));
+            return (px, py);
+        }
+
+        /// <summary>
+        /// The sign of the exact determinant of the nine entries: -1, 0 or 1, with no rounding
+        /// and no tolerance.
+        /// </summary>
+        /// <exception cref="InvalidOperationException">An entry is NaN or infinite.</exception>
+        public int DeterminantSign()
+        {
+            int sign = Native.mivolane_determinant_sign(ref m);
+            if (sign == 2)
+                throw new InvalidOperationException("the determinant has no sign: an entry is NaN or infinite");
+            return sign;
+        }
+
+        /// <summary>Whether the last row is exactly (0, 0, 1), zeros of either sign.</summary>
+        public bool IsAffine
+        {
+            get { return Native.mivolane_is_affine(ref m) != 0; }
+        }
+
+        /// <summary>
+        /// Maps the interleaved points of <paramref name="xy"/> into <paramref name="result"/>, each
+        /// as <see cref="TransformPointCR"/> maps it; result may be xy itself.
+        /// </summary>
+        /// <exception cref="ArgumentNullException">xy or result is null.</exception>
+        /// <exception cref="ArgumentException">xy has an odd length, or result another length.</exception>
+        public void MapPointsCR(double[] xy, double[] result)
+        {
+            if (xy == null)
+                throw new ArgumentNullException(nameof(xy));
+            if (result == null)
+                throw new ArgumentNullException(nameof(result));
+            MapPointsCR(new ReadOnlySpan<double>(xy), new Span<double>(result));
+        }
+
+        /// <summary>Maps the interleaved points of <paramref name="xy"/> in place, correctly rounded.</summary>
+        /// <exception cref="ArgumentNullException">xy is null.</exception>
+        /// <exception cref="ArgumentException">xy has an odd length.</exception>
+        public void MapPointsCR(double[] xy)
+        {
+            if (xy == null)
+                throw new ArgumentNullException(nameof(xy));
+            Span<double> points = xy;
+            MapPointsCR(points, points);
+        }
+
+        /// <summary>The correctly rounded form of <see cref="MapPoints(ReadOnlySpan{double}, Span{double})"/>.</summary>
+        /// <exception cref="ArgumentException">
+        /// xy has an odd length, result another length, or the two overlap without being the same memory.
+        /// </exception>
+        public unsafe void MapPointsCR(ReadOnlySpan<double> xy, Span<double> result)
+        {
+            Pairs(xy, result);
+            fixed (double* pin = &MemoryMarshal.GetReference(xy))
+            fixed (double* pout = &MemoryMarshal.GetReference(result))
+                Native.mivolane_map_points_cr(ref m, pin, pout, (UIntPtr)(xy.Length / 2));
+        }
+
+        /// <summary>
+        /// The correctly rounded form of <see cref="MapPointsXY(ReadOnlySpan{double}, ReadOnlySpan{double}, Span{double}, Span{double})"/>.
+        /// </summary>
+        /// <exception cref="ArgumentException">
+        /// The lengths differ, or the spans overlap otherwise than resultX = x and resultY = y.
+        /// </exception>
+        public unsafe void MapPointsXYCR(ReadOnlySpan<double> x, ReadOnlySpan<double> y, Span<double> resultX,
+                                         Span<double> resultY)
+        {
+            Planar(x, y, resultX, resultY);
+            fixed (double* px = &MemoryMarshal.GetReference(x))
+            fixed (double* py = &MemoryMarshal.GetReference(y))
+            fixed (double* ox = &MemoryMarshal.GetReference(resultX))
+            fixed (double* oy = &MemoryMarshal.GetReference(resultY))
+                Native.mivolane_map_points_xy_cr(ref m, px, py, ox, oy, (UIntPtr)x.Length);
+        }
+
+        /// <summary>
+        /// Each interleaved point of <paramref name="xy"/> mapped back as
+        /// <see cref="TryInversePointCR"/> does, into <paramref name="result"/> (NaN where no point
+        /// maps there); returns how many had no preimage. result may be xy itself.
+        /// </summary>
+        /// <exception cref="ArgumentException">
+        /// xy has an odd length, result another length, or the two overlap without being the same memory.
+        /// </exception>
+        public unsafe int InversePointsCR(ReadOnlySpan<double> xy, Span<double> result)
+        {
+            Pairs(xy, result);
+            fixed (double* pin = &MemoryMarshal.GetReference(xy))
+            fixed (double* pout = &MemoryMarshal.GetReference(result))
+                return (int)Native.mivolane_inverse_points_cr(ref m, pin, pout, (UIntPtr)(xy.Length / 2));
+        }
+
         /// <summary>
         /// The image of (x, y). Where the third component of the result is zero or
         /// NaN the point comes back undivided.
@@ -391,11 +612,7 @@ namespace Mivolane
         /// </exception>
         public unsafe void MapPoints(ReadOnlySpan<double> xy, Span<double> result)
         {
-            if (xy.Length % 2 != 0)
-                throw new ArgumentException(
-                    string.Format("xy holds {0} values, not whole (x, y) pairs", xy.Length), nameof(xy));
-            SameLength(result.Length, xy.Length, nameof(result));
-            Apart(xy, result, nameof(result));
+            Pairs(xy, result);
             fixed (double* pin = &MemoryMarshal.GetReference(xy))
             fixed (double* pout = &MemoryMarshal.GetReference(result))
                 Native.mivolane_map_points(ref m, pin, pout, (UIntPtr)(xy.Length / 2));
@@ -435,14 +652,7 @@ namespace Mivolane
         public unsafe void MapPointsXY(ReadOnlySpan<double> x, ReadOnlySpan<double> y, Span<double> resultX,
                                        Span<double> resultY)
         {
-            SameLength(y.Length, x.Length, nameof(y));
-            SameLength(resultX.Length, x.Length, nameof(resultX));
-            SameLength(resultY.Length, x.Length, nameof(resultY));
-            Apart(x, resultX, nameof(resultX));
-            Apart(y, resultY, nameof(resultY));
-            Disjoint(y, resultX, nameof(resultX));
-            Disjoint(x, resultY, nameof(resultY));
-            Disjoint(resultX, resultY, nameof(resultY));
+            Planar(x, y, resultX, resultY);
             fixed (double* px = &MemoryMarshal.GetReference(x))
             fixed (double* py = &MemoryMarshal.GetReference(y))
             fixed (double* ox = &MemoryMarshal.GetReference(resultX))
@@ -455,6 +665,30 @@ namespace Mivolane
         public void MapPointsXY(Span<double> x, Span<double> y)
         {
             MapPointsXY(x, y, x, y);
+        }
+
+        // The interleaved points and their output: whole pairs, the same length, apart or the same memory.
+        static void Pairs(ReadOnlySpan<double> xy, ReadOnlySpan<double> result)
+        {
+            if (xy.Length % 2 != 0)
+                throw new ArgumentException(
+                    string.Format("xy holds {0} values, not whole (x, y) pairs", xy.Length), nameof(xy));
+            SameLength(result.Length, xy.Length, nameof(result));
+            Apart(xy, result, nameof(result));
+        }
+
+        // The planar arrays: one length, each output apart from the other arrays or its own input.
+        static void Planar(ReadOnlySpan<double> x, ReadOnlySpan<double> y, ReadOnlySpan<double> resultX,
+                           ReadOnlySpan<double> resultY)
+        {
+            SameLength(y.Length, x.Length, nameof(y));
+            SameLength(resultX.Length, x.Length, nameof(resultX));
+            SameLength(resultY.Length, x.Length, nameof(resultY));
+            Apart(x, resultX, nameof(resultX));
+            Apart(y, resultY, nameof(resultY));
+            Disjoint(y, resultX, nameof(resultX));
+            Disjoint(x, resultY, nameof(resultY));
+            Disjoint(resultX, resultY, nameof(resultY));
         }
 
         static void SameLength(int found, int expected, string name)

@@ -650,6 +650,215 @@ static class Tests
         Throws<ArgumentException>("FitAffineLsq dst shorter", () => TransMatrix3.FitAffineLsq(new double[6], new double[4], out rms));
     }
 
+    // atan2, decompose, compose and interpolate through the binding (the C
+    // library's own suites hold them to MPFR in every mode): bits known, the
+    // mode passed through, exact parts and blends, refusals.
+    static void Angles()
+    {
+        var p = new List<string>();
+        // (y, x, the bits to nearest, upward, downward, toward zero)
+        var radians = new[] {
+            Tuple.Create(1.0, 1.0, new ulong[] { 0x3fe921fb54442d18, 0x3fe921fb54442d19, 0x3fe921fb54442d18, 0x3fe921fb54442d18 }),
+            Tuple.Create(0.0, -1.0, new ulong[] { 0x400921fb54442d18, 0x400921fb54442d19, 0x400921fb54442d18, 0x400921fb54442d18 }),
+            Tuple.Create(-1.0, 0.0, new ulong[] { 0xbff921fb54442d18, 0xbff921fb54442d18, 0xbff921fb54442d19, 0xbff921fb54442d18 }),
+        };
+        foreach (var c in radians)
+            for (int mode = 0; mode < 4; ++mode)
+                SameBits(p, "Atan2(" + c.Item1 + ", " + c.Item2 + ") " + ModeNames[mode],
+                         InMode(mode, () => Mivolane.Angles.Atan2(c.Item1, c.Item2)), Double(c.Item3[mode]));
+        double inf = double.PositiveInfinity;
+        var degrees = new double[][] { new double[] { 1, -1, 135 }, new[] { -0.0, -0.0, -180 }, new[] { -inf, inf, -45 },
+                                       new[] { 5e-324, 5e-324, 45 }, new double[] { 3, 0, 90 }, new[] { -0.0, 2, -0.0 },
+                                       new[] { -2, -inf, -180 } };
+        foreach (double[] c in degrees)
+            for (int mode = 0; mode < 4; ++mode)
+                SameBits(p, "Atan2Deg(" + Show(c[0]) + ", " + c[1] + ") " + ModeNames[mode],
+                         InMode(mode, () => Mivolane.Angles.Atan2Deg(c[0], c[1])), c[2]);
+        Test("atan2 and atan2 in degrees", p);
+    }
+
+    static void SameParts(List<string> p, string what, Parts got, Parts want)
+    {
+        double[] g = got.ToArray(), w = want.ToArray();
+        string[] names = { "Tx", "Ty", "Angle", "Sx", "Sy", "K" };
+        for (int k = 0; k < 6; ++k)
+            SameBits(p, what + " " + names[k], g[k], w[k]);
+    }
+
+    static double[] Rotation(double degrees)
+    {
+        return new TransMatrix3().RotateDeg(degrees).ToArray();
+    }
+
+    static void Decomposition()
+    {
+        var p = new List<string>();
+        double r2 = Math.Sqrt(2);
+        var known = new[] {
+            // a reflection: Sy < 0
+            Tuple.Create(new double[] { 1, 2, 5, 0, -1, 7, 0, 0, 1 }, new Parts(5, 7, 0, 1, -1, 2)),
+            Tuple.Create(new double[] { 0, -2, 3, 2, 0, -4, -0.0, -0.0, 1 }, new Parts(3, -4, 90, 2, 2, 0)),
+            Tuple.Create(new double[] { 1, -1, 0, 1, 1, 0, 0, 0, 1 }, new Parts(0, 0, 45, r2, r2, 0)),
+            Tuple.Create(new double[] { 3, 1, -0.0, 0, 3, 0.1, 0, 0, 1 }, new Parts(-0.0, 0.1, 0, 3, 3, 1.0 / 3)),
+            // column 0 zero: the linear part is column 1 alone, turned onto y
+            Tuple.Create(new double[] { 0, 3, 1, 0, 0, 2, 0, 0, 1 }, new Parts(1, 2, -90, 0, 3, 0)),
+        };
+        foreach (var c in known)
+        {
+            double[] e = c.Item1;
+            var t = new TransMatrix3(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]);
+            SameParts(p, "Decompose " + t, t.Decompose(), c.Item2);
+        }
+        foreach (double angle in new double[] { 0, 90, 180, -90 })
+            foreach (double[] s in new[] { new double[] { 1, 1 }, new double[] { 2, 0.5 }, new double[] { 0.25, -8 } })
+                foreach (double[] o in new[] { new double[] { 0, 0 }, new double[] { 3, -4 }, new double[] { -1e6, 7 } })
+                {
+                    var parts = new Parts(o[0], o[1], angle, s[0], s[1], 0);
+                    var t = TransMatrix3.Compose(parts);
+                    SameParts(p, "round trip of " + parts, t.Decompose(), parts);
+                    Entries(p, "Compose(Decompose()) of " + parts, TransMatrix3.Compose(t.Decompose()), t.ToArray(), true);
+                }
+        // The steps: the shear first, then the scale, the rotation, the offsets.
+        Entries(p, "Compose's steps", TransMatrix3.Compose(new Parts(3, -4, 90, 2, 0.5, 1)),
+                new double[] { 0, -0.5, 3, 2, 2, -4, 0, 0, 1 }, true);
+        Test("decompose and compose: exact parts", p);
+
+        p = new List<string>();
+        var blends = new[] { new double[] { 0, 90, 0.25, 0, 22.5 },  // entry by entry gives 18.43 degrees
+                             new double[] { 0, 0, 0.5, 1, 180 },     // entry by entry does nothing
+                             new double[] { 0, 180, 0.5, 0, 90 },    // an exact half turn goes counterclockwise
+                             new double[] { 0, 180, 0.5, -1, -90 },
+                             new double[] { 135, -135, 0.5, 0, 180 } };
+        foreach (double[] c in blends)
+        {
+            var got = TransMatrix3.Interpolate(new TransMatrix3().RotateDeg(c[0]), new TransMatrix3().RotateDeg(c[1]), c[2],
+                                               (int)c[3]);
+            double[] want = Rotation(c[4]);
+            want[2] = want[5] = 0; // the blended offsets
+            Entries(p, c[0] + " to " + c[1] + " at " + c[2] + ", " + c[3] + " turns", got, want, true);
+        }
+        var a = new TransMatrix3(-0.0, 0.1, -0.0, 0.3, -0.0, 7, 0, -0.0, 1);
+        var b = new TransMatrix3(1e-310, -3, 1e300, 2, 0.7, -0.0, 0, 0, 1);
+        Entries(p, "t = 0", TransMatrix3.Interpolate(a, b, 0, 2), a.ToArray(), true);
+        Entries(p, "t = 1", TransMatrix3.Interpolate(a, b, 1), b.ToArray(), true);
+        Test("interpolate: the exact blends", p);
+
+        p = new List<string>();
+        var identity = new TransMatrix3();
+        foreach (double[] row in new[] { new double[] { 0, 1, 0 }, new double[] { 0, 0, 2 }, new double[] { 5e-324, 0, 1 },
+                                         new double[] { double.NaN, 0, 1 } })
+        {
+            var t = new TransMatrix3(1, 0, 0, 0, 1, 0, row[0], row[1], row[2]);
+            Parts none;
+            TransMatrix3 blend;
+            if (t.TryDecompose(out none) || !none.Equals(new Parts()))
+                p.Add("TryDecompose of " + t + ": true, or parts " + none);
+            if (TransMatrix3.TryInterpolate(identity, t, 0.5, 0, out blend) || blend != null)
+                p.Add("TryInterpolate to " + t + ": true, or not null");
+            Throws<InvalidOperationException>("Decompose " + t, () => t.Decompose());
+            Throws<ArgumentException>("Interpolate from " + t, () => TransMatrix3.Interpolate(t, identity, 0));
+        }
+        foreach (double t in new[] { double.NaN, double.PositiveInfinity, double.NegativeInfinity })
+            Throws<ArgumentException>("Interpolate at " + t, () => TransMatrix3.Interpolate(identity, identity, t));
+        Throws<ArgumentNullException>("Interpolate null b", () => TransMatrix3.Interpolate(identity, null, 0.5));
+        Test("decompose and interpolate refuse projective matrices", p);
+    }
+
+    // The correctly rounded mapping through the binding: a known case, the
+    // batch forms equal to the single point in every mode, no preimage.
+    static void CorrectRounding()
+    {
+        var p = new List<string>();
+        // X = 3 x - 3 + 2^-51 with x = 1 + 2^-52 is exactly 5 2^-52.
+        var t = new TransMatrix3(3, 0, -3 + Math.Pow(2, -51), 0, 1, 0, 0, 0, 1);
+        double x = 1 + Math.Pow(2, -52);
+        SameBits(p, "TransformPointCR", t.TransformPointCR(x, 1).X, 5 * Math.Pow(2, -52));
+        SameBits(p, "TransformPoint", t.TransformPoint(x, 1).X, 6 * Math.Pow(2, -52));
+        var tenth = new TransMatrix3(1, 0, 0, 0, 1, 0, 0, 0, 10);
+        ulong[] want = { 0x3fb999999999999a, 0x3fb999999999999a, 0x3fb9999999999999, 0x3fb9999999999999 };
+        for (int mode = 0; mode < 4; ++mode)
+            SameBits(p, "1/10 " + ModeNames[mode], InMode(mode, () => tenth.TransformPointCR(1, 0).X), Double(want[mode]));
+
+        var m = new TransMatrix3(1.5, -0.25, 3, 0.1, 2, -1, 1e-3, -2e-3, 1);
+        double[] xy = Enumerable.Range(0, 74).Select(i => i % 2 == 0 ? i * 0.37 - 5 : 1.0 / (i + 1)).ToArray();
+        for (int mode = 0; mode < 4; ++mode)
+        {
+            SetMode(mode);
+            try
+            {
+                double[] single = new double[xy.Length], batch = new double[xy.Length], inPlace = (double[])xy.Clone();
+                double[] px = new double[37], py = new double[37], ox = new double[37], oy = new double[37];
+                for (int i = 0; i < 37; ++i)
+                {
+                    var q = m.TransformPointCR(xy[2 * i], xy[2 * i + 1]);
+                    single[2 * i] = ox[i] = q.X;
+                    single[2 * i + 1] = oy[i] = q.Y;
+                    px[i] = xy[2 * i];
+                    py[i] = xy[2 * i + 1];
+                }
+                m.MapPointsCR(xy, batch);
+                m.MapPointsCR(inPlace);
+                double[] rx = new double[37], ry = new double[37];
+                m.MapPointsXYCR(px, py, rx, ry);
+                for (int k = 0; k < xy.Length; ++k)
+                {
+                    SameBits(p, "MapPointsCR " + ModeNames[mode] + " " + k, batch[k], single[k]);
+                    SameBits(p, "MapPointsCR in place " + ModeNames[mode] + " " + k, inPlace[k], single[k]);
+                }
+                for (int i = 0; i < 37; ++i)
+                {
+                    SameBits(p, "MapPointsXYCR x " + ModeNames[mode] + " " + i, rx[i], ox[i]);
+                    SameBits(p, "MapPointsXYCR y " + ModeNames[mode] + " " + i, ry[i], oy[i]);
+                }
+                double[] back = new double[xy.Length];
+                if (m.InversePointsCR(batch, back) != 0)
+                    p.Add("InversePointsCR " + ModeNames[mode] + ": points without a preimage");
+                for (int i = 0; i < 37; ++i)
+                {
+                    var q = m.InversePointCR(batch[2 * i], batch[2 * i + 1]);
+                    SameBits(p, "InversePointsCR x " + ModeNames[mode] + " " + i, back[2 * i], q.X);
+                    SameBits(p, "InversePointsCR y " + ModeNames[mode] + " " + i, back[2 * i + 1], q.Y);
+                }
+            }
+            finally
+            {
+                SetMode(0);
+            }
+        }
+        // w = x + 1, a power of two at each point: every image is exact, and maps back exactly.
+        var exact = new TransMatrix3(2, 1, -3, 0, 3, 1, 1, 0, 1);
+        foreach (double[] q in new[] { new double[] { 0, 0 }, new double[] { 1, 2 }, new double[] { 3, 5 }, new double[] { 7, -1 } })
+        {
+            var image = exact.TransformPointCR(q[0], q[1]);
+            var back = exact.InversePointCR(image.X, image.Y);
+            SameBits(p, "InversePointCR x of " + q[0], back.X, q[0]);
+            SameBits(p, "InversePointCR y of " + q[1], back.Y, q[1]);
+        }
+        double e = Math.Pow(2, -52), nx, ny;
+        if (new TransMatrix3(1, 1, 0, 1, 1 + e, 0, 0, 0, 1).DeterminantSign() != 1)
+            p.Add("DeterminantSign of a determinant 2^-52: not 1");
+        if (new TransMatrix3(1, 2, 0, 2, 4, 0, 0, 0, 1).DeterminantSign() != 0)
+            p.Add("DeterminantSign of a singular matrix: not 0");
+        if (new TransMatrix3(1 + e, 1, 0, 1 + e, 1 + e, 0, 0, 0, -1).DeterminantSign() != -1)
+            p.Add("DeterminantSign of a determinant -2^-52 - 2^-104: not -1");
+        var singular = new TransMatrix3(1, 2, 0, 2, 4, 0, 0, 0, 1);
+        if (singular.TryInversePointCR(1, 1, out nx, out ny) || !double.IsNaN(nx) || !double.IsNaN(ny))
+            p.Add("TryInversePointCR of a singular matrix: true, or not NaN");
+        double[] none = { 1, 1, 0, 0 }, nan = new double[4];
+        if (singular.InversePointsCR(none, nan) != 2 || !nan.All(double.IsNaN))
+            p.Add("InversePointsCR of a singular matrix: not 2 points without a preimage, all NaN");
+        if (!new TransMatrix3(1, 0, 0, 0, 1, 0, -0.0, -0.0, 1).IsAffine || m.IsAffine)
+            p.Add("IsAffine");
+        Test("correctly rounded mapping and the exact predicates", p);
+        Throws<InvalidOperationException>("InversePointCR singular", () => singular.InversePointCR(1, 1));
+        Throws<InvalidOperationException>("DeterminantSign of NaN", () => new TransMatrix3().Scale(double.NaN, 1).DeterminantSign());
+        Throws<ArgumentException>("MapPointsCR odd xy", () => m.MapPointsCR(new double[3]));
+        Throws<ArgumentException>("MapPointsCR result shorter", () => m.MapPointsCR(new double[4], new double[2]));
+        Throws<ArgumentException>("MapPointsXYCR y shorter",
+                                  () => m.MapPointsXYCR(new double[2], new double[1], new double[2], new double[2]));
+        Throws<ArgumentException>("InversePointsCR result longer", () => m.InversePointsCR(new double[2], new double[4]));
+    }
+
     static int Main(string[] args)
     {
         if (args.Length != 1)
@@ -669,6 +878,9 @@ static class Tests
         BadInput();
         Api();
         Fits();
+        Angles();
+        Decomposition();
+        CorrectRounding();
         Console.WriteLine("kernel " + TransMatrix3.Kernel);
         Console.WriteLine(passed + " passed, " + failed + " failed");
         return failed == 0 && passed > 0 ? 0 : 1;

@@ -231,7 +231,9 @@ mivolane_map_points_xy(const mivolane_matrix *t, const double *x, const double *
 MIVOLANE_C_API void mivolane_transform_point_cr(const mivolane_matrix *t, double x, double y, double *px, double *py);
 /* n points, each with exactly the bits of mivolane_transform_point_cr; the
  * arrays as for mivolane_map_points and mivolane_map_points_xy (out may equal
- * xy; ox may equal x and oy may equal y). Since MivolaneC 1.2. */
+ * xy; ox may equal x and oy may equal y). They run on the vector kernel
+ * of mivolane_kernel()'s name (avx2 and avx512 where the
+ * processor has FMA too, else the next narrower one). Since MivolaneC 1.2. */
 MIVOLANE_C_API void mivolane_map_points_cr(const mivolane_matrix *t, const double *xy, double *out, size_t n);
 MIVOLANE_C_API void
 mivolane_map_points_xy_cr(const mivolane_matrix *t, const double *x, const double *y, double *ox, double *oy, size_t n);

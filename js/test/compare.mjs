@@ -5,7 +5,7 @@ import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { describe } from './model.mjs';
+import { caseCount, describe } from './model.mjs';
 
 function need(name) {
   const value = process.env[name];
@@ -46,7 +46,7 @@ export async function compareDigests(label, got, want, resultLines) {
     let cases = 0;
     for (const [k, block] of theirs.blocks.entries()) {
       if (ours.blocks[k] === block) continue;
-      const from = k * want.block, count = Math.min(want.block, want.cases - from);
+      const from = k * want.block, count = Math.min(want.block, caseCount(name, want.cases) - from);
       const native = oracle('results', want.seed, name, from, count).trimEnd().split('\n');
       const mine = await resultLines(name, from, count);
       native.forEach((line, i) => {

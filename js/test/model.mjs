@@ -62,6 +62,24 @@ export function generate(seed, member, index) {
   return { a, b, s };
 }
 
+// decompose's and interpolate's matrices: their last row made 0, 0, 1 unless
+// s[5] is negative, so that most cases are taken apart and some refused.
+function affine(entries, s) {
+  const m = entries.slice();
+  if (!(s[5] < 0)) m.splice(6, 3, 0, 0, 1);
+  return m;
+}
+
+// A refusal (a RangeError) is the one result NaN.
+function refused(f) {
+  try {
+    return f();
+  } catch (e) {
+    if (e instanceof RangeError) return [NaN];
+    throw e;
+  }
+}
+
 // Each member as the package offers it, in the oracle's order: its results
 // are the nine entries afterwards, or its scalar results. t and u are
 // matrices to reuse, set to the case's a and b first.
@@ -85,6 +103,20 @@ const kMembers = {
   isIdentity: (api, c, t) => [t.isIdentity() ? 1 : 0],
   isUnitLinear: (api, c, t) => [t.isUnitLinear() ? 1 : 0],
   rotateDeg: (api, c, t) => t.rotateDeg(c.s[0]).m,
+  decompose: (api, c, t) => refused(() => {
+    t.m = affine(c.a, c.s);
+    return Object.values(t.decompose());
+  }),
+  compose: (api, c) => {
+    const [tx, ty, angle, sx, sy, k] = c.s;
+    return api.TransMatrix3.compose({ tx, ty, angle, sx, sy, k }).m;
+  },
+  // t in (-1, 1), turns from the sign and size of s[4].
+  interpolate: (api, c, t, u) => refused(() => {
+    t.m = affine(c.a, c.s);
+    u.m = affine(c.b, c.s);
+    return api.interpolate(t, u, c.s[0] % 1, c.s[4] < 0 ? -1 : c.s[4] > 1 ? 1 : 0).m;
+  }),
 };
 export const memberNames = Object.keys(kMembers);
 const kRotateDeg = memberNames.indexOf('rotateDeg');
@@ -122,14 +154,21 @@ function results(api, name, c, t, u) {
   return kMembers[name](api, c, t, u);
 }
 
+// decompose and interpolate run a tenth of the cases: their exact
+// arithmetic is held to MPFR by MivolaneC's own tests, and a tenth is
+// enough to show the binding moves every part; the oracle does the same.
+const kTenth = ['decompose', 'interpolate'];
+export const caseCount = (name, cases) => (kTenth.includes(name) ? Math.floor(cases / 10) : cases);
+
 // The digests of every member's cases, as the oracle's "digests" writes them.
-export function digests(api, seed, cases, block) {
+export function digests(api, seed, allCases, block) {
   const t = new api.TransMatrix3(), u = new api.TransMatrix3();
   const members = {};
   memberNames.forEach((name, member) => {
     const all = new Digest();
     let part = new Digest();
     const blocks = [];
+    const cases = caseCount(name, allCases);
     for (let i = 0; i < cases; ++i) {
       for (const v of results(api, name, generate(seed, member, i), t, u)) {
         all.add(v);

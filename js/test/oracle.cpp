@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -204,10 +205,21 @@ Case Generate(u32 seed, u32 member, u32 index) {
 // clang-format off
 const char *const kMembers[] = {"new", "from", "identity", "copy", "translate", "scale", "rotate", "xShear", "yShear",
                                 "affine", "mult", "multSelf", "invert", "determinant", "transformPoint", "isDiagonal",
-                                "isIdentity", "isUnitLinear", "rotateDeg"};
+                                "isIdentity", "isUnitLinear", "rotateDeg", "decompose", "compose", "interpolate"};
 // clang-format on
 const u32 kMemberCount = sizeof kMembers / sizeof kMembers[0];
-static_assert(sizeof kMembers / sizeof kMembers[0] == kRotateDeg + 1, "rotateDeg is the last member");
+const u32 kDecompose = kRotateDeg + 1, kCompose = kRotateDeg + 2, kInterpolate = kRotateDeg + 3;
+static_assert(kMemberCount == kInterpolate + 1, "each member has its case in Run");
+
+// decompose's and interpolate's matrices: their last row made 0, 0, 1 unless
+// s[5] is negative, so that most cases are taken apart and some refused.
+void MakeAffine(mivolane_matrix *t, const double *s) {
+    if (!(s[5] < 0)) {
+        t->m[2][0] = 0;
+        t->m[2][1] = 0;
+        t->m[2][2] = 1;
+    }
+}
 
 int MemberIndex(const char *name) {
     for (u32 i = 0; i < kMemberCount; ++i)
@@ -279,6 +291,26 @@ std::vector<double> Run(u32 member, const Case &c) {
     case kRotateDeg:
         mivolane_rotate_deg(&t, s[0]);
         break;
+    case kDecompose: {
+        MakeAffine(&t, s);
+        mivolane_parts p;
+        if (!mivolane_decompose(&t, &p))
+            return {std::nan("")}; // a refusal
+        return {p.tx, p.ty, p.angle, p.sx, p.sy, p.k};
+    }
+    case kCompose: {
+        const mivolane_parts p = {s[0], s[1], s[2], s[3], s[4], s[5]};
+        mivolane_compose(&p, &t);
+        break;
+    }
+    case kInterpolate: {
+        // t in (-1, 1), turns from the sign and size of s[4].
+        MakeAffine(&t, s);
+        MakeAffine(&b, s);
+        if (!mivolane_interpolate(&t, &b, std::fmod(s[0], 1.0), s[4] < 0 ? -1 : s[4] > 1 ? 1 : 0, &t))
+            return {std::nan("")};
+        break;
+    }
     }
     return std::vector<double>(&t.m[0][0], &t.m[0][0] + 9);
 }
@@ -305,12 +337,14 @@ void Digests(u32 seed, u32 cases) {
     for (u32 member = 0; member < kMemberCount; ++member) {
         Digest all, block;
         std::printf("%s\n\"%s\":{\"blocks\":[", member ? "," : "", kMembers[member]);
-        for (u32 i = 0; i < cases; ++i) {
+        // A tenth for decompose and interpolate, as model.mjs's caseCount.
+        const u32 n = member == kDecompose || member == kInterpolate ? cases / 10 : cases;
+        for (u32 i = 0; i < n; ++i) {
             for (double v : Run(member, Generate(seed, member, i))) {
                 all.Add(Canonical(v));
                 block.Add(Canonical(v));
             }
-            if ((i + 1) % kBlock == 0 || i + 1 == cases) {
+            if ((i + 1) % kBlock == 0 || i + 1 == n) {
                 std::printf(i + 1 > kBlock ? "," : "");
                 block.Print();
                 block = Digest();

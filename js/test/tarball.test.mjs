@@ -34,7 +34,8 @@ const tsOptions = ['--noEmit', '--strict', '--module', 'nodenext', '--moduleReso
 
 test('a TypeScript file type-checks against the declarations', () => {
   writeFileSync(join(project, 'use.ts'), `
-import { TransMatrix3, PointBuffer, mapPoints, kernel } from 'mivolane';
+import { TransMatrix3, PointBuffer, mapPoints, interpolate, kernel } from 'mivolane';
+import type { Parts } from 'mivolane';
 import * as scalar from 'mivolane/scalar';
 import * as simd from 'mivolane/simd';
 const t: TransMatrix3 = TransMatrix3.from([1, 0, 0, 0, 1, 0, 0, 0, 1]).rotate(0.5).rotateDeg(30).mult(new TransMatrix3());
@@ -50,16 +51,22 @@ const d: number = t.determinant() + p[0] + out[0] + views;
 const m: Float64Array = t.m;
 t.m = [d, 0, 0, 0, 1, 0, 0, 0, 1];
 const b: boolean = t.isDiagonal() && t.isIdentity() && t.isUnitLinear();
-export { k, m, b, forced };
+const parts: Parts = t.decompose();
+const blend: TransMatrix3 = interpolate(TransMatrix3.compose({ ...parts, angle: 90 }), t, parts.sx, 1);
+export { k, m, b, forced, blend };
 `);
   run(process.execPath, [tsc, ...tsOptions, 'use.ts']);
 });
 
-test('tsc rejects a misuse the declarations forbid', () => {
-  writeFileSync(join(project, 'misuse.ts'), `
-import { TransMatrix3 } from 'mivolane';
-new TransMatrix3().translate('1', 2);
-`);
-  assert.throws(() => run(process.execPath, [tsc, ...tsOptions, 'misuse.ts']), (e) =>
-    /misuse\.ts.*error TS2345/.test(e.stdout));
+test('tsc rejects misuses the declarations forbid', () => {
+  const misuses = [
+    ["new TransMatrix3().translate('1', 2);", 'TS2345'],
+    ['TransMatrix3.compose({ tx: 1, ty: 2 });', 'TS2345'], // parts missing
+    ['interpolate(new TransMatrix3(), new TransMatrix3());', 'TS2554'], // no t
+  ];
+  for (const [line, code] of misuses) {
+    writeFileSync(join(project, 'misuse.ts'), `import { TransMatrix3, interpolate } from 'mivolane';\n${line}\n`);
+    assert.throws(() => run(process.execPath, [tsc, ...tsOptions, 'misuse.ts']), (e) =>
+      new RegExp(`misuse\\.ts.*error ${code}`).test(e.stdout), line);
+  }
 });

@@ -1,6 +1,6 @@
 //! Finds libMivolaneC, in this order, and says which it used:
 //!   1. the directory in MIVOLANEC_LIB_DIR;
-//!   2. pkg-config's `mivolane-c`, version 1.1 or later (the Debian package
+//!   2. pkg-config's `mivolane-c`, version 1.2 or later (the Debian package
 //!      libmivolanec-dev, or PKG_CONFIG_PATH);
 //!   3. a build from this source tree with CMake (into OUT_DIR), when the
 //!      crate sits in it.
@@ -10,7 +10,7 @@ use std::path::{Path, PathBuf};
 use std::process::{exit, Command};
 
 const PKG: &str = "mivolane-c";
-const MIN_VERSION: &str = "1.1";
+const MIN_VERSION: &str = "1.2"; // the fits, the correctly rounded mapping, atan2 and decompose
 
 fn fail(message: &str) -> ! {
     eprintln!("mivolane-sys: {message}");

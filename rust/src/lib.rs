@@ -61,6 +61,38 @@ pub enum RectFit {
     End,
 }
 
+/// The parts of a transform M = T . R . S . K, the shear acting first:
+/// K = [[1, k], [0, 1]], then the scale S = diag(sx, sy), the rotation R by
+/// `angle` degrees and the translation T by (tx, ty). With c0 and c1 the
+/// columns of the linear part, sx = |c0|, angle = atan2(m10, m00) in
+/// degrees, k = (c0 . c1) / sx^2 and sy = det / sx: a reflection has sy < 0.
+///
+/// ```
+/// use mivolane::{Parts, Transform};
+///
+/// let t = Transform::from_entries([1.0, 2.0, 5.0, 0.0, -1.0, 7.0, 0.0, 0.0, 1.0]);
+/// let p = t.decompose().unwrap();
+/// assert_eq!(p, Parts { tx: 5.0, ty: 7.0, angle: 0.0, sx: 1.0, sy: -1.0, k: 2.0 });
+/// // Edit one part and build the matrix again.
+/// let turned = Transform::compose(Parts { angle: 90.0, ..p });
+/// assert_eq!(turned, Transform::from_entries([0.0, 1.0, 5.0, 1.0, 2.0, 7.0, 0.0, 0.0, 1.0]));
+/// ```
+#[derive(Clone, Copy, Debug, PartialEq)]
+pub struct Parts {
+    /// The translation along x (m02, moved).
+    pub tx: f64,
+    /// The translation along y (m12, moved).
+    pub ty: f64,
+    /// The rotation in degrees, in [-180, 180].
+    pub angle: f64,
+    /// The scale along x, |column 0| (never negative).
+    pub sx: f64,
+    /// The scale along y, det / sx (negative for a reflection).
+    pub sy: f64,
+    /// The shear x += k y, acting first.
+    pub k: f64,
+}
+
 /// The lengths of a batch mapping's slices do not agree.
 ///
 /// ```
@@ -477,6 +509,86 @@ impl Transform {
         }
     }
 
+    /// The parts of M = T . R . S . K (see [`Parts`]), each the exact value
+    /// for the exact matrix rounded once in the current mode (the angle
+    /// exactly as [`atan2_deg`]`(m10, m00)`); `None` where the last row is not
+    /// exactly (0, 0, 1) (a projective matrix) or an entry is NaN or
+    /// infinite. Where column 0 is zero, sx = k = 0 and the angle turns y
+    /// onto column 1.
+    ///
+    /// ```
+    /// use mivolane::{Parts, Transform};
+    ///
+    /// let p = Transform::from_entries([1.0, -1.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 1.0]).decompose();
+    /// let r2 = std::f64::consts::SQRT_2;
+    /// assert_eq!(p, Some(Parts { tx: 0.0, ty: 0.0, angle: 45.0, sx: r2, sy: r2, k: 0.0 }));
+    /// assert_eq!(Transform::from_entries([1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 1e-300, 1.0]).decompose(), None);
+    /// ```
+    pub fn decompose(&self) -> Option<Parts> {
+        let mut p = sys::mivolane_parts { tx: 0.0, ty: 0.0, angle: 0.0, sx: 0.0, sy: 0.0, k: 0.0 };
+        // SAFETY: the call reads the matrix and writes the six parts.
+        if unsafe { sys::mivolane_decompose(&self.0, &mut p) } != 1 {
+            return None;
+        }
+        Some(Parts { tx: p.tx, ty: p.ty, angle: p.angle, sx: p.sx, sy: p.sy, k: p.k })
+    }
+
+    /// The matrix of the parts, built with the library's own steps:
+    /// `shear_x(k)`, then scale by (sx, sy), then `rotate_deg(angle)`; tx and
+    /// ty are moved into m02 and m12. Where the parts are exact (quarter
+    /// turns, power-of-two scales, integer offsets, no shear) composing a
+    /// decomposition gives the matrix back exactly.
+    ///
+    /// ```
+    /// use mivolane::{Parts, Transform};
+    ///
+    /// let t = Transform::compose(Parts { tx: 3.0, ty: -4.0, angle: 90.0, sx: 2.0, sy: 0.5, k: 0.0 });
+    /// assert_eq!(t.transform_point([1.0, 0.0]), [3.0, -2.0]);
+    /// assert_eq!(Transform::compose(t.decompose().unwrap()), t);
+    /// ```
+    pub fn compose(parts: Parts) -> Transform {
+        let p = sys::mivolane_parts {
+            tx: parts.tx,
+            ty: parts.ty,
+            angle: parts.angle,
+            sx: parts.sx,
+            sy: parts.sy,
+            k: parts.k,
+        };
+        let mut t = Transform::IDENTITY;
+        // SAFETY: the call reads the parts and writes the matrix.
+        unsafe { sys::mivolane_compose(&p, &mut t.0) };
+        t
+    }
+
+    /// The transform a fraction `t` of the way from `self` to `b`: their
+    /// parts blended as x (1 - t) + y t, the angle along the shorter arc (an
+    /// exact half turn counterclockwise) plus `turns` whole turns, then
+    /// composed as [`Transform::compose`] does. `t` = 0 and 1 give copies of
+    /// `self` and `b`; `None` where either is projective or has a NaN or
+    /// infinite entry, or `t` is not finite.
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// // A quarter of the way to a quarter turn is the turn by exactly 22.5
+    /// // degrees (blending the entries would give 18.43, and shrink).
+    /// let quarter = Transform::rotate_deg(90.0);
+    /// assert_eq!(Transform::IDENTITY.interpolate(quarter, 0.25, 0), Some(Transform::rotate_deg(22.5)));
+    /// // One whole turn from the identity to itself: half way is the half turn.
+    /// let half = Transform::IDENTITY.interpolate(Transform::IDENTITY, 0.5, 1).unwrap();
+    /// assert_eq!(half.entries(), [-1.0, -0.0, 0.0, 0.0, -1.0, 0.0, 0.0, 0.0, 1.0]);
+    /// assert_eq!(Transform::IDENTITY.interpolate(quarter, f64::NAN, 0), None);
+    /// ```
+    pub fn interpolate(&self, b: Transform, t: f64, turns: i32) -> Option<Transform> {
+        let mut out = Transform::IDENTITY;
+        // SAFETY: the call reads both matrices and writes out, a third.
+        if unsafe { sys::mivolane_interpolate(&self.0, &b.0, t, turns, &mut out.0) } != 1 {
+            return None;
+        }
+        Some(out)
+    }
+
     /// The image of the point `[x, y]`. Where the third component of the
     /// result is zero or NaN the point comes back undivided.
     ///
@@ -560,6 +672,117 @@ impl Transform {
         Ok(())
     }
 
+    /// The image of `[x, y]` correctly rounded: each coordinate the exact
+    /// value of m . (x, y, 1) divided by its exact third component, rounded
+    /// once in the current mode (where the exact third component is zero, the
+    /// numerators rounded, undivided). The same on every platform and kernel.
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let t = Transform::from_entries([3.0, 0.0, -3.0 + f64::EPSILON * 2.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0]);
+    /// let x = 1.0 + f64::EPSILON;
+    /// assert_eq!(t.transform_point_cr([x, 1.0])[0], 5.0 * f64::EPSILON); // exactly
+    /// assert_eq!(t.transform_point([x, 1.0])[0], 6.0 * f64::EPSILON); // 3 x rounded first
+    /// ```
+    pub fn transform_point_cr(&self, p: [f64; 2]) -> [f64; 2] {
+        let (mut x, mut y) = (0.0, 0.0);
+        // SAFETY: the call reads the matrix and writes the two locals.
+        unsafe { sys::mivolane_transform_point_cr(&self.0, p[0], p[1], &mut x, &mut y) };
+        [x, y]
+    }
+
+    /// Maps `points` into `out`, each exactly as
+    /// [`Transform::transform_point_cr`] maps it. The slices must have the
+    /// same length.
+    pub fn map_points_cr(&self, points: &[[f64; 2]], out: &mut [[f64; 2]]) -> Result<(), LengthError> {
+        check("output", out.len(), points.len())?;
+        // SAFETY: as map_points.
+        unsafe { sys::mivolane_map_points_cr(&self.0, points.as_ptr().cast(), out.as_mut_ptr().cast(), points.len()) };
+        Ok(())
+    }
+
+    /// Maps `points` in place, correctly rounded.
+    pub fn map_points_cr_in_place(&self, points: &mut [[f64; 2]]) {
+        let p: *mut f64 = points.as_mut_ptr().cast();
+        // SAFETY: the library allows out == xy.
+        unsafe { sys::mivolane_map_points_cr(&self.0, p, p, points.len()) };
+    }
+
+    /// The planar form of [`Transform::map_points_cr`]. All four slices must
+    /// have the same length.
+    pub fn map_points_xy_cr(&self, x: &[f64], y: &[f64], ox: &mut [f64], oy: &mut [f64]) -> Result<(), LengthError> {
+        check("y", y.len(), x.len())?;
+        check("ox", ox.len(), x.len())?;
+        check("oy", oy.len(), x.len())?;
+        // SAFETY: as map_points_xy.
+        unsafe {
+            sys::mivolane_map_points_xy_cr(&self.0, x.as_ptr(), y.as_ptr(), ox.as_mut_ptr(), oy.as_mut_ptr(), x.len())
+        };
+        Ok(())
+    }
+
+    /// The point that maps to `[x, y]`, correctly rounded: the exact solution
+    /// of M (x', y', 1) ~ (x, y, 1), found by solving, never through the
+    /// inverse matrix; `None` where there is none (a singular matrix, a
+    /// point on the line the transform sends to infinity, or a NaN or
+    /// infinite entry or coordinate).
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let t = Transform::from_entries([2.0, 1.0, -3.0, 0.0, 3.0, 1.0, 1.0, 0.0, 1.0]);
+    /// assert_eq!(t.inverse_point_cr(t.transform_point_cr([1.0, 2.0])), Some([1.0, 2.0]));
+    /// assert_eq!(Transform::scale(0.0, 1.0).inverse_point_cr([1.0, 1.0]), None);
+    /// ```
+    pub fn inverse_point_cr(&self, p: [f64; 2]) -> Option<[f64; 2]> {
+        let (mut x, mut y) = (0.0, 0.0);
+        // SAFETY: the call reads the matrix and writes the two locals.
+        if unsafe { sys::mivolane_inverse_point_cr(&self.0, p[0], p[1], &mut x, &mut y) } != 1 {
+            return None;
+        }
+        Some([x, y])
+    }
+
+    /// Each point of `points` as [`Transform::inverse_point_cr`] maps it back,
+    /// into `out` (NaN where none maps there); the number of those without a
+    /// preimage. The slices must have the same length.
+    pub fn inverse_points_cr(&self, points: &[[f64; 2]], out: &mut [[f64; 2]]) -> Result<usize, LengthError> {
+        check("output", out.len(), points.len())?;
+        // SAFETY: as map_points.
+        Ok(unsafe {
+            sys::mivolane_inverse_points_cr(&self.0, points.as_ptr().cast(), out.as_mut_ptr().cast(), points.len())
+        })
+    }
+
+    /// The sign of the exact determinant of the nine entries, -1, 0 or 1,
+    /// with no rounding and no tolerance; `None` where an entry is NaN or
+    /// infinite.
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let tiny = Transform::from_entries([1.0, 1.0, 0.0, 1.0, 1.0 + f64::EPSILON, 0.0, 0.0, 0.0, 1.0]);
+    /// assert_eq!(tiny.determinant_sign(), Some(1));
+    /// assert_eq!(Transform::scale(2.0, 0.0).determinant_sign(), Some(0));
+    /// assert_eq!(Transform::scale(f64::NAN, 1.0).determinant_sign(), None);
+    /// ```
+    pub fn determinant_sign(&self) -> Option<i32> {
+        // SAFETY: the call only reads the matrix.
+        let sign = unsafe { sys::mivolane_determinant_sign(&self.0) };
+        if sign == sys::MIVOLANE_DETERMINANT_UNORDERED {
+            None
+        } else {
+            Some(sign)
+        }
+    }
+
+    /// Whether the last row is exactly (0, 0, 1), zeros of either sign.
+    pub fn is_affine(&self) -> bool {
+        // SAFETY: the call only reads the matrix.
+        unsafe { sys::mivolane_is_affine(&self.0) != 0 }
+    }
+
     /// Whether every entry off the diagonal is within 1e-6 of zero (an entry
     /// that is NaN passes). The C++ member's name is
     /// `IsDiagnoal`.
@@ -600,6 +823,32 @@ pub fn kernel() -> &'static str {
     // SAFETY: the library returns a static, NUL-terminated name.
     let name = unsafe { CStr::from_ptr(sys::mivolane_kernel()) };
     name.to_str().unwrap_or("")
+}
+
+/// The angle of the point (x, y) from the positive x axis, in radians in
+/// [-pi, pi], correctly rounded in the current mode: the same bits on every
+/// platform, where `f64::atan2` is the platform's. Zeros, infinities and NaN
+/// as IEEE 754-2019's atan2.
+///
+/// ```
+/// assert_eq!(mivolane::atan2(1.0, 1.0), std::f64::consts::FRAC_PI_4);
+/// assert_eq!(mivolane::atan2(-0.0, -1.0).to_bits(), (-std::f64::consts::PI).to_bits());
+/// ```
+pub fn atan2(y: f64, x: f64) -> f64 {
+    // SAFETY: a pure function of two doubles.
+    unsafe { sys::mivolane_atan2(y, x) }
+}
+
+/// The same angle in degrees, in [-180, 180]: the exact angle times 180/pi,
+/// rounded once. Exact results are exact: 0, 45, 90, 135 and 180 (signed).
+///
+/// ```
+/// assert_eq!(mivolane::atan2_deg(1.0, -1.0), 135.0);
+/// assert_eq!(mivolane::atan2_deg(-0.0, -2.0).to_bits(), (-180.0f64).to_bits());
+/// ```
+pub fn atan2_deg(y: f64, x: f64) -> f64 {
+    // SAFETY: a pure function of two doubles.
+    unsafe { sys::mivolane_atan2_deg(y, x) }
 }
 
 impl Default for Transform {

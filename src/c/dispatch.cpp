@@ -1,5 +1,6 @@
 // The choice of the batch kernel: made once, while the library is loaded,
 // and the library's only state. Platform specifics stay in this file.
+#include "cr_kernels.h"
 #include "kernels.h"
 
 #if !defined(_WIN32) && !defined(__wasm__)
@@ -23,7 +24,17 @@ const Kernel *const kKernels[] = {
 #endif
 };
 
+const CrKernel *const kCrKernels[] = {
+    &kCrScalar,
+#if defined(MIVOLANE_C_CR_X86)
+    &kCrSse2,
+    &kCrAvx2,
+    &kCrAvx512,
+#endif
+};
+
 const Kernel *gActive = nullptr;
+const CrKernel *gCrActive = nullptr;
 
 bool SameName(const char *a, const char *b) {
     while (*a && *a == *b) {
@@ -49,13 +60,30 @@ void Choose(const char *forced) {
         for (const Kernel *k : kKernels)
             if (SameName(k->name, forced) && k->supported())
                 chosen = k;
+    // The correctly rounded batch follows: the kernel of the same name, or
+    // the widest narrower one this machine supports (avx2 and avx512 need
+    // FMA as well).
+    const CrKernel *cr = &kCrScalar;
+    for (const CrKernel *k : kCrKernels) {
+        if (k->supported())
+            cr = k;
+        if (SameName(k->name, chosen->name))
+            break;
+    }
+    gCrActive = cr;
     gActive = chosen;
+}
+
+const CrKernel *const *CrKernels(size_t *count) {
+    *count = sizeof kCrKernels / sizeof kCrKernels[0];
+    return kCrKernels;
 }
 
 // Should a call come before the choice (code that runs in the loader ahead
 // of this library's constructor or entry), the reference loop serves it,
 // without becoming the choice.
 const Kernel *Active() { return gActive ? gActive : &kScalar; }
+const CrKernel *CrActive() { return gCrActive ? gCrActive : &kCrScalar; }
 
 } // namespace mivolane_c
 

@@ -1,12 +1,13 @@
 // Correctly rounded mapping, forward and back, and the exact predicates.
 // Each coordinate is the exact rational value of its formula rounded once in
 // the caller's mode. A fast path (error-free transformations, one corrected
-// quotient and a rounding test) decides most points in round-to-nearest; the
-// exact engine decides the rest. Why the fast path's test is safe:
+// quotient and a rounding test) decides most points in every rounding mode;
+// the exact engine decides the rest. Why the fast path's test is safe:
 // CORRECT-ROUNDING.md in this directory.
 #include "mivolane/mivolane.h"
 
 #include "cr_fast.h"
+#include "cr_kernels.h"
 #include "exact.h"
 
 #include <stddef.h>
@@ -48,27 +49,28 @@ double ExactCoordinate(const double *row, double x, double y, const Linear &w, M
     return Sign(w) == 0 ? Round(n, mode) : Quotient<kQuotientLimbs>(n, w, mode);
 }
 
-// What a batch learns once about its matrix.
+// What a batch learns once about its matrix and the caller's mode: fast is
+// round-to-nearest with a tame matrix (what the vector kernels serve).
 struct Prepared {
     const mivolane_matrix *t;
-    bool finite, fast, affine;
+    bool finite, tame, nearest, fast, affine;
 };
 
 Prepared Prepare(const mivolane_matrix *t) {
     const double *m = reinterpret_cast<const double *>(t);
     // A tame entry is finite: the common case checks the entries once.
-    bool fast = FastMatrix(m);
-    return Prepared{t, fast || AllFinite(m), fast, fast && IsAffine(m)};
+    bool tame = TameMatrix(m), nearest = Nearest();
+    return Prepared{t, tame || AllFinite(m), tame, nearest, tame && nearest, tame && IsAffine(m)};
 }
 
 void MapPoint(const Prepared &p, double x, double y, double *px, double *py) {
     if (!p.finite || !Finite(x) || !Finite(y))
         return mivolane_transform_point(p.t, x, y, px, py);
     const double *m = reinterpret_cast<const double *>(p.t);
-    double X, Y;
+    double X = 0.0, Y = 0.0;
     bool fastX = false, fastY = false;
-    if (p.fast)
-        FastMapTamePoint(m, p.affine, x, y, &X, &Y, &fastX, &fastY);
+    if (p.tame)
+        FastMapTamePointIn(p.nearest, m, p.affine, x, y, &X, &Y, &fastX, &fastY);
     if (!fastX || !fastY) {
         Mode mode = CurrentMode();
         Linear w;
@@ -80,6 +82,11 @@ void MapPoint(const Prepared &p, double x, double y, double *px, double *py) {
     }
     *px = X;
     *py = Y;
+}
+
+// A point a batch kernel leaves to the scalar path.
+void FinishPoint(const void *ctx, double x, double y, double *px, double *py) {
+    MapPoint(*static_cast<const Prepared *>(ctx), x, y, px, py);
 }
 
 // The cofactor m[a] m[b] - m[c] m[d], exactly.
@@ -152,17 +159,21 @@ void mivolane_transform_point_cr(const mivolane_matrix *t, double x, double y, d
     MapPoint(Prepare(t), x, y, px, py);
 }
 
+// The kernel in use (cr_kernels.h) runs the fast path on vectors where it
+// may and hands each point it cannot decide to the scalar path.
 void mivolane_map_points_cr(const mivolane_matrix *t, const double *xy, double *out, size_t n) {
+    if (n == 0)
+        return;
     Prepared p = Prepare(t);
-    for (size_t i = 0; i < n; ++i)
-        MapPoint(p, xy[2 * i], xy[2 * i + 1], &out[2 * i], &out[2 * i + 1]);
+    mivolane_c::CrActive()->interleaved(Entries(t), xy, out, n, FinishPoint, &p);
 }
 
 void mivolane_map_points_xy_cr(
     const mivolane_matrix *t, const double *x, const double *y, double *ox, double *oy, size_t n) {
+    if (n == 0)
+        return;
     Prepared p = Prepare(t);
-    for (size_t i = 0; i < n; ++i)
-        MapPoint(p, x[i], y[i], &ox[i], &oy[i]);
+    mivolane_c::CrActive()->planar(Entries(t), x, y, ox, oy, n, FinishPoint, &p);
 }
 
 int mivolane_inverse_point_cr(const mivolane_matrix *t, double X, double Y, double *px, double *py) {

@@ -206,11 +206,76 @@ MIVOLANE_INLINE void Reduced(u64 D, bool dNeg, double *s, double *c) {
         FromTurn(D, 50, dNeg, s, c);
 }
 
-// |d| < 45, which needs no reduction (30, the turn, tiny angles and zeros),
-// NaN and infinities: out of line, so that the common paths keep their
-// registers.
-MIVOLANE_NOINLINE void Apart(u64 ax, bool dNeg, double *s, double *c) {
-    const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
+// pi/180 = kC1 + kC2 + c3, 0 <= c3 < 2^-84 (1 + 2^-16): kC1 its top 26 bits,
+// so that its products with 27-bit values are exact, and kC2 the next 53,
+// both from kPiOver180 (truncated; proofs/degrees.py checks c3).
+const double kC1 = double(kPiOver180[0] >> 38) * 0x1p-31;
+const double kC2 = double((((kPiOver180[0] << 26) | (kPiOver180[1] >> 38))) >> 11) * 0x1p-84;
+
+const u64 kMantissa = (u64(1) << 52) - 1;
+
+// 2^-1000 <= |d| < 2^-kDegreesTinyLog, |d| = md 2^k (md in [1, 2)): x = d
+// pi/180 < 2^-27.8, whose sine is x - x^3/6 within 2^-110 relative and whose
+// cosine lies strictly inside (1 - 2^-54, 1). On md's scale, h = mh kC1 (mh:
+// md's top 27 bits) is exact and t1 = ml kC1 + md kC2 - h^3 4^k/6 rounds in
+// the caller's mode; h + t1 lies within kDegreesTinyErr of the sine over 2^k,
+// less the rounding of t1 -+ it (proofs/tiny-degrees-*.g). Where both ends
+// round alike so does the sine (Ziv's test), and scaling back by 2^k is exact.
+// md and mh carry d's sign: a negative d rounds as the positive one does in
+// the mirrored mode, which the proofs cover too.
+MIVOLANE_INLINE bool TinyDouble(u64 ax, bool dNeg, double *s, double *c) {
+    const int k = int(ax >> 52) - 1023;
+    const u64 top = (u64(dNeg) << 63) | (u64(1023) << 52);
+    const double md = FromBits(top | (ax & kMantissa));
+    const double mh = FromBits(top | (ax & kMantissa & ~((u64(1) << 26) - 1)));
+    const double h = mh * kC1, t = (md - mh) * kC1 + md * kC2;
+    // 4^k/6, a power of two times 1/6 rounded; 0 where 4^k < 2^-956, whose
+    // term lies far inside the bound.
+    const int wf = 1020 + 2 * k;
+    const u64 keep = u64(0) - u64(wf >= 64);
+    const double w = FromBits(((u64(wf) << 52) | (BitsOf(0x1.5555555555555p-3) & kMantissa)) & keep);
+    const double t1 = t - (h * h) * (h * w);
+    const double lo = h + (t1 - kDegreesTinyErr), hi = h + (t1 + kDegreesTinyErr);
+    if (lo != hi)
+        return false;
+    *s = lo * FromBits(u64(1023 + k) << 52);
+    *c = 1.0 - 0x1p-60;
+    return true;
+}
+
+// Subnormal d = m 2^-1074, m < 2^52: P = m K as in TinyPath, whose bits from
+// g = 132 on are the sine's on 2^-1075, t = floor(sin 2^1075) below 2^48
+// (proofs/degrees.py); (t + 1) (1 - 2^-53) 2^-1075 lies strictly between the
+// same breakpoints as the sine, one product of two doubles in the caller's
+// mode.
+MIVOLANE_INLINE void Subnormal(u64 m, bool dNeg, double *s, double *c) {
+    u64 h0, l0, h1, l1;
+    Mul64(m, kPiOver180[0], h0, l0);
+    Mul64(m, kPiOver180[1], h1, l1);
+    (void)l1;
+    const u64 p2 = h0 + u64(l0 + h1 < h1); // P's top limb
+    // +-(t + 1) 2^-475, exact: the sign rides on both terms.
+    const u64 top = (u64(dNeg) << 63) | (u64(600) << 52);
+    const double u = FromBits(top | ((p2 >> 4) + 1)) - FromBits(top);
+    *s = u * 0x1.fffffffffffffp-601;
+    *c = 1.0 - 0x1p-60;
+}
+
+// Where the double path's test hands over: the small path, or the tiny one
+// below 2^-60.
+MIVOLANE_NOINLINE void HandOver(u64 ax, bool dNeg, double *s, double *c) {
+    const u64 m = (ax & kMantissa) | (u64(1) << 52);
+    const int e = int(ax >> 52) - 1075;
+    if ((ax >> 52) < u64(kTinyField))
+        TinyPath(ax, dNeg, s, c);
+    else if (!SmallDegrees(ax, dNeg, s, c))
+        AccuratePath(m, 3 - e, dNeg, s, c);
+}
+
+// The rest of Apart's arguments: NaN, infinities, 30, the turn from 2^-22,
+// tiny and subnormal angles and zeros.
+MIVOLANE_NOINLINE void Rare(u64 ax, bool dNeg, double *s, double *c) {
+    const u64 m = (ax & kMantissa) | (u64(1) << 52);
     const int e = int(ax >> 52) - 1075;
     if ((ax >> 52) == 0x7ff) { // NaN or infinity: NaN
         *s = *c = FromBits(ax) - FromBits(ax);
@@ -222,24 +287,34 @@ MIVOLANE_NOINLINE void Apart(u64 ax, bool dNeg, double *s, double *c) {
             FromTurn(m, 3 - e, dNeg, s, c);
         else if (!SmallDegrees(ax, dNeg, s, c))
             AccuratePath(m, 3 - e, dNeg, s, c);
-    } else if (ax != 0) {
+    } else if (ax >> 52) {
         TinyPath(ax, dNeg, s, c);
+    } else if (ax != 0) {
+        Subnormal(ax, dNeg, s, c);
     } else {
         *s = FromBits(u64(dNeg) << 63);
         *c = 1.0;
     }
 }
 
-} // namespace
+// |d| < 45, which needs no reduction, NaN and infinities: out of line, so
+// that the common paths keep their registers; each hands over in a tail
+// call, so that the double path saves none.
+MIVOLANE_NOINLINE void Apart(u64 ax, bool dNeg, double *s, double *c) {
+    const u64 low = u64(1023 - 1000) << 52, high = u64(1023 - kDegreesTinyLog) << 52;
+    if (ax - low >= high - low)
+        Rare(ax, dNeg, s, c);
+    else if (!TinyDouble(ax, dNeg, s, c))
+        HandOver(ax, dNeg, s, c);
+}
 
-void sincos_deg(double d, double *s, double *c) {
-    const u64 b = BitsOf(d), ax = b & ~kSignBit;
-    const bool dNeg = (b >> 63) != 0;
+// 45 <= |d| < infinity.
+MIVOLANE_NOINLINE void Reducing(u64 ax, bool dNeg, double *s, double *c) {
     const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
     const int e = int(ax >> 52) - 1075;
-    if (ax - BitsOf(45.0) < BitsOf(360.0) - BitsOf(45.0)) {
+    if (ax < BitsOf(360.0)) {
         Reduced(m << (e + 47), dNeg, s, c); // (|d| mod 360) 2^47 = |d| 2^47
-    } else if (ax - BitsOf(360.0) < (u64(0x7ff) << 52) - BitsOf(360.0)) {
+    } else {
         // |d| 2^47 = m 2^k, k = e + 47 >= 3, modulo 45 2^50: above 2^50 by
         // the residue of m 2^(k - 50) modulo 45, with 2^12 = 1 (mod 45).
         const int k = e + 47;
@@ -255,9 +330,19 @@ void sincos_deg(double d, double *s, double *c) {
             Reduced(R << 50, dNeg, s, c);
         else if (!EvaluateFast({kTurn45[R][0], kTurn45[R][1]}, dNeg, s, c))
             AccuratePath(R << 50, 50, dNeg, s, c);
-    } else {
-        Apart(ax, dNeg, s, c);
     }
+}
+
+} // namespace
+
+// Both sides in tail calls: neither saves registers for the other.
+void sincos_deg(double d, double *s, double *c) {
+    const u64 b = BitsOf(d), ax = b & ~kSignBit;
+    const bool dNeg = (b >> 63) != 0;
+    if (ax - BitsOf(45.0) < (u64(0x7ff) << 52) - BitsOf(45.0))
+        Reducing(ax, dNeg, s, c);
+    else
+        Apart(ax, dNeg, s, c);
 }
 
 } // namespace mivolane_internal

@@ -6,6 +6,7 @@
 #include <mivolane/CorrectRounding.h>
 
 #include "cr.h"
+#include "cr_kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +72,9 @@ struct Case {
     double x, y;
 };
 
-class CorrectRounding : public ::testing::Test {
+// The generated classes; the batch kernels' suite draws on them too.
+class Classes {
 protected:
-    void TearDown() override { std::fesetround(FE_TONEAREST); }
     std::mt19937_64 rng{34};
 
     double Moderate(int spread) {
@@ -145,6 +146,11 @@ protected:
 };
 
 const int kKinds = 9;
+
+class CorrectRounding : public ::testing::Test, protected Classes {
+protected:
+    void TearDown() override { std::fesetround(FE_TONEAREST); }
+};
 
 TEST_F(CorrectRounding, ForwardMatchesTheExactImageInEveryMode) {
     for (int m = 0; m < 4; ++m) {
@@ -231,6 +237,18 @@ TEST_F(CorrectRounding, NamedCases) {
         mivolane_transform_point_cr(&t, 0.5, 0.5, &X, &Y);
         EXPECT_TRUE(SameBits(X, m == 2 ? -0.0 : 0.0) && SameBits(Y, X)) << kModeNames[m] << " " << X;
     }
+    // Every term a zero, of either sign: the fast path's own zero, the same.
+    for (int m = 0; m < 4; ++m)
+        for (int signs = 0; signs < 32; ++signs) {
+            double z[5];
+            for (int k = 0; k < 5; ++k)
+                z[k] = signs >> k & 1 ? -0.0 : 0.0;
+            mivolane_set(&t, z[0], z[1], z[2], z[1], z[0], z[2], 0, 0, 1);
+            std::fesetround(kFeModes[m]);
+            mivolane_transform_point_cr(&t, z[3] + 1.0, z[4] - 1.0, &X, &Y);
+            std::fesetround(FE_TONEAREST);
+            EXPECT_TRUE(SameBits(X, m == 2 ? -0.0 : 0.0) && SameBits(Y, X)) << kModeNames[m] << " signs " << signs;
+        }
     std::fesetround(FE_TONEAREST);
     // NaN and infinities: TransformPoint's result.
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
@@ -355,5 +373,136 @@ TEST_F(CorrectRounding, CxxHeaderCallsTheCFunctions) {
         EXPECT_EQ(mivolane::IsAffine(t), mivolane_is_affine(&c.t) == 1);
     }
 }
+
+// ---------------------------------------------------------------------------
+// Each batch kernel of the correctly rounded mapping, called directly: the
+// single call's bits for every n from 0 to 300 and past the streaming
+// threshold, interleaved, planar and in place, with arrays aligned to 64, 8,
+// 16 and 32 bytes, in all four modes, on every class. A third of the points
+// are the class's hard one, so that it falls in every lane; class 9 is
+// Wild() below.
+
+void SingleCall(const void *ctx, double x, double y, double *px, double *py) {
+    mivolane_transform_point_cr(static_cast<const mivolane_matrix *>(ctx), x, y, px, py);
+}
+
+std::vector<std::string> CrKernelNames() {
+    size_t count = 0;
+    const mivolane_c::CrKernel *const *all = mivolane_c::CrKernels(&count);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < count; ++i)
+        names.push_back(all[i]->name);
+    return names;
+}
+
+class CrKernels : public ::testing::TestWithParam<std::string>, protected Classes {
+protected:
+    void SetUp() override {
+        size_t count = 0;
+        const mivolane_c::CrKernel *const *all = mivolane_c::CrKernels(&count);
+        for (size_t i = 0; i < count; ++i)
+            if (GetParam() == all[i]->name)
+                kernel = all[i];
+        ASSERT_NE(kernel, nullptr);
+        if (!kernel->supported())
+            GTEST_SKIP() << "kernel " << GetParam() << ": not supported by this processor and system";
+    }
+    void TearDown() override { std::fesetround(FE_TONEAREST); }
+
+    // n points of the class `kind` under c's matrix, at `offset` doubles
+    // into each array; false (with a message) at the first point whose bits
+    // differ from the single call's.
+    bool Check(const Case &c, int kind, size_t n, size_t offset, int mode) {
+        std::vector<double> xy(2 * n + offset), x(n + offset), y(n + offset);
+        for (size_t i = 0; i < n; ++i) {
+            Case p = i % 3 == 0 ? c : Draw(kind);
+            x[offset + i] = xy[offset + 2 * i] = p.x;
+            y[offset + i] = xy[offset + 2 * i + 1] = p.y;
+        }
+        std::vector<double> out(2 * n + offset), ox(n + offset), oy(n + offset), in = xy, ix = x, iy = y;
+        const double *m = &c.t.m[0][0];
+        std::fesetround(kFeModes[mode]);
+        kernel->interleaved(m, &xy[offset], &out[offset], n, SingleCall, &c.t);
+        kernel->planar(m, &x[offset], &y[offset], &ox[offset], &oy[offset], n, SingleCall, &c.t);
+        kernel->interleaved(m, &in[offset], &in[offset], n, SingleCall, &c.t);
+        kernel->planar(m, &ix[offset], &iy[offset], &ix[offset], &iy[offset], n, SingleCall, &c.t);
+        for (size_t i = 0; i < n; ++i) {
+            const double px = x[offset + i], py = y[offset + i];
+            double X, Y;
+            mivolane_transform_point_cr(&c.t, px, py, &X, &Y);
+            const double *got[4][2] = {{&out[offset + 2 * i], &out[offset + 2 * i + 1]},
+                                       {&ox[offset + i], &oy[offset + i]},
+                                       {&in[offset + 2 * i], &in[offset + 2 * i + 1]},
+                                       {&ix[offset + i], &iy[offset + i]}};
+            const char *const forms[4] = {"interleaved", "planar", "interleaved in place", "planar in place"};
+            for (int f = 0; f < 4; ++f)
+                if (!SameBits(*got[f][0], X) || !SameBits(*got[f][1], Y)) {
+                    std::fesetround(FE_TONEAREST);
+                    ADD_FAILURE() << kernel->name << " " << forms[f] << ", " << kModeNames[mode] << ", class " << kind
+                                  << ", n " << n << ", offset " << offset << ", point " << i << ": "
+                                  << Show(c.t, px, py) << "\n got (" << std::hexfloat << *got[f][0] << ", "
+                                  << *got[f][1] << "), single call (" << X << ", " << Y << ")";
+                    return false;
+                }
+        }
+        std::fesetround(FE_TONEAREST);
+        return true;
+    }
+
+    // A class of the kernels' own: a tame matrix without translation and
+    // points of every magnitude (subnormal, huge, infinite, NaN, zero),
+    // which the vectors must leave to the scalar path.
+    Case Wild() {
+        Case c = Make(rng() % 2);
+        c.t.m[0][2] = c.t.m[1][2] = 0.0; // tiny products then decide the result
+        const double inf = std::numeric_limits<double>::infinity();
+        const double odd[] = {inf, -inf, std::numeric_limits<double>::quiet_NaN(), -0.0, 0x1p-1074};
+        double *xy[2] = {&c.x, &c.y};
+        for (double *v : xy)
+            switch (rng() % 4) {
+            case 0:
+                *v = Any();
+                break;
+            case 1:
+                *v = Moderate(8) * 0x1p-1030;
+                break;
+            case 2:
+                *v = odd[rng() % 5];
+                break;
+            default:
+                break; // moderate: the fast path decides it
+            }
+        return c;
+    }
+    Case Draw(int kind) { return kind == kKinds ? Wild() : Make(kind); }
+
+    const mivolane_c::CrKernel *kernel = nullptr;
+};
+
+TEST_P(CrKernels, EveryNIsTheSingleCall) {
+    const size_t offsets[] = {0, 1, 2, 4};
+    for (int mode = 0; mode < 4; ++mode)
+        for (size_t n = 0; n <= 300; ++n)
+            for (int kind = 0; kind <= kKinds; ++kind)
+                if (!Check(Draw(kind), kind, n, offsets[n % 4], mode))
+                    return;
+}
+
+TEST_P(CrKernels, PastTheStreamingThresholdIsTheSingleCall) {
+    const size_t n = (size_t(8) << 20) / 16 + 37;
+    const struct {
+        int kind;
+        size_t offset;
+        int mode;
+    } runs[] = {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}, {2, 0, 1}, {0, 2, 2}};
+    for (const auto &r : runs)
+        if (!Check(Make(r.kind), r.kind, n, r.offset, r.mode))
+            return;
+}
+
+INSTANTIATE_TEST_SUITE_P(Built,
+                         CrKernels,
+                         ::testing::ValuesIn(CrKernelNames()),
+                         [](const ::testing::TestParamInfo<std::string> &p) { return p.param; });
 
 } // namespace

@@ -120,6 +120,40 @@ void CheckInverse() {
                   "the batch inverse differs");
 }
 
+// The batches on the DLL's kernel give the single call's bits for every n
+// up to 40, in every mode: every third point the case's hard one, the others
+// near it, interleaved and planar, in place.
+void CheckBatches() {
+    long differ = 0;
+    for (const MapCase &c : kMapCases) {
+        mivolane_matrix t;
+        Set(t, c.m);
+        for (unsigned mode = 0; mode < 4; ++mode)
+            for (int n = 0; n <= 40; ++n) {
+                double xy[80], out[80], x[40], y[40], want[80];
+                for (int i = 0; i < n; ++i) {
+                    x[i] = xy[2 * i] = i % 3 == 0 ? c.x : c.x + i;
+                    y[i] = xy[2 * i + 1] = i % 3 == 0 ? c.y : c.y - 0.5 * i;
+                }
+                SetRounding(mode);
+                for (int i = 0; i < n; ++i)
+                    mivolane_transform_point_cr(&t, xy[2 * i], xy[2 * i + 1], &want[2 * i], &want[2 * i + 1]);
+                mivolane_map_points_cr(&t, xy, out, size_t(n));
+                mivolane_map_points_xy_cr(&t, x, y, x, y, size_t(n));
+                SetRounding(kNearest);
+                for (int i = 0; i < 2 * n; ++i)
+                    differ +=
+                        !client::SameBits(out[i], want[i]) || !client::SameBits(i % 2 ? y[i / 2] : x[i / 2], want[i]);
+            }
+    }
+    client::Print("correctly rounded batch, kernel of ");
+    client::Print(mivolane_kernel());
+    client::Print(": ");
+    client::PrintInt(differ);
+    client::Print(" coordinates differ from the single call\n");
+    client::Check(differ == 0, "the correctly rounded batch differs from the single call");
+}
+
 void CheckPredicates() {
     mivolane_matrix t;
     const double tiny[9] = {1e-200, 0, 0, 0, 1e-200, 0, 0, 0, 1e-200};
@@ -139,6 +173,7 @@ void CheckPredicates() {
 
 void TestMain() {
     CheckMapping();
+    CheckBatches();
     CheckInverse();
     CheckPredicates();
     client::Print("correctly rounded cases checked\n");

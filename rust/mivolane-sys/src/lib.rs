@@ -17,6 +17,20 @@ pub struct mivolane_matrix {
     pub m: [[f64; 3]; 3],
 }
 
+/// `mivolane_decompose`'s parts of M = T . R . S . K, the shear acting
+/// first: the translation, the angle in degrees, the scale and the shear
+/// x += k y. Since MivolaneC 1.2.
+#[repr(C)]
+#[derive(Clone, Copy, Debug, PartialEq)]
+pub struct mivolane_parts {
+    pub tx: f64,
+    pub ty: f64,
+    pub angle: f64,
+    pub sx: f64,
+    pub sy: f64,
+    pub k: f64,
+}
+
 // A function added to MivolaneC is one more line here (with the header's
 // "Since MivolaneC 1.x" in its comment).
 extern "C" {
@@ -68,6 +82,45 @@ extern "C" {
     pub fn mivolane_kernel() -> *const c_char;
 
     /// Since MivolaneC 1.2.
+    pub fn mivolane_atan2(y: f64, x: f64) -> f64;
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_atan2_deg(y: f64, x: f64) -> f64;
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_decompose(t: *const mivolane_matrix, parts: *mut mivolane_parts) -> c_int;
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_compose(parts: *const mivolane_parts, t: *mut mivolane_matrix);
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_interpolate(
+        a: *const mivolane_matrix,
+        b: *const mivolane_matrix,
+        t: f64,
+        turns: c_int,
+        out: *mut mivolane_matrix,
+    ) -> c_int;
+
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_transform_point_cr(t: *const mivolane_matrix, x: f64, y: f64, px: *mut f64, py: *mut f64);
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_map_points_cr(t: *const mivolane_matrix, xy: *const f64, out: *mut f64, n: usize);
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_map_points_xy_cr(
+        t: *const mivolane_matrix,
+        x: *const f64,
+        y: *const f64,
+        ox: *mut f64,
+        oy: *mut f64,
+        n: usize,
+    );
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_inverse_point_cr(t: *const mivolane_matrix, x: f64, y: f64, px: *mut f64, py: *mut f64) -> c_int;
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_inverse_points_cr(t: *const mivolane_matrix, xy: *const f64, out: *mut f64, n: usize) -> usize;
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_determinant_sign(t: *const mivolane_matrix) -> c_int;
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_is_affine(t: *const mivolane_matrix) -> c_int;
+
+    /// Since MivolaneC 1.2.
     pub fn mivolane_fit_affine(src: *const f64, dst: *const f64, out: *mut mivolane_matrix) -> c_int;
     /// Since MivolaneC 1.2.
     pub fn mivolane_fit_projective(src: *const f64, dst: *const f64, out: *mut mivolane_matrix) -> c_int;
@@ -102,3 +155,6 @@ pub const MIVOLANE_FIT_END: c_int = 3;
 pub const MIVOLANE_RECT_BOUNDED: c_int = 1;
 pub const MIVOLANE_RECT_UNBOUNDED: c_int = 0;
 pub const MIVOLANE_RECT_UNORDERED: c_int = -1;
+/// `mivolane_determinant_sign`'s answer for a NaN or infinite entry. Since
+/// MivolaneC 1.2.
+pub const MIVOLANE_DETERMINANT_UNORDERED: c_int = 2;

@@ -72,6 +72,19 @@ Kstar = PI * 2**133 / 180
 if not 0 <= Kstar - K < 1 or not 2**127 <= K < 2**128:
     sys.exit("degrees.py: kPiOver180 is not 2^133 pi/180 truncated")
 
+# The double-precision small path's parts of pi/180 (make_gappa.py's
+# tiny-degrees scripts): c1 = K's top 26 bits on 2^-31, c2 the next 53 on
+# 2^-84, and 0 <= pi/180 - c1 - c2 <= 2^-84 (1 + 2^-16).
+c1 = Fraction(high >> 38, 2**31)
+c2 = Fraction((((high << 26) | (low >> 38)) & (2**64 - 1)) >> 11, 2**84)
+c3 = PI / 180 - c1 - c2
+if not 0 <= c3 <= Fraction(2**16 + 1, 2**100):
+    sys.exit("degrees.py: pi/180 - c1 - c2 is outside [0, 2^-84 (1 + 2^-16)]")
+print("the double path's pi/180: c1 + c2 within 2^%.2f below it" % math.log2(c3))
+# Its range: x = |d| pi/180 < 2^-27 there, where the cosine lies in (1 - 2^-54, 1).
+if Fraction(1, 2**data.bounds(src + "/bounds.txt")["kDegreesTinyLog"]) * PI / 180 >= Fraction(1, 2**27):
+    sys.exit("degrees.py: kDegreesTinyLog (bounds.txt) lets x reach 2^-27")
+
 # The series: m K* x^2/6 < 2^181 (2^-T pi/180)^2/6 must stay below 2^47.
 series = Fraction(2**181) * (PI / 180 / 2**T) ** 2 / 6
 if series >= 2**47:

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes fast-{reduced,direct}-{ne,up,dn,zr}.g, small.g, small-degrees.g and
-accurate-{128,320}.g,
+"""Writes fast-{reduced,direct}-{ne,up,dn,zr}.g, small.g, small-degrees.g,
+tiny-degrees-{ne,up,dn,zr}.g and accurate-{128,320}.g,
 the Gappa scripts of the evaluation of sin z and cos z in the fast path
 (binary64 operations, one script per rounding mode, for reduced arguments
 and for |x| < pi/4 with no reduction) and for small arguments (64-bit
@@ -294,6 +294,69 @@ COMMON_RANGES = {"sh": ("0", "0.70711"), "ch": ("0.70710", "1"), "sl": ("-1b-54"
                  "ca2": ("-1b-12", "1b-12"), "sa2": ("-1b-12", "1b-12"), "sk2l": ("-1b-12", "1b-12"), "ck2l": ("-1b-12", "1b-12")}
 LANES = ["sh", "ch", "sl", "cl", "ca1", "-sa1", "ca2", "-sa2", "sk2h", "ck2h", "sk2l", "ck2l"]
 
+TINY = """# Rounding errors of the degrees' double-precision small path, 2^-1000 <=
+# |d| < 2^-LOG, |d| = md 2^k with md in [1, 2), in the rounding mode MODE (written by
+# make_gappa.py, one script per mode): on md's scale, z = md pi/180 and the
+# sine's x - x^3/6 over 2^k, Y = Z (1 - X2/6) with X2 = x^2 = Z^2 a, a =
+# 4^k. pi/180 = c1 + c2 + c3 (kPiOver180 of tables.txt truncated: c1 its
+# top 26 bits, c2 the next 53; degrees.py checks c3); mh = md's top 27 bits, so that h = mh c1 and
+# ml c1 are exact (53 and 52 bits, far from underflow); w = a k6 (a power of
+# two times k6 = 1/6 rounded), or 0 where a < 2^-956. Each rnd is one IEEE
+# binary64 operation in that mode; a negative d rounds each as its
+# magnitude would in the mirrored mode.
+@rnd = float<ieee_64, MODE>;
+@t26 = fixed<-26, dn>;
+@t52 = fixed<-52, dn>;
+
+c1 = C1;
+c2 = C2;
+md = t52(mdx);
+mh = t26(md);
+ml = md - mh;
+h = mh * c1;
+p2 = ml * c1;
+p3 = rnd(md * c2);
+t = rnd(p2 + p3);
+q = rnd(h * h);
+c = rnd(q * rnd(h * w));
+t1 = rnd(t - c);
+
+Z = md * pc;
+X2 = Z * Z * a;
+Y = Z - Z * X2 / 6;
+
+{ mdx in [1, 2] /\\ pc - c1 - c2 in [0, 0x1.0001p-84]
+  /\\ a in [0, 1bALOG] /\\ X2 in [0, 1bXLOG] /\\ w in [0, 1bWLOG] /\\ w - a / 6 in [-1b-96, 1b-96]
+  ->
+  h + t1 - Y in [-BOUND, BOUND] /\\ t1 in [-1b-31, 0x1.8p-31] }
+
+h + t1 - Y -> (t1 - (t - c)) + (t - (p2 + p3)) + (p3 - md * c2) - md * (pc - c1 - c2) - (c - Z * X2 / 6);
+c - Z * X2 / 6 -> (c - h * h * h * w) + h * h * h * (w - a / 6) + (h - Z) * ((h * h + h * Z + Z * Z) * a) / 6;
+(h * h + h * Z + Z * Z) * a -> 3 * X2 + (3 * Z + (h - Z)) * (h - Z) * a;
+c - h * h * h * w -> (c - q * rnd(h * w)) + (q - h * h) * rnd(h * w) + h * h * (rnd(h * w) - h * w);
+h - Z -> - ml * c1 - md * (pc - c1);
+"""
+
+
+def tiny_pi(tables):
+    """pi/180's parts c1 (26 bits) and c2 (the next 53), truncated, from
+    kPiOver180 (2^133 pi/180 truncated), as the code takes them."""
+    high, low = tables["kPiOver180"][0]
+    rest = ((high << 26) | (low >> 38)) & (2**64 - 1)
+    return f"0x{high >> 38:x}p-31", f"0x{rest >> 11:x}p-84"
+
+
+def tiny_script(mode, err, log, tables):
+    # kDegreesTinyErr less the rounding of t1 -+ it (|t1 -+ err| < 2^-30:
+    # 2^-83) and the series left out (z x^4/120 < 2^-120): 2^-100 of room.
+    # |d| < 2^-log: a = 4^k <= 2^(-2 log - 2), x^2 < (2^-log pi/180)^2 <
+    # 2^(-2 log - 11), w <= a/4.
+    c1, c2 = tiny_pi(tables)
+    text = TINY.replace("MODE", mode).replace("BOUND", (err - 2.0 ** -83 - 2.0 ** -100).hex())
+    text = text.replace("ALOG", str(-2 * log - 2)).replace("XLOG", str(-2 * log - 11))
+    text = text.replace("WLOG", str(-2 * log - 4)).replace("LOG", str(log))
+    return text.replace("C1", c1).replace("C2", c2)
+
 
 def number(text):
     """A number as Gappa reads it, as a float (exact for the ranges here)."""
@@ -355,6 +418,9 @@ if __name__ == "__main__":
           small_script(bound["kSmallSinErrLog"], bound["kSmallCosErrLog"]))
     write(out, "small-degrees.g", "kDegreesSmallSinErrLog and kDegreesSmallCosErrLog",
           small_degrees_script(bound["kDegreesSmallSinErrLog"], bound["kDegreesSmallCosErrLog"]))
+    for mode in ("ne", "up", "dn", "zr"):
+        write(out, f"tiny-degrees-{mode}.g", "kDegreesTinyErr (with kDegreesTinyLog)",
+              tiny_script(mode, bound["kDegreesTinyErr"], bound["kDegreesTinyLog"], data.tables()))
     for width, drop in ((128, 2), (320, 5)):
         write(out, f"accurate-{width}.g", f"kAccurateErr{width} (with kLastSin{width})",
               script(width, exact[width][1], f"accurate path's {width}-bit", drop, exact[width][0]))
