@@ -363,6 +363,20 @@ MIVOLANE_INLINE Quotient DoubleDivide(u64 n, u64 dh, u64 dl) {
     return {q0, (negative ? -rd : rd) * r};
 }
 
+// The same for n < 2^53 and D < 2^54, both exact as doubles: the residual
+// n 2^f - m D is below 2^57 in magnitude, exact modulo 2^64.
+MIVOLANE_INLINE Quotient DoubleDivide53(u64 n, u64 D) {
+    const double r = 1.0 / Top53(D, 0);
+    const double q0 = Top53(n, 0) * r;
+    const u64 b = BitsOf(q0);
+    const int f = 1075 - int(b >> 52); // q0 = m 2^-f, f in [51, 54]
+    const u64 rho = (n << f) - ((b & kMantissa) | (u64(1) << 52)) * D;
+    const u64 sign = rho & kSignBit, mag = ((rho ^ (0 - (sign >> 63))) + (sign >> 63)) | 1;
+    const int z = Clz(mag);
+    const double rd = FromBits(sign | (u64(1023 + 63 - z - f) << 52) | (((mag << z) >> 11) & kMantissa));
+    return {q0, rd * r};
+}
+
 // Degrees: 180/pi = kDoubleDegree.h + .l (its leading 26 bits, a multiple of
 // 2^-20, and a rest) and kDoubleDegreeNear, its nearest double.
 
@@ -401,21 +415,19 @@ MIVOLANE_INLINE bool DoubleNodeAngle(DoubleNode base, DoubleNode node, double d0
     return DoubleRound(h, t, kDoubleNodeErrDeg, out);
 }
 
-// The small-argument path, offset 0: atan z with z = q 2^-e, q = q0 + q1 in
-// [1/2, 1), on q's scale (relative precision), then scaled back exactly
-// (normal results only: e <= 1020).
+// The small-argument path, offset 0: atan z with z = q 2^-k, q = Y/X = q0 +
+// q1 in (1/2, 2), on q's scale (relative precision; 1/X is y's to wait for),
+// then scaled back exactly (normal results only: k <= 1020).
 template <bool kDeg> MIVOLANE_INLINE bool DoubleSmall(const Reduced &r, double &out) {
-    const bool two = r.Y >= r.X;
-    const int e = r.k - int(two);
-    if (e > 1020)
+    if (r.k > 1020)
         return false;
-    Quotient q = DoubleDivide(r.Y, 0, r.X << int(two));
+    Quotient q = DoubleDivide53(r.Y, r.X);
     if (r.negative) {
         q.q0 = -q.q0;
         q.q1 = -q.q1;
     }
     // w = z^2; below 2^-1022 it is left out (its term is below 2^-1022 q).
-    const double sh = e <= 511 ? FromBits(u64(1023 - 2 * e) << 52) : 0.0; // 2^-2e
+    const double sh = r.k <= 511 ? FromBits(u64(1023 - 2 * r.k) << 52) : 0.0; // 2^-2k
     const double w = (q.q0 * q.q0) * sh, p = SeriesRest(q.q0, w), v = q.q1 - q.q1 * w;
     double a;
     if (!kDeg) {
@@ -423,13 +435,13 @@ template <bool kDeg> MIVOLANE_INLINE bool DoubleSmall(const Reduced &r, double &
             return false;
     } else {
         // c 27 bits, kDoubleDegree.h 26: their product is exact.
-        const double c = Cut(q.q0, 27);
+        const double c = Cut(q.q0, 26);
         const double t =
             ((q.q0 - c) * kDoubleDegree.h + (q.q0 * kDoubleDegree.l + v * kDoubleDegreeNear)) + p * kDoubleDegreeNear;
         if (!DoubleRound(c * kDoubleDegree.h, t, kDoubleSmallErrDeg, a))
             return false;
     }
-    out = a * FromBits(u64(1023 - e) << 52);
+    out = a * FromBits(u64(1023 - r.k) << 52);
     return true;
 }
 
@@ -460,7 +472,7 @@ template <bool kDeg> MIVOLANE_INLINE bool DoublePath(const Reduced &r, double &o
         // d = z = Y/X 2^-k; below 2^-199 it is left out.
         Quotient q = {0, 0};
         if (r.k <= 200) {
-            q = DoubleDivide(r.Y, 0, r.X);
+            q = DoubleDivide53(r.Y, r.X);
             const double scale = FromBits(u64(1023 - r.k) << 52);
             q.q0 *= scale;
             q.q1 *= scale;

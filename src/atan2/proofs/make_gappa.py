@@ -197,7 +197,7 @@ TT = nl + (q0 - c) * kh + (q0 * kl + v * kk) + p * kk;
 t - TT -> (t - (a3 + pk)) + (a3 - (nl + rnd(a1 + a2))) + (rnd(a1 + a2) - (a1 + a2)) + (a1 - (q0 - c) * kh) + (a2 - (rnd(q0 * kl) + rnd(v * kk))) + (rnd(q0 * kl) - q0 * kl) + (rnd(v * kk) - v * kk) + (pk - p * kk);
 """),
     ("small", "rad"): dict(
-        u="rnd(rnd(q0 * q0) * sh)", tlog=-18, room=-84,
+        u="rnd(rnd(q0 * q0) * sh)", tlog=-18, room=-83,
         body="""t = rnd(v + p);
 h = q0;
 U0 = q0 * q0 * SH;
@@ -205,13 +205,13 @@ S0 = ((U0 / 9 - 1 / 7) * U0 + 1 / 5) * U0 - 1 / 3;
 P0 = q0 * U0 * S0;
 Y = q0 + P0 + (Q - q0) * (1 - U0);
 """,
-        hyps="""q0 in [-1, 1] /\\ q0 + q1 - Q in [-1b-99, 1b-99] /\\ q1 in [-1b-49, 1b-49]
-  /\\ SH in [0, 1b-18] /\\ q0 * q0 * SH in [0, 0x1.00000001p-18] /\\ sh - SH in [-1b-1022, 0]""",
+        hyps="""q0 in [-2, 2] /\\ q0 + q1 - Q in [-1b-98, 1b-98] /\\ q1 in [-1b-48, 1b-48]
+  /\\ SH in [0, 1b-16] /\\ q0 * q0 * SH in [0, 0x1.00000001p-18] /\\ sh - SH in [-1b-1022, 0]""",
         hints="""h + t - Y -> (t - (v + p)) + (v - (q1 - q1 * u)) + (q0 + q1 - Q) - (q1 * (u - U0) + (q0 + q1 - Q) * U0) + (p - P0);
 u - U0 -> (u - rnd(q0 * q0) * sh) + (rnd(q0 * q0) - q0 * q0) * sh + q0 * q0 * (sh - SH);
 """),
     ("small", "deg"): dict(
-        u="rnd(rnd(q0 * q0) * sh)", tlog=-13, room=-78,
+        u="rnd(rnd(q0 * q0) * sh)", tlog=-12, room=-77,
         body="""a1 = rnd((q0 - c) * kh);
 a2 = rnd(rnd(q0 * kl) + rnd(v * kk));
 pk = rnd(p * kk);
@@ -223,8 +223,8 @@ P0 = q0 * U0 * S0;
 Y = K * (q0 + P0 + (Q - q0) * (1 - U0));
 TT = (q0 - c) * kh + (q0 * kl + v * kk) + p * kk;
 """,
-        hyps="""q0 in [-1, 1] /\\ q0 + q1 - Q in [-1b-99, 1b-99] /\\ q1 in [-1b-49, 1b-49] /\\ q0 - c in [-1b-27, 1b-27]
-  /\\ SH in [0, 1b-18] /\\ q0 * q0 * SH in [0, 0x1.00000001p-18] /\\ sh - SH in [-1b-1022, 0]
+        hyps="""q0 in [-2, 2] /\\ q0 + q1 - Q in [-1b-98, 1b-98] /\\ q1 in [-1b-48, 1b-48] /\\ q0 - c in [-1b-26, 1b-26]
+  /\\ SH in [0, 1b-16] /\\ q0 * q0 * SH in [0, 0x1.00000001p-18] /\\ sh - SH in [-1b-1022, 0]
   /\\ K in [57.2957795, 57.2957796] /\\ kh + kl - K in [-1b-74, 1b-74] /\\ kk - K in [-1b-48, 1b-48]
   /\\ kh in [57.2957795, 57.2957796] /\\ kl in [-1b-20, 1b-20]""",
         hints="""h + t - Y -> (t - TT) + q0 * (kh + kl - K) + (v - (q1 - q1 * u)) * kk + (q1 - q1 * u) * (kk - K) + K * ((q0 + q1 - Q) - q1 * (u - U0) - (q0 + q1 - Q) * U0) + (p - P0) * kk + P0 * (kk - K);
