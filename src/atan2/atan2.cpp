@@ -9,8 +9,9 @@
 //     exactly (Y/X' = z), |d| <= 2^-9, where i = round(256 z) >= 1;
 //   - the small-argument path, i = 0 (z < 2^-9): atan z = z (1 - Q(z^2)) on
 //     z's own scale, so that its precision is relative however small z is.
-// The fast path runs on L = 2 limbs; where Ziv's rounding test cannot decide,
-// the accurate path on L = 5. The one IEEE operation that rounds the result
+// First the double path (the same in binary64 operations, below); where its
+// rounding test cannot decide, the fast path on L = 2 limbs, then the
+// accurate path on L = 5. The one IEEE operation that rounds the result
 // is the last (Assemble, or one product for subnormal results), whose exact
 // value lies strictly between the same breakpoints as the angle. Bounds:
 // ERROR-ANALYSIS.md in this directory.
