@@ -39,3 +39,42 @@ function(mivolane_add_test_executable name)
     message(FATAL_ERROR "mivolane_add_test_executable(${name}): LABELS go with GTEST; label the tests you add")
   endif()
 endfunction()
+
+# The MPFR model built for the build machine from this same tree, where a
+# cross build cannot run it itself: targets TARGETS of a native build in
+# BINARY_DIR, as the ExternalProject mivolane-host-model.
+#   mivolane_host_model(BINARY_DIR <dir> TARGETS <target>...)
+function(mivolane_host_model)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "BINARY_DIR" "TARGETS")
+  include(ExternalProject)
+  ExternalProject_Add(mivolane-host-model
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${arg_BINARY_DIR}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIVOLANE_INSTALL=OFF -DMIVOLANE_BUILD_TOOLS=OFF
+               -DMIVOLANE_BUILD_EXAMPLES=OFF -DMIVOLANE_BUILD_PYTHON=OFF
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${arg_TARGETS}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    EXCLUDE_FROM_ALL OFF)
+endfunction()
+
+# The held-out cases of MivolaneC's correctly rounded functions (the lines of
+# tests/c/held_out.h), written to OUTPUT by the host model's generator in
+# HOST_DIR (mivolane_host_model). Each class is
+# drawn in the four rounding modes; the counts keep a leg's check under a
+# minute on two cores under qemu.
+set(MIVOLANE_HELD_OUT_MAPPING 200 CACHE STRING "Held-out inputs per class of the correctly rounded mapping")
+set(MIVOLANE_HELD_OUT_FITS 100 CACHE STRING "Held-out inputs per class of each fit and of map_rect")
+set(MIVOLANE_HELD_OUT_ANGLES 2000 CACHE STRING "Held-out points per class of atan2")
+set(MIVOLANE_HELD_OUT_HARD 2000 CACHE STRING "Held-out atan2 hard cases, each with both signs and orders")
+#   mivolane_held_out_cases(OUTPUT <file> HOST_DIR <dir>)
+function(mivolane_held_out_cases)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "OUTPUT;HOST_DIR" "")
+  file(GLOB hard ${PROJECT_SOURCE_DIR}/src/atan2/data/*.txt)
+  add_custom_command(OUTPUT ${arg_OUTPUT}
+    COMMAND ${arg_HOST_DIR}/tests/c/mivolane-held-out-gen --seed 0x48656c642d6f7574
+            --mapping ${MIVOLANE_HELD_OUT_MAPPING} --fits ${MIVOLANE_HELD_OUT_FITS}
+            --angles ${MIVOLANE_HELD_OUT_ANGLES} --hard ${MIVOLANE_HELD_OUT_HARD} --output ${arg_OUTPUT} ${hard}
+    DEPENDS mivolane-host-model ${hard}
+    COMMENT "Held-out cases of the correctly rounded functions from the MPFR model on the build machine")
+endfunction()

@@ -845,6 +845,30 @@ Returns the array written.)");
            "angle = atan2_deg(m10, m00), k = (c0 . c1) / sx^2 and sy = det / sx, each rounded once from the exact "
            "matrix in the current mode; ValueError for a projective matrix or a NaN or "
            "infinite entry.")
+        .def(
+            "singular_values",
+            [](const Matrix &t) {
+                double largest, smallest;
+                if (!mivolane_singular_values(reinterpret_cast<const mivolane_matrix *>(&t), &largest, &smallest))
+                    throw py::value_error("no singular values: the last row is not (0, 0, 1), or an entry is NaN or "
+                                          "infinite");
+                return py::make_tuple(largest, smallest);
+            },
+            "singular_values(): (largest, smallest), the largest and smallest stretch of the linear part, each "
+            "rounded once from the exact matrix in the current mode; largest * smallest = |det|. "
+            "ValueError for a projective matrix or a NaN or infinite entry.")
+        .def(
+            "polar_angle",
+            [](const Matrix &t) {
+                double angle;
+                if (!mivolane_polar_angle(reinterpret_cast<const mivolane_matrix *>(&t), &angle))
+                    throw py::value_error("no polar rotation: the determinant is negative (a reflection), the last "
+                                          "row is not (0, 0, 1), or an entry is NaN or infinite");
+                return angle;
+            },
+            "polar_angle(): the rotation R of the polar form M = R . P (P symmetric, no negative eigenvalue) in "
+            "degrees, atan2_deg(m10 - m01, m00 + m11) of the exact sums rounded once in the current mode; 0 for the "
+            "zero matrix. ValueError for a reflection (det < 0), a projective matrix or a NaN or infinite entry.")
         .def_static(
             "compose",
             [](py::handle parts) {

@@ -126,8 +126,8 @@ void CTransMatrix3::Rotate(double radians) {
     const double s = std::sin(radians);
     const double c = std::cos(radians);
 #else
-    double s, c;
-    mivolane_internal::sincos(radians, &s, &c);
+    const mivolane_internal::SinCos sc = mivolane_internal::sincos_pair(radians);
+    const double s = sc[0], c = sc[1];
 #endif
     mivolane_internal::RotateRows(m, s, c);
 }

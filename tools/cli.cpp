@@ -4,6 +4,7 @@
 #include "numtext.h"
 #include "operations.h"
 
+#include <cmath>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -164,12 +165,16 @@ private:
             return Usage(
                 {"fit: unknown kind ", Quote(kind.data(), kind.size()), " (affine, similarity or projective)"});
         CTransMatrix3 f;
+        double rms;
         std::string why;
         bool unreadable = false;
-        if (!FitPairs(kind, path, &f, &why, &unreadable)) {
+        if (!FitPairs(kind, path, &f, &rms, &why, &unreadable)) {
             Error({why});
             return unreadable ? kInputError : kUsageError;
         }
+        if (!std::isnan(rms))
+            o_->fitLines.push_back("fit " + std::string(kind) + " " + ShownName(path, false) +
+                                   ": rms <= " + NumberText(rms));
         f.Mult(o_->transform);
         o_->transform = f;
         lastOp_ = "fit";

@@ -32,6 +32,7 @@ struct Options {
     Format inputFormat = Format::Text, outputFormat = Format::Text;
     Mapping mapping = Mapping::Rule;
     std::string caption; // the command, cut to a readable length
+    std::vector<std::string> fitLines; // each least-squares fit and its rms bound, which -m prints
 };
 
 enum class Command { Map, Help, Version, Exit };

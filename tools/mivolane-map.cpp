@@ -56,6 +56,8 @@ std::string MatrixReport(CTransMatrix3 &t, const Options &o, const char *prefix)
                 r += "  " + NumberText(t.m[i][j]);
             r += "\n";
         }
+        for (const std::string &fit : o.fitLines)
+            r += prefix + fit + "\n";
     }
     if (o.printDeterminant)
         r += std::string(prefix) + "determinant: " + NumberText(t.Determinant()) + "\n";

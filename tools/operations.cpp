@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 namespace mvmap {
@@ -88,8 +89,10 @@ std::string InverseProblem(const CTransMatrix3 &t) {
     return "";
 }
 
-bool FitPairs(std::string_view kind, const char *path, CTransMatrix3 *fit, std::string *why, bool *unreadable) {
+bool FitPairs(
+    std::string_view kind, const char *path, CTransMatrix3 *fit, double *rms, std::string *why, bool *unreadable) {
     *unreadable = true;
+    *rms = std::numeric_limits<double>::quiet_NaN();
     std::ifstream in(path);
     if (!in) {
         *why = std::string("cannot read ") + path;
@@ -128,9 +131,9 @@ bool FitPairs(std::string_view kind, const char *path, CTransMatrix3 *fit, std::
     if (kind == "affine" && n == 3)
         found = mivolane::FitAffine(src.data(), dst.data(), *fit);
     else if (kind == "affine" && n > 3)
-        found = mivolane::FitAffineLsq(n, src.data(), dst.data(), *fit, nullptr);
+        found = mivolane::FitAffineLsq(n, src.data(), dst.data(), *fit, rms);
     else if (kind == "similarity" && n >= 2)
-        found = mivolane::FitSimilarityLsq(n, src.data(), dst.data(), *fit, nullptr);
+        found = mivolane::FitSimilarityLsq(n, src.data(), dst.data(), *fit, rms);
     else if (kind == "projective" && n == 4)
         found = mivolane::FitProjective(src.data(), dst.data(), *fit);
     else {

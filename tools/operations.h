@@ -29,9 +29,12 @@ std::string InverseProblem(const CTransMatrix3 &t);
 // (blanks or commas between; '#' starts a comment): kind "affine" (3 pairs
 // exactly, more by least squares), "similarity" (least squares, 2 or more)
 // or "projective" (4 pairs). Each coefficient is the exact solution rounded
-// once. false with *why set where the file cannot be read, a line is bad,
-// or no transform exists (*unreadable says which kind of failure).
-bool FitPairs(std::string_view kind, const char *path, CTransMatrix3 *fit, std::string *why, bool *unreadable);
+// once; *rms is the least-squares fits' bound on the RMS of the residuals
+// (rounded up), NaN for the exact fits. false with *why set where the file
+// cannot be read, a line is bad, or no transform exists (*unreadable says
+// which kind of failure).
+bool FitPairs(
+    std::string_view kind, const char *path, CTransMatrix3 *fit, double *rms, std::string *why, bool *unreadable);
 
 // The operation of that name, or null.
 const Operation *FindOperation(std::string_view name);

@@ -1,6 +1,7 @@
 /* Taking a transform apart, building it again, and blending two, for
- * CTransMatrix3 users: the C library's mivolane_decompose, mivolane_compose
- * and mivolane_interpolate as inline free functions (link -lMivolaneC, or
+ * CTransMatrix3 users: the C library's mivolane_decompose, mivolane_compose,
+ * mivolane_interpolate, mivolane_singular_values and mivolane_polar_angle
+ * as inline free functions (link -lMivolaneC, or
  * the CMake target Mivolane::MivolaneC). The object's layout of nine doubles
  * is the binary interface both libraries share, so each call converts the
  * pointer and copies nothing. The form, the rounding and the refusals:
@@ -40,6 +41,17 @@ inline void Compose(const Parts &parts, CTransMatrix3 &t) { mivolane_compose(&pa
 inline bool Interpolate(const CTransMatrix3 &a, const CTransMatrix3 &b, double t, int turns, CTransMatrix3 &out) {
     return mivolane_interpolate(
                detail::DecomposeMatrix(a), detail::DecomposeMatrix(b), t, turns, detail::DecomposeMatrix(out)) != 0;
+}
+
+/* False, leaving both as they were, for a projective or non-finite t. */
+inline bool SingularValues(const CTransMatrix3 &t, double &largest, double &smallest) {
+    return mivolane_singular_values(detail::DecomposeMatrix(t), &largest, &smallest) != 0;
+}
+
+/* False, leaving degrees as it was, for a reflection (det < 0) or a
+ * projective or non-finite t. */
+inline bool PolarAngle(const CTransMatrix3 &t, double &degrees) {
+    return mivolane_polar_angle(detail::DecomposeMatrix(t), &degrees) != 0;
 }
 
 } // namespace mivolane

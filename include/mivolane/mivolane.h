@@ -173,6 +173,26 @@ MIVOLANE_C_API int mivolane_decompose(const mivolane_matrix *t, mivolane_parts *
  * Since MivolaneC 1.2. */
 MIVOLANE_C_API void mivolane_compose(const mivolane_parts *parts, mivolane_matrix *t);
 
+/* The singular values of the linear part L: the largest and the smallest
+ * stretch |L v| over unit vectors v, each the exact value for the exact
+ * matrix rounded once in the caller's mode (an exact zero is +0). With T the
+ * sum of the squares of L's four entries and D its determinant,
+ * largest^2 = (T + sqrt(T^2 - 4 D^2)) / 2 and smallest = |D| / largest, so
+ * largest * smallest = |det| and smallest = 0 exactly where det = 0. Returns
+ * 1; or 0, leaving both as they were, where mivolane_decompose refuses *t.
+ * Since MivolaneC 1.2. */
+MIVOLANE_C_API int mivolane_singular_values(const mivolane_matrix *t, double *largest, double *smallest);
+/* The rotation of the polar form L = R . P (P symmetric with no negative
+ * eigenvalue, R a rotation), in degrees: atan2(m10 - m01, m00 + m11) of the
+ * exact sums, rounded once in the caller's mode as mivolane_atan2_deg rounds
+ * (in [-180, 180]; +0 for the zero matrix, 180 where the sum m00 + m11 is
+ * negative and m10 - m01 exactly zero). A reflection (det < 0) has no such
+ * rotation: its orthogonal factor is a reflection, and it is refused; the
+ * rotation of L = R . diag(1, -1) . P is the polar angle of L with column 1
+ * negated. Returns 1; or 0, leaving *angle as it was, where det < 0 or
+ * mivolane_decompose refuses *t. Since MivolaneC 1.2. */
+MIVOLANE_C_API int mivolane_polar_angle(const mivolane_matrix *t, double *angle);
+
 /* The transform a fraction t of the way from *a to *b: each part of
  * mivolane_decompose blended as x (1 - t) + y t, the angle along the shorter
  * arc (an exact half turn counterclockwise) plus `turns` whole turns

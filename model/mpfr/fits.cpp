@@ -26,11 +26,32 @@ Q Exact(double x) {
     return q;
 }
 
+// MPFR's widest exponent range while it lives: rounding to odd, and the
+// square root's start, must neither overflow nor underflow, whatever range
+// another part of the model (the binary64 one) left set.
+class WideRange {
+public:
+    WideRange() : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
+        mpfr_set_emin(mpfr_get_emin_min());
+        mpfr_set_emax(mpfr_get_emax_max());
+    }
+    ~WideRange() {
+        mpfr_set_emin(emin_);
+        mpfr_set_emax(emax_);
+    }
+    WideRange(const WideRange &) = delete;
+    WideRange &operator=(const WideRange &) = delete;
+
+private:
+    mpfr_exp_t emin_, emax_;
+};
+
 // q rounded to a double in MPFR mode r, through rounding to odd on 256 bits;
 // an exact zero is +0.
 double Round(const Q &q, mpfr_rnd_t r) {
     if (sgn(q) == 0)
         return 0.0;
+    const WideRange wide;
     mpfr_t t;
     mpfr_init2(t, 256);
     if (mpfr_set_q(t, q.get_mpq_t(), MPFR_RNDZ) != 0 && mpfr_min_prec(t) < 256) {
@@ -280,6 +301,7 @@ double RmsUp(const double *e, size_t n, const double *src, const double *dst) {
         return 0.0;
     const Q count(static_cast<double>(n));
     // A start near the root, then exact steps to the least bound.
+    const WideRange wide;
     mpfr_t t;
     mpfr_init2(t, 128);
     const Q mean = sum / count;

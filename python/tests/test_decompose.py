@@ -1,12 +1,14 @@
-"""decompose, compose and interpolate: the C library's tests hold every part
-to exact rationals in every mode; here the binding: the named tuple, the
-refusals as ValueError, and the blends that must be exact, bit for bit."""
+"""decompose, compose, interpolate, the singular values and the polar angle:
+the C library's tests hold every part to exact rationals in every mode; here
+the binding: the named tuple, the refusals as ValueError, the blends that
+must be exact, bit for bit, and the affine package's rotation_angle and
+eccentricity from the parts."""
 import math
 
 import pytest
 
 import mivolane
-from helpers import bits, entries
+from helpers import bits, entries, rounding
 
 
 def rotation(degrees):
@@ -67,3 +69,71 @@ def test_interpolation_ends_are_copies():
     assert [bits(v) for v in entries(mivolane.interpolate(a, b, 1.0))] == [bits(v) for v in entries(b)]
     with pytest.raises(ValueError):
         mivolane.interpolate(a, b, math.inf)
+
+
+@pytest.mark.parametrize(
+    "m, largest, smallest, polar",
+    [
+        ((2, 0, 0, 3), 3.0, 2.0, 0.0),
+        ((0, -2, 2, 0), 2.0, 2.0, 90.0),
+        ((-1, 0, 0, -1), 1.0, 1.0, 180.0),
+        ((1, 1, 0, 1), float.fromhex("0x1.9e3779b97f4a8p0"), float.fromhex("0x1.3c6ef372fe95p-1"), mivolane.atan2_deg(-1, 2)),
+        ((1, 2, 0, 0), float.fromhex("0x1.1e3779b97f4a8p1"), 0.0, mivolane.atan2_deg(-2, 1)),
+        ((0, 0, 0, 0), 0.0, 0.0, 0.0),
+    ],
+)
+def test_singular_values_and_polar_angle(m, largest, smallest, polar):
+    t = mivolane.TransMatrix3(m[0], m[1], 5, m[2], m[3], -7, 0, 0, 1)
+    assert [bits(v) for v in t.singular_values()] == [bits(largest), bits(smallest)]
+    assert bits(t.polar_angle()) == bits(polar)
+
+
+def test_singular_values_follow_the_mode():
+    shear = mivolane.TransMatrix3(1, 1, 0, 0, 1, 0, 0, 0, 1)
+    with rounding("downward"):
+        down = shear.singular_values()
+    # (1 + sqrt 5) / 2 = 0x1.9e3779b97f4a7c15...: to nearest rounds up
+    assert down == (float.fromhex("0x1.9e3779b97f4a7p0"), float.fromhex("0x1.3c6ef372fe94fp-1"))
+
+
+def test_reflections_and_projective_matrices_are_refused():
+    reflection = mivolane.TransMatrix3(1, 0, 0, 0, -1, 0, 0, 0, 1)
+    assert reflection.singular_values() == (1.0, 1.0)
+    with pytest.raises(ValueError, match="reflection"):
+        reflection.polar_angle()
+    projective = mivolane.TransMatrix3(1, 0, 0, 0, 1, 0, 0, 1, 1)
+    with pytest.raises(ValueError, match="singular values"):
+        projective.singular_values()
+    with pytest.raises(ValueError, match="polar rotation"):
+        projective.polar_angle()
+
+
+affine = pytest.importorskip("affine")
+
+
+# Where the affine package's own rounding is exact: its rotation_angle is the
+# decomposition's angle (the angle of column 0) and refuses reflections, its
+# eccentricity sqrt(1 - (smallest / largest)^2).
+@pytest.mark.parametrize(
+    "coefficients, angle, eccentricity",
+    [
+        ((1, 1, 0, 0, 1, 0), 0.0, None),  # a shear: its polar angle is atan2(-1, 2)
+        ((0, -2, 3, 2, 0, 4), 90.0, 0.0),
+        ((-1, 0, 0, 0, -1, 0), 180.0, 0.0),
+        ((3, 6, 0, 0, 0, 0), 0.0, 1.0),
+        ((1, 0, 0, 0, -1, 0), None, 0.0),  # improper: no rotation
+    ],
+)
+def test_the_affine_packages_rotation_and_eccentricity_follow(coefficients, angle, eccentricity):
+    theirs = affine.Affine(*coefficients)
+    ours = mivolane.TransMatrix3(*coefficients, 0, 0, 1)
+    parts = ours.decompose()
+    if angle is None:
+        assert parts.sy < 0
+        with pytest.raises(affine.UndefinedRotationError):
+            theirs.rotation_angle
+    else:
+        assert bits(theirs.rotation_angle) == bits(parts.angle) == bits(angle)
+    if eccentricity is not None:
+        largest, smallest = ours.singular_values()
+        assert bits(math.sqrt(1 - (smallest / largest) ** 2)) == bits(theirs.eccentricity) == bits(eccentricity)

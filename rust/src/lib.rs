@@ -77,7 +77,10 @@ pub enum RectFit {
 /// let turned = Transform::compose(Parts { angle: 90.0, ..p });
 /// assert_eq!(turned, Transform::from_entries([0.0, 1.0, 5.0, 1.0, 2.0, 7.0, 0.0, 0.0, 1.0]));
 /// ```
-#[derive(Clone, Copy, Debug, PartialEq)]
+///
+/// Equality and hashing are by bits, as [`Transform`]'s: `-0.0` differs
+/// from `0.0`.
+#[derive(Clone, Copy, Debug)]
 pub struct Parts {
     /// The translation along x (m02, moved).
     pub tx: f64,
@@ -855,6 +858,26 @@ impl Default for Transform {
     /// The identity.
     fn default() -> Transform {
         Transform::IDENTITY
+    }
+}
+
+impl Parts {
+    fn bits(&self) -> [u64; 6] {
+        [self.tx, self.ty, self.angle, self.sx, self.sy, self.k].map(f64::to_bits)
+    }
+}
+
+impl PartialEq for Parts {
+    fn eq(&self, other: &Parts) -> bool {
+        self.bits() == other.bits()
+    }
+}
+
+impl Eq for Parts {}
+
+impl Hash for Parts {
+    fn hash<H: Hasher>(&self, state: &mut H) {
+        self.bits().hash(state);
     }
 }
 

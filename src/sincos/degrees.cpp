@@ -217,24 +217,20 @@ const u64 kMantissa = (u64(1) << 52) - 1;
 // 2^-1000 <= |d| < 2^-kDegreesTinyLog, |d| = md 2^k (md in [1, 2)): x = d
 // pi/180 < 2^-27.8, whose sine is x - x^3/6 within 2^-110 relative and whose
 // cosine lies strictly inside (1 - 2^-54, 1). On md's scale, h = mh kC1 (mh:
-// md's top 27 bits) is exact and t1 = ml kC1 + md kC2 - h^3 4^k/6 rounds in
-// the caller's mode; h + t1 lies within kDegreesTinyErr of the sine over 2^k,
-// less the rounding of t1 -+ it (proofs/tiny-degrees-*.g). Where both ends
-// round alike so does the sine (Ziv's test), and scaling back by 2^k is exact.
-// md and mh carry d's sign: a negative d rounds as the positive one does in
-// the mirrored mode, which the proofs cover too.
-MIVOLANE_INLINE bool TinyDouble(u64 ax, bool dNeg, double *s, double *c) {
+// md's top 27 bits) is exact and t1 = ml kC1 + md kC2 - x^2 z/6 rounds in the
+// caller's mode, x^2 from d kC1 (underflow only costs what the bound allows);
+// h + t1 lies within kDegreesTinyErr of the sine over 2^k, less the rounding
+// of t1 -+ it (proofs/tiny-degrees-*.g). Where both ends round alike so does
+// the sine (Ziv's test), and scaling back by 2^k is exact. md and mh carry
+// d's sign: a negative d rounds as the positive one does in the mirrored
+// mode, which the proofs cover too.
+MIVOLANE_INLINE bool TinyDouble(double d, u64 ax, bool dNeg, double *s, double *c) {
     const int k = int(ax >> 52) - 1023;
     const u64 top = (u64(dNeg) << 63) | (u64(1023) << 52);
     const double md = FromBits(top | (ax & kMantissa));
     const double mh = FromBits(top | (ax & kMantissa & ~((u64(1) << 26) - 1)));
-    const double h = mh * kC1, t = (md - mh) * kC1 + md * kC2;
-    // 4^k/6, a power of two times 1/6 rounded; 0 where 4^k < 2^-956, whose
-    // term lies far inside the bound.
-    const int wf = 1020 + 2 * k;
-    const u64 keep = u64(0) - u64(wf >= 64);
-    const double w = FromBits(((u64(wf) << 52) | (BitsOf(0x1.5555555555555p-3) & kMantissa)) & keep);
-    const double t1 = t - (h * h) * (h * w);
+    const double h = mh * kC1, t = (md - mh) * kC1 + md * kC2, x = d * kC1;
+    const double t1 = t - (x * x) * (h * 0x1.5555555555555p-3);
     const double lo = h + (t1 - kDegreesTinyErr), hi = h + (t1 + kDegreesTinyErr);
     if (lo != hi)
         return false;
@@ -273,7 +269,7 @@ MIVOLANE_NOINLINE void HandOver(u64 ax, bool dNeg, double *s, double *c) {
 }
 
 // The rest of Apart's arguments: NaN, infinities, 30, the turn from 2^-22,
-// tiny and subnormal angles and zeros.
+// tiny angles below 2^-1000 and zeros.
 MIVOLANE_NOINLINE void Rare(u64 ax, bool dNeg, double *s, double *c) {
     const u64 m = (ax & kMantissa) | (u64(1) << 52);
     const int e = int(ax >> 52) - 1075;
@@ -287,10 +283,8 @@ MIVOLANE_NOINLINE void Rare(u64 ax, bool dNeg, double *s, double *c) {
             FromTurn(m, 3 - e, dNeg, s, c);
         else if (!SmallDegrees(ax, dNeg, s, c))
             AccuratePath(m, 3 - e, dNeg, s, c);
-    } else if (ax >> 52) {
-        TinyPath(ax, dNeg, s, c);
     } else if (ax != 0) {
-        Subnormal(ax, dNeg, s, c);
+        TinyPath(ax, dNeg, s, c);
     } else {
         *s = FromBits(u64(dNeg) << 63);
         *c = 1.0;
@@ -300,12 +294,16 @@ MIVOLANE_NOINLINE void Rare(u64 ax, bool dNeg, double *s, double *c) {
 // |d| < 45, which needs no reduction, NaN and infinities: out of line, so
 // that the common paths keep their registers; each hands over in a tail
 // call, so that the double path saves none.
-MIVOLANE_NOINLINE void Apart(u64 ax, bool dNeg, double *s, double *c) {
+MIVOLANE_NOINLINE void Apart(double d, u64 ax, bool dNeg, double *s, double *c) {
     const u64 low = u64(1023 - 1000) << 52, high = u64(1023 - kDegreesTinyLog) << 52;
-    if (ax - low >= high - low)
+    if (ax - low < high - low) {
+        if (!TinyDouble(d, ax, dNeg, s, c))
+            HandOver(ax, dNeg, s, c);
+    } else if (ax - 1 < (u64(1) << 52) - 1) {
+        Subnormal(ax, dNeg, s, c);
+    } else {
         Rare(ax, dNeg, s, c);
-    else if (!TinyDouble(ax, dNeg, s, c))
-        HandOver(ax, dNeg, s, c);
+    }
 }
 
 // 45 <= |d| < infinity.
@@ -342,7 +340,7 @@ void sincos_deg(double d, double *s, double *c) {
     if (ax - BitsOf(45.0) < (u64(0x7ff) << 52) - BitsOf(45.0))
         Reducing(ax, dNeg, s, c);
     else
-        Apart(ax, dNeg, s, c);
+        Apart(d, ax, dNeg, s, c);
 }
 
 } // namespace mivolane_internal

@@ -41,6 +41,10 @@ MIVOLANE_INLINE bool Equal(V2 a, V2 b) {
 MIVOLANE_INLINE V2 Flip(V2 a, U2 sign) { // negation, exact in every mode
     return (V2)((U2)a ^ sign);
 }
+MIVOLANE_INLINE V2 Swap(V2 a, U2 swap) { // the lanes exchanged where swap is all ones
+    const V2 b = {a[1], a[0]};
+    return (V2)((((U2)a ^ (U2)b) & swap) ^ (U2)a);
+}
 #else
 struct V2 {
     double v[2];
@@ -59,6 +63,7 @@ inline V2 Flip(V2 a, U2 sign) {
             a.v[i] = -a.v[i];
     return a;
 }
+inline V2 Swap(V2 a, U2 swap) { return swap.v[0] ? V2{{a.v[1], a.v[0]}} : a; }
 #endif
 
 // A node of the fast path (a = pi/2 or 1), lanes sin z, cos z: s = (S, C)
@@ -189,13 +194,13 @@ constexpr unsigned NearBits(unsigned b) {
     const Signs q = Quadrant(((b >> 1) + (b & 1)) & 3, (b & 1) != 0, false);
     return unsigned(q.swap ? q.cosNeg : q.sinNeg) | unsigned(q.swap ? q.sinNeg : q.cosNeg) << 1 | unsigned(q.swap) << 2;
 }
-constexpr unsigned char kNearBits[8] = {
-    NearBits(0), NearBits(1), NearBits(2), NearBits(3), NearBits(4), NearBits(5), NearBits(6), NearBits(7)};
 
 // Per sign index k = 8 xNeg + b: the signs that sin z and cos z take, x's
-// going to the one that becomes sin x; computed at compile time.
+// going to the one that becomes sin x, and whether they swap (a mask for
+// Swap); computed at compile time.
 struct alignas(16) SignPair {
     u64 v[2]; // the sign bit where negative
+    u64 swap[2]; // all ones where sin z becomes cos x
 };
 
 constexpr u64 SignOf(unsigned k, int lane) {
@@ -209,7 +214,7 @@ struct SignTable {
     SignPair p[16];
     constexpr SignTable() : p() {
         for (unsigned k = 0; k < 16; ++k)
-            p[k] = {{SignOf(k, 0), SignOf(k, 1)}};
+            p[k] = {{SignOf(k, 0), SignOf(k, 1)}, {0 - u64(NearBits(k & 7) >> 2), 0 - u64(NearBits(k & 7) >> 2)}};
     }
 };
 
@@ -240,32 +245,35 @@ template <int kScale> MIVOLANE_INLINE FastTerms FastTermsAt(const FastNode &q, c
     const double r2s = FromBits((u64(1023 - 21 + kScale) << 52) | (r & ((u64(1) << 52) - 1))) - p2;
     const V2 r1 = {r1s, r1s}, r2 = {r2s, r2s}, rd = {rds, rds};
     const V2 u1 = r1 * r1, u = rd * rd, uu = u * u;
-    const V2 v = r2 * (r1 + rd); // r^2 - r1^2
     const V2 k3 = {series[0], series[0]}, k4 = {series[1], series[1]}, k5 = {series[2], series[2]},
              k6 = {series[3], series[3]}, k7 = {series[4], series[4]};
-    const V2 sd = (u * rd) * ((k5 * u - k3) - k7 * uu); // sin d - d
-    const V2 cm = uu * (k4 - k6 * u); // cos d - 1 + d^2/2
     const V2 rot = {q.s[1], -q.s[0]}; // (C, -S)
     const V2 h = (q.s + q.a1 * r1) - q.k2 * u1;
-    // The large terms (below 2^-20) summed once; the latest, C (sin d - d), last.
-    const V2 t = ((q.a1 * r2 + q.a2 * rd) + (((q.rest - q.k2 * v) - q.k2r * u) + q.s * cm)) + rot * sd;
+    // t's terms summed as a shallow tree, for latency: the k2 term as
+    // (k2 r2)(r1 + rd), C (sin d - d) from d3 = (C, -S) rd u, and the
+    // series' terms of d^4 and up (below 2^-35) added last, with as many
+    // roundings of the large sums (three) as a left-to-right sum has.
+    const V2 d3 = (rot * rd) * u;
+    const V2 mid = ((q.rest - q.k2r * u) - (q.k2 * r2) * (r1 + rd)) + d3 * (k5 * u - k3);
+    const V2 last = (q.s * uu) * (k4 - k6 * u) - (d3 * u) * (k7 * u);
+    const V2 t = ((q.a1 * r2 + q.a2 * rd) + mid) + last;
     return {h, t, r1s, r2s, rds};
 }
 
-// Ziv's rounding test: the exact result y (never a breakpoint) lies strictly
+// Ziv's rounding test: the exact result (never a breakpoint) lies strictly
 // within kFastErr of h + t less the rounding of t -+ kFastErr; rounding
-// h + . in any mode is monotonic, so if both ends round alike, y does too.
-// sign: the sign bits that sin z and cos z take.
+// h + . in any mode is monotonic, so if both ends round alike, it does too.
+// And t -+ that rounds to no more and no less than t, so h + t rounds alike
+// as well: the result is h + t, one addition after t instead of two.
+// sign: the sign bits that sin z and cos z take; sc: sin x, cos x.
 template <int kScale>
-MIVOLANE_INLINE bool
-FastPathAt(const FastNode &q, const double *series, u64 r, U2 sign, bool swap, double *s, double *c) {
+MIVOLANE_INLINE bool FastPathAt(const FastNode &q, const double *series, u64 r, U2 sign, U2 swap, V2 &sc) {
     const FastTerms f = FastTermsAt<kScale>(q, series, r);
     const V2 sh = Flip(f.h, sign), st = Flip(f.t, sign), e = {kFastErr, kFastErr};
     const V2 lo = sh + (st - e), hi = sh + (st + e);
     if (!Equal(lo, hi))
         return false;
-    *s = lo[swap ? 1 : 0];
-    *c = lo[swap ? 0 : 1];
+    sc = Swap(sh + st, swap);
     return true;
 }
 
@@ -301,10 +309,11 @@ MIVOLANE_INLINE Near Nearest(Turn t, bool xNeg) {
     return v;
 }
 
-MIVOLANE_INLINE bool FastPathReduced(const Near &n, double *s, double *c) {
-    U2 sign;
+MIVOLANE_INLINE bool FastPathReduced(const Near &n, V2 &sc) {
+    U2 sign, swap;
     std::memcpy(&sign, kSigns.p[n.k].v, sizeof sign);
-    return FastPathAt<0>(kReducedNode[n.j], kReducedSeries, n.r, sign, (kNearBits[n.k & 7] >> 2) != 0, s, c);
+    std::memcpy(&swap, kSigns.p[n.k].swap, sizeof swap);
+    return FastPathAt<0>(kReducedNode[n.j], kReducedSeries, n.r, sign, swap, sc);
 }
 
 // The bits of the double below pi/4: up to it, x needs no reduction.
@@ -312,15 +321,17 @@ const u64 kBelowQuarterPi = 0x3fe921fb54442d18u;
 
 // The fast path for 2^-6 <= |x| < infinity (x's bits b, exponent field
 // ef); false where its rounding test hands over.
-MIVOLANE_INLINE bool FastPath(u64 b, int ef, double *s, double *c) {
+MIVOLANE_INLINE bool FastPath(u64 b, int ef, V2 &sc) {
     const u64 m = (b & ((u64(1) << 52) - 1)) | (u64(1) << 52);
     const int e = ef - 1075;
     if ((b & ~(u64(1) << 63)) <= kBelowQuarterPi) {
-        // |x| = j/256 + r exactly, r on 2^-72: no reduction.
-        const U2 sign = {b & (u64(1) << 63), 0};
-        return FastPathAt<1>(kDirectNode[m >> (-e - 8)], kDirectSeries, m << (e + 72), sign, false, s, c);
+        // |x| = j/256 + r exactly, r on 2^-72: no reduction. The shift by e +
+        // 72 >= 14 leaves no bit of b above m's low 52 bits, so r comes from
+        // b itself, one step sooner than from m.
+        const U2 sign = {b & (u64(1) << 63), 0}, none = {0, 0};
+        return FastPathAt<1>(kDirectNode[m >> (-e - 8)], kDirectSeries, b << (e + 72), sign, none, sc);
     }
-    return FastPathReduced(Nearest(ReduceFast(m, e), (b >> 63) != 0), s, c);
+    return FastPathReduced(Nearest(ReduceFast(m, e), (b >> 63) != 0), sc);
 }
 
 // ---- The accurate path: fixed point on L limbs, L = 2, then 5 ----
@@ -442,7 +453,14 @@ bool EvaluateSmall(Small128 X, u64 u, int e, bool negative, bool tinyCos, double
     return Small(X, u, e, negative, tinyCos, kDegreesSmallSinErrLog, kDegreesSmallCosErrLog, s, c);
 }
 
-bool EvaluateFast(Turn t, bool negative, double *s, double *c) { return FastPathReduced(Nearest(t, negative), s, c); }
+bool EvaluateFast(Turn t, bool negative, double *s, double *c) {
+    V2 sc;
+    if (!FastPathReduced(Nearest(t, negative), sc))
+        return false;
+    *s = sc[0];
+    *c = sc[1];
+    return true;
+}
 
 namespace {
 
@@ -499,23 +517,52 @@ MIVOLANE_INLINE bool InFastRange(int ef) { return unsigned(ef - (1023 - 6)) < un
 
 } // namespace
 
-// Each path that hands over does so in a tail call: the common path saves
-// no registers.
-void sincos(double x, double *s, double *c) {
+namespace {
+
+// Every path but the fast one, out of line: the common path saves no
+// registers and keeps its results in them.
+MIVOLANE_NOINLINE SinCos Slow(double x, int ef) {
+    double s, c;
+    if (!InFastRange(ef))
+        Rest(x, &s, &c);
+    else
+        AccuratePath(x, &s, &c);
+    const SinCos r = {s, c};
+    return r;
+}
+
+} // namespace
+
+SinCos sincos_pair(double x) {
     u64 b;
     std::memcpy(&b, &x, sizeof b);
     const int ef = int((b >> 52) & 0x7ff);
-    if (!InFastRange(ef))
-        Rest(x, s, c);
-    else if (!FastPath(b, ef, s, c))
-        AccuratePath(x, s, c);
+    V2 sc;
+    if (InFastRange(ef) && FastPath(b, ef, sc)) {
+        const SinCos r = {sc[0], sc[1]};
+        return r;
+    }
+    return Slow(x, ef);
+}
+
+void sincos(double x, double *s, double *c) {
+    const SinCos r = sincos_pair(x);
+    *s = r[0];
+    *c = r[1];
 }
 
 bool sincos_before_accurate(double x, double *s, double *c) {
     u64 b;
     std::memcpy(&b, &x, sizeof b);
     const int ef = int((b >> 52) & 0x7ff);
-    return InFastRange(ef) ? FastPath(b, ef, s, c) : Apart(x, s, c);
+    if (!InFastRange(ef))
+        return Apart(x, s, c);
+    V2 sc;
+    if (!FastPath(b, ef, sc))
+        return false;
+    *s = sc[0];
+    *c = sc[1];
+    return true;
 }
 
 void sincos_fast_terms(bool direct, unsigned j, u64 r, double out[7]) {

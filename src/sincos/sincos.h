@@ -9,6 +9,20 @@ namespace mivolane_internal {
 // *s = sin x and *c = cos x, each correctly rounded in the current mode.
 void sincos(double x, double *s, double *c);
 
+// The same as one pair, lane 0 sin x and lane 1 cos x, returned in a
+// register where the calling convention allows (xmm0 on x86-64, q0 on
+// AArch64), so that a caller such as Rotate does not wait for the results
+// to pass through memory.
+#if defined(__GNUC__) || defined(__clang__)
+typedef double SinCos __attribute__((vector_size(16)));
+#else
+struct SinCos {
+    double v[2];
+    double operator[](int i) const { return v[i]; }
+};
+#endif
+SinCos sincos_pair(double x);
+
 // *s = sin(pi d/180) and *c = cos(pi d/180), d in degrees taken exactly,
 // each correctly rounded in the current mode. Exact results, the same bits in
 // every mode: sin d = +-0 and cos d = +-1 at multiples of 180, sin d = +-1

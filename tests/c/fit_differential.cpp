@@ -1,16 +1,11 @@
 // MivolaneC's fits and mivolane_map_rect, as a client calls them, against
 // the model's exact rationals (mvmodel, model/mpfr/fits.h), bit for bit, in
-// the four rounding modes, on seeded classes of inputs:
-//   random    coordinates of moderate size, uniform bits
-//   grid      small integers: exact answers, which must come out exact
-//   huge      around 2^900: products overflow double
-//   tiny      around 2^-1000: products underflow double
-//   anywhere  uniform exponents over the whole finite range
-//   near      nearly collinear triples, nearly degenerate quads, w = 0 at a
-//             corner of or across the rectangle
+// the four rounding modes, on the model's seeded classes of inputs
+// (model/mpfr/classes.h: random, grid, huge, tiny, anywhere, near).
 //   mivolane-fit-differential [--cases N] [--seed S]   (N inputs per class
 //   and function; 200)
 // Exit status 0 when every result agrees, 1 on a difference, 2 for bad input.
+#include "classes.h"
 #include "fits.h"
 
 #include <mivolane/mivolane.h>
@@ -21,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -30,50 +24,16 @@ namespace {
 const int kFe[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 const mpfr_rnd_t kRnd[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
 const char *const kModeName[4] = {"to nearest", "upward", "downward", "toward zero"};
-const char *const kClassName[] = {"random", "grid", "huge", "tiny", "anywhere", "near"};
-const int kClasses = 6;
+const char *const *const kClassName = mvmodel::kFitClassNames;
 
 uint64_t BitsOf(double d) {
     uint64_t b;
     std::memcpy(&b, &d, sizeof b);
     return b;
 }
-double DoubleOf(uint64_t b) {
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
 bool Same(double a, double b) { return (a != a && b != b) || BitsOf(a) == BitsOf(b); }
 
-std::mt19937_64 rng;
-
-double Moderate(int spread) {
-    uint64_t e = 1023 - spread + rng() % (2 * spread + 1);
-    return DoubleOf((rng() & 0x800fffffffffffffu) | e << 52);
-}
-
-double Coordinate(int kind) {
-    switch (kind) {
-    case 1:
-        return double(int(rng() % 33) - 16);
-    case 2:
-        return Moderate(4) * 0x1p900;
-    case 3:
-        return Moderate(4) * 0x1p-1000;
-    case 4:
-        return DoubleOf((rng() & 0x800fffffffffffffu) | (1 + rng() % 2045) << 52);
-    default:
-        return Moderate(6);
-    }
-}
-
-// c moved onto the line through a and b, then a few ulps off it.
-void NearlyCollinear(const double *a, const double *b, double *c) {
-    double t = Moderate(2);
-    c[0] = a[0] + t * (b[0] - a[0]);
-    c[1] = a[1] + t * (b[1] - a[1]);
-    c[1] = DoubleOf(BitsOf(c[1]) + rng() % 5 - 2);
-}
+mvmodel::Rng rng;
 
 long differences = 0;
 
@@ -119,18 +79,10 @@ void CheckFit(const char *function, int kind, const Call &call, const Model &mod
 }
 
 void Run(long cases) {
-    for (int kind = 0; kind < kClasses; ++kind) {
-        const int draw = kind == 5 ? 0 : kind;
+    for (int kind = 0; kind < mvmodel::kFitClasses; ++kind) {
         for (long c = 0; c < cases; ++c) {
             double s[8], d[8];
-            for (double &v : s)
-                v = Coordinate(draw);
-            for (double &v : d)
-                v = Coordinate(draw);
-            if (kind == 5) {
-                NearlyCollinear(s, s + 2, s + 4);
-                NearlyCollinear(d + 2, d + 4, d + 6);
-            }
+            mvmodel::MakeQuads(rng, kind, s, d);
             const std::string in = "src " + Show(s, 8) + " dst " + Show(d, 8);
             CheckFit(
                 "fit_affine",
@@ -152,15 +104,9 @@ void Run(long cases) {
                 [&](mpfr_rnd_t r, double *w) { return mvmodel::FitRect(s, d, fit, r, w); },
                 in + " fit " + std::to_string(fit));
             // Least squares over 3 to 40 pairs, with an rms check.
-            const size_t n = 3 + size_t(rng() % 38);
-            std::vector<double> ps(2 * n), pd(2 * n);
-            for (size_t i = 0; i < 2 * n; ++i) {
-                ps[i] = Coordinate(draw);
-                pd[i] = Coordinate(draw);
-            }
-            if (kind == 5)
-                for (size_t i = 2; i < n; ++i)
-                    NearlyCollinear(ps.data(), ps.data() + 2, ps.data() + 2 * i);
+            std::vector<double> ps, pd;
+            mvmodel::MakePairs(rng, kind, ps, pd);
+            const size_t n = ps.size() / 2;
             for (int sim = 0; sim < 2; ++sim) {
                 const char *name = sim ? "fit_similarity_lsq" : "fit_affine_lsq";
                 double rms[4] = {-1, -1, -1, -1};
@@ -189,14 +135,7 @@ void Run(long cases) {
             }
             // The box of a rectangle under a projective or affine matrix.
             double e[9], r[4];
-            for (double &v : e)
-                v = Coordinate(draw);
-            for (double &v : r)
-                v = Coordinate(draw);
-            if (c % 2)
-                e[6] = e[7] = 0.0, e[8] = 1.0;
-            if (kind == 5) // w = 0 through a corner, or across the rectangle
-                e[8] = c % 4 < 2 ? -(e[6] * r[0] + e[7] * r[1]) : -e[6] * (r[0] + r[2]) / 2 - e[7] * r[1];
+            mvmodel::MakeRect(rng, kind, c, e, r);
             mivolane_matrix t;
             mivolane_set(&t, e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]);
             double want[4];
@@ -245,7 +184,9 @@ int main(int argc, char **argv) {
     }
     rng.seed(seed);
     Run(cases);
-    std::printf(
-        "%ld inputs per class and function, %d classes, 4 modes: %ld differences\n", cases, kClasses, differences);
+    std::printf("%ld inputs per class and function, %d classes, 4 modes: %ld differences\n",
+                cases,
+                mvmodel::kFitClasses,
+                differences);
     return differences == 0 ? 0 : 1;
 }

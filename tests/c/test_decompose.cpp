@@ -5,6 +5,8 @@
 #include "mivolane/mivolane.h"
 #include <mivolane/Decompose.h>
 
+#include "parts.h"
+
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -384,6 +386,74 @@ TEST_F(Decompose, InterpolationEndsAreCopiesAndBadInputIsRefused) {
     ExpectSameMatrix(out, before, "refused");
 }
 
+// The singular values and the polar angle on matrices whose answers are
+// known by hand, in round-to-nearest: (1 + sqrt 5) / 2 and its inverse for
+// the shear, sqrt 5 for a rank-one matrix, overflow past the largest double.
+TEST_F(Decompose, SingularValuesAndPolarAngleByHand) {
+    const double big = DBL_MAX, inf = INFINITY;
+    struct Case {
+        mivolane_matrix t;
+        double largest, smallest;
+        int proper; // the polar angle is defined
+        double polar;
+    } cases[] = {
+        {Affine(1, 0, 4, 0, 1, 5), 1, 1, 1, 0},
+        {Affine(2, 0, 0, 0, 3, 0), 3, 2, 1, 0},
+        {Affine(-2, 0, 0, 0, -3, 0), 3, 2, 1, 180},
+        {Affine(0, -2, 0, 2, 0, 0), 2, 2, 1, 90},
+        {Affine(3, 4, 0, -4, 3, 0), 5, 5, 1, mivolane_atan2_deg(-8, 6)},
+        {Affine(1, 1, 0, 0, 1, 0), 0x1.9e3779b97f4a8p+0, 0x1.3c6ef372fe95p-1, 1, mivolane_atan2_deg(-1, 2)},
+        {Affine(1, 2, 0, 0, 0, 0), 0x1.1e3779b97f4a8p+1, 0, 1, mivolane_atan2_deg(-2, 1)},
+        {Affine(1, 0, 0, 0, -1, 0), 1, 1, 0, 0}, // a reflection: no polar rotation
+        {Affine(0, 1, 0, 1, 0, 0), 1, 1, 0, 0},
+        {Affine(0, 0, 0, 0, 0, 0), 0, 0, 1, 0},
+        {Affine(big, -big, 0, big, big, 0), inf, inf, 1, 45}, // sums 2 big: past the doubles
+        {Affine(big, 0, 0, 0, 0x1p-1074, 0), big, 0x1p-1074, 1, 0},
+    };
+    for (const Case &c : cases) {
+        double largest = 7, smallest = 7, polar = 7;
+        ASSERT_EQ(mivolane_singular_values(&c.t, &largest, &smallest), 1) << Show(c.t);
+        EXPECT_TRUE(SameBits(largest, c.largest) && SameBits(smallest, c.smallest))
+            << Show(c.t) << ": " << std::hexfloat << largest << " " << smallest;
+        EXPECT_EQ(mivolane_polar_angle(&c.t, &polar), c.proper) << Show(c.t);
+        EXPECT_TRUE(SameBits(polar, c.proper ? c.polar : 7)) << Show(c.t) << ": " << std::hexfloat << polar;
+    }
+    mivolane_matrix projective = Affine(1, 0, 0, 0, 1, 0);
+    projective.m[2][0] = 0x1p-1074;
+    mivolane_matrix nan = Affine(1, 0, NAN, 0, 1, 0);
+    for (const mivolane_matrix &t : {projective, nan}) {
+        double largest = 7, smallest = 7, polar = 7;
+        EXPECT_EQ(mivolane_singular_values(&t, &largest, &smallest), 0);
+        EXPECT_EQ(mivolane_polar_angle(&t, &polar), 0);
+        EXPECT_TRUE(largest == 7 && smallest == 7 && polar == 7); // untouched
+    }
+}
+
+// Rounded in the caller's mode, each against the model's exact values in
+// every mode: the shear; sums that are not doubles (1 + 2^-60 and -1); sums
+// 1 + 2^-60 and 1 + 2^-61, just below the diagonal, whose angle is 45 less a
+// little; entries far apart in size.
+TEST_F(Decompose, SingularValuesAndPolarAngleFollowTheMode) {
+    const mivolane_matrix cases[] = {Affine(1, 1, 0, 0, 1, 0),
+                                     Affine(1, 1, 0, 0, 0x1p-60, 0),
+                                     Affine(1, -0x1p-61, 0, 1, 0x1p-60, 0),
+                                     Affine(0x1p-1000, 3, 0, 1e300, 0x1p-1074, 0)};
+    const mpfr_rnd_t rnd[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
+    for (int m = 0; m < 4; ++m)
+        for (const mivolane_matrix &t : cases) {
+            double want[3] = {7, 7, 7}, got[3] = {7, 7, 7};
+            mvmodel::SingularValues(&t.m[0][0], rnd[m], &want[0], &want[1]);
+            mvmodel::PolarAngle(&t.m[0][0], rnd[m], &want[2]);
+            std::fesetround(kFeModes[m]);
+            mivolane_singular_values(&t, &got[0], &got[1]);
+            mivolane_polar_angle(&t, &got[2]);
+            std::fesetround(FE_TONEAREST);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE(SameBits(got[i], want[i])) << Show(t) << " value " << i << " in " << kModeNames[m] << ": "
+                                                       << std::hexfloat << got[i] << ", want " << want[i];
+        }
+}
+
 // The C++ header on CTransMatrix3, through its example.
 TEST_F(Decompose, CxxHeaderCallsTheCFunctions) {
     const CTransMatrix3 t(0, -2, 3, 2, 0, -4, 0, 0, 1);
@@ -400,8 +470,15 @@ TEST_F(Decompose, CxxHeaderCallsTheCFunctions) {
     const CTransMatrix3 id;
     ASSERT_TRUE(mivolane::Interpolate(id, id, 0.5, 1, half));
     EXPECT_TRUE(SameBits(half.m[0][0], -1.0));
+    double largest, smallest, polar;
+    ASSERT_TRUE(mivolane::SingularValues(t, largest, smallest));
+    EXPECT_TRUE(SameBits(largest, 2) && SameBits(smallest, 2));
+    ASSERT_TRUE(mivolane::PolarAngle(t, polar));
+    EXPECT_TRUE(SameBits(polar, 90));
     CTransMatrix3 projective(1, 0, 0, 0, 1, 0, 0, 1, 1);
     EXPECT_FALSE(mivolane::Decompose(projective, p));
+    EXPECT_FALSE(mivolane::SingularValues(projective, largest, smallest));
+    EXPECT_FALSE(mivolane::PolarAngle(CTransMatrix3(1, 0, 0, 0, -1, 0, 0, 0, 1), polar));
     EXPECT_FALSE(mivolane::Interpolate(id, projective, 0.5, 0, half));
 }
 

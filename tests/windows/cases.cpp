@@ -39,15 +39,7 @@ template <class Run> void RunTable(const char *table, Run run, int minimumChecks
 }
 
 #if !defined(MIVOLANE_PLATFORM_SINCOS)
-// The SSE rounding control (MXCSR bits 13-14) for to nearest, upward,
-// downward, toward zero; exceptions stay masked.
-void SetMode(int mode) {
-    const unsigned control[4] = {0x0000, 0x4000, 0x2000, 0x6000};
-    const unsigned mxcsr = 0x1f80 | control[mode];
-    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
-}
-
-int RunRotate(ConsoleSink &sink) { return mvcases::RunRotateCases(sink, SetMode); }
+int RunRotate(ConsoleSink &sink) { return mvcases::RunRotateCases(sink, client::SetMode); }
 #endif
 } // namespace
 

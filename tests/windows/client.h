@@ -82,6 +82,27 @@ inline bool SameText(const char *a, const char *b) {
     return *a == *b;
 }
 
+// The SSE rounding control (MXCSR bits 13-14) for to nearest, upward,
+// downward, toward zero; exceptions stay masked.
+inline void SetMode(int mode) {
+    const unsigned control[4] = {0x0000, 0x4000, 0x2000, 0x6000};
+    const unsigned mxcsr = 0x1f80 | control[mode];
+    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
+}
+
+// Opens the file of that name next to this program (and the DLL) for reading.
+inline HANDLE OpenBeside(const char *name) {
+    char path[300];
+    DWORD n = GetModuleFileNameA(nullptr, path, 260);
+    while (n > 0 && path[n - 1] != '\\' && path[n - 1] != '/')
+        --n;
+    DWORD k = 0;
+    for (; name[k] && n + k < sizeof path - 1; ++k)
+        path[n + k] = name[k];
+    path[n + k] = 0;
+    return CreateFileA(path, kGenericRead, kFileShareRead, nullptr, kOpenExisting, 0, nullptr);
+}
+
 } // namespace client
 
 // Each client defines this; its failures decide the exit code.

@@ -38,18 +38,6 @@ bool Same(double got, double want, bool copy) {
     return g == w || (!copy && IsNaN(g) && IsNaN(w));
 }
 
-// The records' file, next to this program (and the DLL).
-HANDLE OpenCases() {
-    char path[300];
-    DWORD n = GetModuleFileNameA(nullptr, path, 260);
-    while (n > 0 && path[n - 1] != '\\' && path[n - 1] != '/')
-        --n;
-    const char name[] = "random-cases.bin";
-    for (unsigned k = 0; k < sizeof name; ++k)
-        path[n + k] = name[k];
-    return CreateFileA(path, kGenericRead, kFileShareRead, nullptr, kOpenExisting, 0, nullptr);
-}
-
 #if defined(COMPARE_C_API)
 // The batch functions against the single-point one, in the same DLL and
 // rounding direction (and that one against Linux through the records): each
@@ -127,7 +115,7 @@ bool Enforced(unsigned member) {
 } // namespace
 
 void TestMain() {
-    const HANDLE file = OpenCases();
+    const HANDLE file = client::OpenBeside("random-cases.bin");
     if (file == kInvalidHandle) {
         client::Fail("cannot open random-cases.bin");
         return;

@@ -2,12 +2,19 @@
 examples, exact round trips, signed zeros and specials), bad lines and
 commands, and the reports.
 """
+import math
 import os
 import random
 import re
 import tempfile
+from fractions import Fraction
 
 from map_common import *  # the tool, its runners and the checks
+
+
+# Pairs no affine map fits, whose least-squares coefficients are not short
+# fractions: the rms bound is a rounded square root.
+SKEWED = [(0, 0, 0, 0.1), (1, 0, 1, 0), (0, 1, 0, 1), (1, 1, 1, 2), (2, 1, 2, 1.3), (3, -1, 2.9, -0.7)]
 
 
 # --- worked examples of composition order ----------------------------------
@@ -66,6 +73,45 @@ def group_examples():
             check(rc == 0 and got == "3 -4 7|4 3 -2|0 0 1", "fit %s: rc %d, rows %r, %r" % (kind, rc, got, err))
         rc, out, err = run(["fit", "affine", pairs, "translate", "1", "0"], "2 1\n")
         check(rc == 0 and out == "10 9\n", "fit then translate: %r %r" % (out, err))
+        # -m prints each least-squares fit's rms bound after the matrix (none
+        # for the exact fits); with points on the same stream, as a comment.
+        noisy = os.path.join(d, "noisy.txt")
+        with open(noisy, "w") as f:  # off the plane by (+-0.75, +-1): rms exactly 1.25
+            for x in range(-3, 4):
+                for y in range(-2, 3):
+                    for s in (1, -1):
+                        f.write("%d %d %r %r\n" % (x, y, 3 * x - 4 * y + 7 + 0.75 * s, 4 * x + 3 * y - 2 + s))
+        line3 = os.path.join(d, "three.txt")  # three pairs: the exact fit, no rms
+        with open(line3, "w") as f:
+            f.write("0 0 7 -2\n1 0 10 2\n0 1 3 1\n")
+        skewed = os.path.join(d, "skewed.txt")
+        with open(skewed, "w") as f:
+            f.write("".join("%r %r %r %r\n" % p for p in SKEWED))
+        for args, want in ((["-m", "fit", "affine", noisy], ["fit affine %s: rms <= 1.25" % noisy]),
+                           (["-m", "fit", "similarity", pairs], ["fit similarity %s: rms <= 0" % pairs]),
+                           (["-m", "fit", "similarity", noisy, "fit", "affine", pairs],
+                            ["fit similarity %s: rms <= 1.25" % noisy, "fit affine %s: rms <= 0" % pairs]),
+                           (["-m", "fit", "projective", pairs], []), (["-m", "fit", "affine", line3], [])):
+            rc, out, err = run(args)
+            check(rc == 0 and out.splitlines()[4:] == want, "%s: rc %d, %r, %r" % (args, rc, out, err))
+        rc, out, err = run(["-m", "-i", "-", "fit", "affine", noisy], "0 0\n")
+        check(rc == 0 and out.splitlines()[4:] == ["# fit affine %s: rms <= 1.25" % noisy, "7 -2"],
+              "the rms line beside points: %r" % out)
+        # The bound is the exact rms of the printed coefficients rounded up: no
+        # double below it is a bound.
+        rc, out, err = run(["-m", "fit", "affine", skewed])
+        lines = out.splitlines()
+        shown = len(lines) == 5 and lines[4].startswith("fit affine %s: rms <= " % skewed)
+        check(rc == 0 and shown, "-m fit affine %s: rc %d, %r, %r" % (skewed, rc, out, err))
+        if shown:
+            rows = [[Fraction(float(v)) for v in line.split()] for line in lines[1:4]]
+            bound = float(lines[4].rsplit(" ", 1)[1])
+            square = sum((rows[0][0] * x + rows[0][1] * y + rows[0][2] - X) ** 2 +
+                         (rows[1][0] * x + rows[1][1] * y + rows[1][2] - Y) ** 2
+                         for x, y, X, Y in SKEWED) / len(SKEWED)
+            below = math.nextafter(bound, 0)
+            check(Fraction(bound) ** 2 >= square > Fraction(below) ** 2,
+                  "rms bound %r of %r: the exact rms squared is %s" % (bound, out, float(square)))
         line = os.path.join(d, "line.txt")
         with open(line, "w") as f:
             f.write("0 0 0 0\n1 1 1 0\n2 2 0 1\n")

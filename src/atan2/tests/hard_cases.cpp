@@ -7,6 +7,7 @@
 // N: the distinct pairs the files must hold, so that a cut file fails.
 // Exit status 0 when every result agrees, 1 on a difference, 2 for bad input.
 #include "atan2.h"
+#include "classes.h"
 #include "paths.h"
 #include "reference.h"
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,25 +27,6 @@ using atan2ref::Bits;
 [[noreturn]] void Fail(const char *what, const char *where) {
     std::fprintf(stderr, "mivolane-atan2-hard-cases: %s: %s\n", what, where);
     std::exit(2);
-}
-
-// One pair "y x" a line in C99 hexadecimal form; '#' lines are comments.
-void Read(const char *path, std::vector<std::pair<double, double>> &out) {
-    std::FILE *f = std::fopen(path, "r");
-    if (!f)
-        Fail("cannot read", path);
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-        if (line[0] == '#' || line[0] == '\n')
-            continue;
-        char *end = nullptr, *end2 = nullptr;
-        const double y = std::strtod(line, &end); // exact: 53 bits at most
-        const double x = std::strtod(end, &end2);
-        if (end == line || end2 == end || (*end2 != '\n' && *end2 != '\0') || y != y || x != x)
-            Fail("not a pair of hexadecimal doubles", line);
-        out.emplace_back(y, x);
-    }
-    std::fclose(f);
 }
 
 // The differences for one pair and its mirror in the x axis (y and -y),
@@ -91,8 +74,10 @@ int main(int argc, char **argv) {
     if (*end != '\0' || expect <= 0)
         Fail("not a count", argv[2]);
     std::vector<std::pair<double, double>> pairs;
+    std::string error;
     for (int i = 3; i < argc; ++i)
-        Read(argv[i], pairs);
+        if (!mvmodel::ReadAngles(argv[i], pairs, &error))
+            Fail(error.c_str(), argv[i]);
     std::set<std::pair<Bits, Bits>> distinct;
     for (const auto &p : pairs)
         distinct.emplace(atan2ref::BitsOf(p.first), atan2ref::BitsOf(p.second));

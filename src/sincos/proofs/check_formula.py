@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Holds the fast path's Gappa scripts to the code: evaluates their formula
 for t (the lines of make_gappa.py's DOUBLE template that define u1, u, uu,
-v, sd, cm, ts and tc, each rnd one binary64 operation) with Python's floats,
+d3, b1, e, p, ts and tc of each lane, each rnd one binary64 operation) with Python's floats,
 which round to nearest, on the inputs and the node's table values of each
 line that mivolane-sincos-fast-terms prints, and fails unless it gives the
 code's t bit for bit; and unless the code's h is the scripts' exact
@@ -17,7 +17,7 @@ import data  # noqa: E402
 import make_gappa  # noqa: E402
 
 # The template's rounded lines, in order, as Python expressions.
-COMPUTED = ["u1", "u", "uu", "v", "sd", "cm", "msa1", "msa2", "msh", "ts", "tc"]
+COMPUTED = ["msa1", "msa2", "msh", "u1", "u", "uu", "d3s", "d3c", "b1s", "b1c", "es", "ec", "ps", "pc", "ts", "tc"]
 lines = {}
 for line in make_gappa.DOUBLE.splitlines():
     name, sep, expr = line.partition(" = ")

@@ -16,17 +16,22 @@
 
 r = r1 + r2;
 rd = trd(r);
-u1 = r1 * r1;
-u = rnd(rd * rd);
-uu = rnd(u * u);
-v = rnd(r2 * rnd(r1 + rd));
-sd = rnd(rnd(u * rd) * rnd(rnd(rnd(k5 * u) - k3) - rnd(k7 * uu)));
-cm = rnd(uu * rnd(k4 - rnd(k6 * u)));
 msa1 = -sa1;
 msa2 = -sa2;
 msh = -sh;
-ts = rnd(rnd(rnd(rnd(ca1 * r2) + rnd(ca2 * rd)) + rnd(rnd(rnd(sl - rnd(sk2h * v)) - rnd(sk2l * u)) + rnd(sh * cm))) + rnd(ch * sd));
-tc = rnd(rnd(rnd(rnd(msa1 * r2) + rnd(msa2 * rd)) + rnd(rnd(rnd(cl - rnd(ck2h * v)) - rnd(ck2l * u)) + rnd(ch * cm))) + rnd(msh * sd));
+u1 = r1 * r1;
+u = rnd(rd * rd);
+uu = rnd(u * u);
+d3s = rnd(rnd(ch * rd) * u);
+d3c = rnd(rnd(msh * rd) * u);
+b1s = rnd(d3s * rnd(rnd(k5 * u) - k3));
+b1c = rnd(d3c * rnd(rnd(k5 * u) - k3));
+es = rnd(rnd(rnd(sh * uu) * rnd(k4 - rnd(k6 * u))) - rnd(rnd(d3s * u) * rnd(k7 * u)));
+ec = rnd(rnd(rnd(ch * uu) * rnd(k4 - rnd(k6 * u))) - rnd(rnd(d3c * u) * rnd(k7 * u)));
+ps = rnd(rnd(sl - rnd(sk2l * u)) - rnd(rnd(sk2h * r2) * rnd(r1 + rd)));
+pc = rnd(rnd(cl - rnd(ck2l * u)) - rnd(rnd(ck2h * r2) * rnd(r1 + rd)));
+ts = rnd(rnd(rnd(rnd(ca1 * r2) + rnd(ca2 * rd)) + rnd(ps + b1s)) + es);
+tc = rnd(rnd(rnd(rnd(msa1 * r2) + rnd(msa2 * rd)) + rnd(pc + b1c)) + ec);
 
 U = r * r;
 hs = sh + ca1 * r1 - sk2h * u1;
@@ -44,8 +49,10 @@ SINZ = S + C * A * R - S * K2 * RR + C * SDR + S * CMR;
 COSZ = C - S * A * R - C * K2 * RR - S * SDR + C * CMR;
 SDr = U * r * ((k5 * U - k3) - k7 * (U * U));
 CMr = (U * U) * (k4 - k6 * U);
-TS = ((ca1 * r2 + ca2 * r) + (((sl - sk2h * (r2 * (r1 + r))) - sk2l * U) + sh * CMr)) + ch * SDr;
-TC = ((msa1 * r2 + msa2 * r) + (((cl - ck2h * (r2 * (r1 + r))) - ck2l * U) + ch * CMr)) + msh * SDr;
+D3S = (ch * r) * U;
+D3C = (msh * r) * U;
+TS = (((ca1 * r2 + ca2 * r) + (((sl - sk2l * U) - (sk2h * r2) * (r1 + r)) + D3S * (k5 * U - k3))) + ((sh * (U * U)) * (k4 - k6 * U) - (D3S * U) * (k7 * U)));
+TC = (((msa1 * r2 + msa2 * r) + (((cl - ck2l * U) - (ck2h * r2) * (r1 + r)) + D3C * (k5 * U - k3))) + ((ch * (U * U)) * (k4 - k6 * U) - (D3C * U) * (k7 * U)));
 
 { r1 in [0, 0x1.ffep-10] /\ r2 in [0, 1b-21] /\ r - R in [-1b-72, 1b-73] /\ A in [1.5707963, 1.5707964]
   /\ S in [0, 0.70711] /\ C in [0.70710, 1]

@@ -212,17 +212,22 @@ DOUBLE = """# Rounding errors of the fast path's evaluation of sin z and cos z,
 
 r = r1 + r2;
 rd = trd(r);
-u1 = r1 * r1;
-u = rnd(rd * rd);
-uu = rnd(u * u);
-v = rnd(r2 * rnd(r1 + rd));
-sd = rnd(rnd(u * rd) * rnd(rnd(rnd(k5 * u) - k3) - rnd(k7 * uu)));
-cm = rnd(uu * rnd(k4 - rnd(k6 * u)));
 msa1 = -sa1;
 msa2 = -sa2;
 msh = -sh;
-ts = rnd(rnd(rnd(rnd(ca1 * r2) + rnd(ca2 * rd)) + rnd(rnd(rnd(sl - rnd(sk2h * v)) - rnd(sk2l * u)) + rnd(sh * cm))) + rnd(ch * sd));
-tc = rnd(rnd(rnd(rnd(msa1 * r2) + rnd(msa2 * rd)) + rnd(rnd(rnd(cl - rnd(ck2h * v)) - rnd(ck2l * u)) + rnd(ch * cm))) + rnd(msh * sd));
+u1 = r1 * r1;
+u = rnd(rd * rd);
+uu = rnd(u * u);
+d3s = rnd(rnd(ch * rd) * u);
+d3c = rnd(rnd(msh * rd) * u);
+b1s = rnd(d3s * rnd(rnd(k5 * u) - k3));
+b1c = rnd(d3c * rnd(rnd(k5 * u) - k3));
+es = rnd(rnd(rnd(sh * uu) * rnd(k4 - rnd(k6 * u))) - rnd(rnd(d3s * u) * rnd(k7 * u)));
+ec = rnd(rnd(rnd(ch * uu) * rnd(k4 - rnd(k6 * u))) - rnd(rnd(d3c * u) * rnd(k7 * u)));
+ps = rnd(rnd(sl - rnd(sk2l * u)) - rnd(rnd(sk2h * r2) * rnd(r1 + rd)));
+pc = rnd(rnd(cl - rnd(ck2l * u)) - rnd(rnd(ck2h * r2) * rnd(r1 + rd)));
+ts = rnd(rnd(rnd(rnd(ca1 * r2) + rnd(ca2 * rd)) + rnd(ps + b1s)) + es);
+tc = rnd(rnd(rnd(rnd(msa1 * r2) + rnd(msa2 * rd)) + rnd(pc + b1c)) + ec);
 
 U = r * r;
 hs = sh + ca1 * r1 - sk2h * u1;
@@ -235,8 +240,10 @@ SINZ = S + C * A * R - S * K2 * RR + C * SDR + S * CMR;
 COSZ = C - S * A * R - C * K2 * RR - S * SDR + C * CMR;
 SDr = U * r * ((k5 * U - k3) - k7 * (U * U));
 CMr = (U * U) * (k4 - k6 * U);
-TS = ((ca1 * r2 + ca2 * r) + (((sl - sk2h * (r2 * (r1 + r))) - sk2l * U) + sh * CMr)) + ch * SDr;
-TC = ((msa1 * r2 + msa2 * r) + (((cl - ck2h * (r2 * (r1 + r))) - ck2l * U) + ch * CMr)) + msh * SDr;
+D3S = (ch * r) * U;
+D3C = (msh * r) * U;
+TS = (((ca1 * r2 + ca2 * r) + (((sl - sk2l * U) - (sk2h * r2) * (r1 + r)) + D3S * (k5 * U - k3))) + ((sh * (U * U)) * (k4 - k6 * U) - (D3S * U) * (k7 * U)));
+TC = (((msa1 * r2 + msa2 * r) + (((cl - ck2l * U) - (ck2h * r2) * (r1 + r)) + D3C * (k5 * U - k3))) + ((ch * (U * U)) * (k4 - k6 * U) - (D3C * U) * (k7 * U)));
 
 { r1 in [0, R1MAX] /\ r2 in [0, R2MAX] /\ r - R in RERR /\ A in AIN
   /\ S in [0, 0.70711] /\ C in [0.70710, 1]
@@ -299,17 +306,22 @@ TINY = """# Rounding errors of the degrees' double-precision small path, 2^-1000
 # make_gappa.py, one script per mode): on md's scale, z = md pi/180 and the
 # sine's x - x^3/6 over 2^k, Y = Z (1 - X2/6) with X2 = x^2 = Z^2 a, a =
 # 4^k. pi/180 = c1 + c2 + c3 (kPiOver180 of tables.txt truncated: c1 its
-# top 26 bits, c2 the next 53; degrees.py checks c3); mh = md's top 27 bits, so that h = mh c1 and
-# ml c1 are exact (53 and 52 bits, far from underflow); w = a k6 (a power of
-# two times k6 = 1/6 rounded), or 0 where a < 2^-956. Each rnd is one IEEE
-# binary64 operation in that mode; a negative d rounds each as its
-# magnitude would in the mirrored mode.
+# top 26 bits, c2 the next 53; degrees.py checks c3); mh = md's top 27 bits,
+# so that h = mh c1 and ml c1 are exact (53 and 52 bits, far from
+# underflow). The cube's x^2 is d c1 rounded, squared: g = md c1 rounded on
+# md's scale (d c1 is normal), then q, one rounding of g^2 a, which may
+# underflow. k6 = 1/6 rounded. Each rnd is one IEEE binary64 operation in
+# that mode; a negative d rounds each as its magnitude would in the
+# mirrored mode, but for q, which is positive for either sign: so q is
+# taken in any mode, within one ulp of g^2 a < 2^-55 (2^-108, or 2^-1074
+# where it underflows).
 @rnd = float<ieee_64, MODE>;
 @t26 = fixed<-26, dn>;
 @t52 = fixed<-52, dn>;
 
 c1 = C1;
 c2 = C2;
+k6 = 0x1.5555555555555p-3;
 md = t52(mdx);
 mh = t26(md);
 ml = md - mh;
@@ -317,24 +329,24 @@ h = mh * c1;
 p2 = ml * c1;
 p3 = rnd(md * c2);
 t = rnd(p2 + p3);
-q = rnd(h * h);
-c = rnd(q * rnd(h * w));
+g = rnd(md * c1);
+e6 = rnd(h * k6);
+c = rnd(q * e6);
 t1 = rnd(t - c);
 
 Z = md * pc;
 X2 = Z * Z * a;
 Y = Z - Z * X2 / 6;
 
-{ mdx in [1, 2] /\\ pc - c1 - c2 in [0, 0x1.0001p-84]
-  /\\ a in [0, 1bALOG] /\\ X2 in [0, 1bXLOG] /\\ w in [0, 1bWLOG] /\\ w - a / 6 in [-1b-96, 1b-96]
+{ mdx in [1, 2] /\\ pc - c1 - c2 in [0, 0x1.0001p-84] /\\ a in [0, 1bALOG] /\\ X2 in [0, 1bXLOG]
+  /\\ q - g * g * a in [-1b-108, 1b-108]
   ->
   h + t1 - Y in [-BOUND, BOUND] /\\ t1 in [-1b-31, 0x1.8p-31] }
 
 h + t1 - Y -> (t1 - (t - c)) + (t - (p2 + p3)) + (p3 - md * c2) - md * (pc - c1 - c2) - (c - Z * X2 / 6);
-c - Z * X2 / 6 -> (c - h * h * h * w) + h * h * h * (w - a / 6) + (h - Z) * ((h * h + h * Z + Z * Z) * a) / 6;
-(h * h + h * Z + Z * Z) * a -> 3 * X2 + (3 * Z + (h - Z)) * (h - Z) * a;
-c - h * h * h * w -> (c - q * rnd(h * w)) + (q - h * h) * rnd(h * w) + h * h * (rnd(h * w) - h * w);
+c - Z * X2 / 6 -> (c - q * e6) + (q - g * g * a) * e6 + (g - Z) * (g + Z) * a * e6 + X2 * (e6 - h * k6) + X2 * h * (k6 - 1 / 6) + X2 * (h - Z) / 6;
 h - Z -> - ml * c1 - md * (pc - c1);
+g - Z -> (g - md * c1) - md * (pc - c1);
 """
 
 
@@ -350,11 +362,11 @@ def tiny_script(mode, err, log, tables):
     # kDegreesTinyErr less the rounding of t1 -+ it (|t1 -+ err| < 2^-30:
     # 2^-83) and the series left out (z x^4/120 < 2^-120): 2^-100 of room.
     # |d| < 2^-log: a = 4^k <= 2^(-2 log - 2), x^2 < (2^-log pi/180)^2 <
-    # 2^(-2 log - 11), w <= a/4.
+    # 2^(-2 log - 11).
     c1, c2 = tiny_pi(tables)
     text = TINY.replace("MODE", mode).replace("BOUND", (err - 2.0 ** -83 - 2.0 ** -100).hex())
     text = text.replace("ALOG", str(-2 * log - 2)).replace("XLOG", str(-2 * log - 11))
-    text = text.replace("WLOG", str(-2 * log - 4)).replace("LOG", str(log))
+    text = text.replace("LOG", str(log))
     return text.replace("C1", c1).replace("C2", c2)
 
 
