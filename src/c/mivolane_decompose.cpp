@@ -328,17 +328,14 @@ MIVOLANE_OUT_OF_LINE double ExactAngle(const Linear &X, const Linear &Y) {
     uint64_t h1 = 1, k1 = 0, h2 = 0, k2 = 1; // h_{n-1}/k_{n-1}, h_{n-2}/k_{n-2}
     uint64_t sh = 0, sk = 0; // the bracket's other end
     for (;;) {
-        const double q = Quotient<2 * LimbsFor(1) + 10>(u, v, kTowardZero); // at most the partial quotient
-        // Past 2^53 the step below is cut short and w is not needed.
-        uint64_t a = q < 0x1p53 ? Truncate(q) : kLimit;
+        const double q = Quotient<2 * LimbsFor(1) + 10>(u, v, kTowardZero);
+        // Below 2^53 the floor of u/v is a double at most u/v, so at most
+        // q: truncating q gives it. Past 2^53 the step is cut short below.
+        const uint64_t a = q < 0x1p53 ? Truncate(q) : kLimit;
         if (a < kLimit) {
             Num<LimbsFor(1) + 8> av;
             Mul(av, Num<4>(ToDouble(a)), v);
             Sub(w, u, av);
-            if (Compare(w, v) >= 0) { // the truncated quotient was one short
-                ++a;
-                Sub(w, w, v);
-            }
         }
         // The largest t <= a with t h1 + h2 and t k1 + k2 at most 2^53.
         uint64_t t = a;

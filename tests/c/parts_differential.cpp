@@ -11,6 +11,9 @@
 //               units off, or nearly so with a tiny offset
 //   extreme     entries with exponents over the whole range
 //   grid        small integers: exact sums and products
+//   fraction    polar sums m00 + m11 and m10 - m01 that are not doubles,
+//               their ratio a few units from p/q for p, q in 1 .. 9 (the
+//               diagonal too)
 // then every published atan2 hard case (y, x) of src/atan2/data as the
 // columns (x, y) and (0, 0), and as the similarity [[x, -y], [y, x]].
 //   mivolane-parts-differential [--cases N] [--seed S] [--hard-cases DIR]
@@ -38,8 +41,9 @@ namespace {
 const int kFe[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 const mpfr_rnd_t kRnd[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
 const char *const kModeName[4] = {"to nearest", "upward", "downward", "toward zero"};
-const char *const kClassName[] = {"random", "rotation", "scale", "reflection", "singular", "extreme", "grid", "hard"};
-enum { kRandom, kRotation, kScale, kReflection, kSingular, kExtreme, kGrid, kHard, kClasses = kHard };
+const char *const kClassName[] = {
+    "random", "rotation", "scale", "reflection", "singular", "extreme", "grid", "fraction", "hard"};
+enum { kRandom, kRotation, kScale, kReflection, kSingular, kExtreme, kGrid, kFraction, kHard, kClasses = kHard };
 
 uint64_t BitsOf(double d) {
     uint64_t b;
@@ -105,6 +109,14 @@ void Make(int kind, long i, double *e) {
         for (int k = 0; k < 6; ++k)
             e[k] = double(int(rng() % 21) - 10);
         break;
+    case kFraction: {
+        const double x = Moderate(4), p = double(1 + rng() % 9), q = double(1 + rng() % 9);
+        e[0] = Nudge(q * x, int(rng() % 3));
+        e[4] = std::ldexp(Moderate(2), -60 - int(rng() % 40));
+        e[3] = Nudge(p * x, int(rng() % 3));
+        e[1] = -std::ldexp(Moderate(2), -60 - int(rng() % 40));
+        break;
+    }
     default:
         break;
     }
