@@ -1,9 +1,11 @@
 // The correctly rounded mapping beside the exact-rule one and memcpy, in one
 // run: the single call against mivolane_transform_point, the inverse, and the
 // batch against mivolane_map_points and memcpy, in cache and past it, on
-// random affine and projective input and on rows that cancel; the exact path
-// alone (round upward, which the fast path leaves to it); and the share of
-// coordinates the fast path hands over. Round to nearest unless named.
+// random affine and projective input and on rows that cancel; the single
+// calls again rounding upward, a directed mode, set around the timed loop;
+// and the share of coordinates the fast path hands over in each mode. Round
+// to nearest unless named. MIVOLANE_KERNEL=sse2 measures the single call
+// without FMA on a processor that has it.
 //   mivolane-bench-cr [benchmark options]
 #include "median_reporter.h"
 
@@ -62,16 +64,19 @@ std::vector<Input> MakeInputs() {
 
 typedef void (*MapFn)(const mivolane_matrix *, double, double, double *, double *);
 
-void Single(const std::string &name, const Input &in, MapFn map) {
-    benchmark::RegisterBenchmark(name.c_str(), [&in, map](benchmark::State &st) {
+// round: the rounding mode of the timed loop.
+void Single(const std::string &name, const Input &in, MapFn map, int round) {
+    benchmark::RegisterBenchmark(name.c_str(), [&in, map, round](benchmark::State &st) {
         size_t i = 0;
         double X, Y;
+        std::fesetround(round);
         for (auto _ : st) {
             map(&in.t, in.xy[2 * i], in.xy[2 * i + 1], &X, &Y);
             benchmark::DoNotOptimize(X);
             benchmark::DoNotOptimize(Y);
             i = (i + 1) & (kSmall - 1);
         }
+        std::fesetround(FE_TONEAREST);
     });
 }
 
@@ -102,31 +107,32 @@ void Batch(const std::string &name, const Input &in, size_t n, BatchFn batch) {
     });
 }
 
-void Upward(const mivolane_matrix *t, double x, double y, double *X, double *Y) {
-    std::fesetround(FE_UPWARD);
-    mivolane_transform_point_cr(t, x, y, X, Y);
-    std::fesetround(FE_TONEAREST);
-}
-
 // The share of coordinates and of preimages the fast path leaves to the
-// exact one, over the first kSmall * 64 points.
+// exact one in each rounding mode, over the first kSmall * 64 points.
 void Handovers(const Input &in) {
+    const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+    const char *const names[] = {"nearest", "upward", "downward", "toward zero"};
     const size_t n = kSmall * 64;
     const double *m = &in.t.m[0][0];
-    size_t coordinates = 0, preimages = 0;
-    for (size_t k = 0; k < n; ++k) {
-        double X, Y, x, y;
-        bool okX, okY;
-        mivolane_cr::FastMapPoint(m, in.xy[2 * k], in.xy[2 * k + 1], &X, &Y, &okX, &okY);
-        coordinates += !okX + !okY;
-        mivolane_transform_point_cr(&in.t, in.xy[2 * k], in.xy[2 * k + 1], &X, &Y);
-        preimages += !mivolane_cr::FastInversePoint(m, X, Y, &x, &y);
+    for (int k = 0; k < 4; ++k) {
+        size_t coordinates = 0, preimages = 0;
+        std::fesetround(modes[k]);
+        for (size_t j = 0; j < n; ++j) {
+            double X, Y, x, y;
+            bool okX, okY;
+            mivolane_cr::FastMapPoint(m, in.xy[2 * j], in.xy[2 * j + 1], &X, &Y, &okX, &okY);
+            coordinates += !okX + !okY;
+            mivolane_transform_point_cr(&in.t, in.xy[2 * j], in.xy[2 * j + 1], &X, &Y);
+            preimages += !mivolane_cr::FastInversePoint(m, X, Y, &x, &y);
+        }
+        std::fesetround(FE_TONEAREST);
+        std::printf("%-11s %-11s handed over: %7.4f %% of coordinates, %7.4f %% of preimages (%zu points)\n",
+                    in.name,
+                    names[k],
+                    100.0 * double(coordinates) / double(2 * n),
+                    100.0 * double(preimages) / double(n),
+                    n);
     }
-    std::printf("%-11s handed over: %7.4f %% of coordinates, %7.4f %% of preimages (%zu points)\n",
-                in.name,
-                100.0 * double(coordinates) / double(2 * n),
-                100.0 * double(preimages) / double(n),
-                n);
 }
 
 // A benchmark's name: its parts joined by '/'.
@@ -152,9 +158,10 @@ int main(int argc, char **argv) {
     }
     for (size_t i = 0; i < inputs.size(); ++i) {
         const Input &in = inputs[i];
-        Single(Name("point", in.name), in, mivolane_transform_point);
-        Single(Name("point_cr", in.name), in, mivolane_transform_point_cr);
-        Single(Name("point_cr_upward", in.name), in, Upward);
+        Single(Name("point", in.name), in, mivolane_transform_point, FE_TONEAREST);
+        Single(Name("point_cr", in.name), in, mivolane_transform_point_cr, FE_TONEAREST);
+        Single(Name("point_upward", in.name), in, mivolane_transform_point, FE_UPWARD);
+        Single(Name("point_cr_upward", in.name), in, mivolane_transform_point_cr, FE_UPWARD);
         Inverse(Name("inverse_cr", in.name), in, images[i]);
         for (size_t n : {kSmall, kLarge}) {
             Batch(Name("memcpy", in.name, n), in, n, Copy);
@@ -173,7 +180,7 @@ int main(int argc, char **argv) {
     std::printf("%-11s %10s %10s %10s %12s %12s %12s %12s\n",
                 "input",
                 "cr/point",
-                "upward/pt",
+                "cr/pt upwd",
                 "inverse/pt",
                 "cr/memcpy 4K",
                 "map/memcpy",
@@ -184,7 +191,7 @@ int main(int argc, char **argv) {
         std::printf("%-11s %10.2f %10.2f %10.2f %12.2f %12.2f %12.2f %12.2f\n",
                     at,
                     get(Name("point_cr", at)) / get(Name("point", at)),
-                    get(Name("point_cr_upward", at)) / get(Name("point", at)),
+                    get(Name("point_cr_upward", at)) / get(Name("point_upward", at)),
                     get(Name("inverse_cr", at)) / get(Name("point", at)),
                     get(Name("map_points_cr", at, kSmall)) / get(Name("memcpy", at, kSmall)),
                     get(Name("map_points", at, kSmall)) / get(Name("memcpy", at, kSmall)),

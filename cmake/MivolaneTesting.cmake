@@ -66,7 +66,8 @@ endfunction()
 set(MIVOLANE_HELD_OUT_MAPPING 200 CACHE STRING "Held-out inputs per class of the correctly rounded mapping")
 set(MIVOLANE_HELD_OUT_FITS 100 CACHE STRING "Held-out inputs per class of each fit and of map_rect")
 set(MIVOLANE_HELD_OUT_ANGLES 2000 CACHE STRING "Held-out points per class of atan2")
-set(MIVOLANE_HELD_OUT_HARD 2000 CACHE STRING "Held-out atan2 hard cases, each with both signs and orders")
+set(MIVOLANE_HELD_OUT_PARTS 200 CACHE STRING "Held-out matrices per class of the decomposition")
+set(MIVOLANE_HELD_OUT_HARD 2000 CACHE STRING "Held-out atan2 hard cases: atan2 with both signs and orders, the decomposition of two matrices")
 #   mivolane_held_out_cases(OUTPUT <file> HOST_DIR <dir>)
 function(mivolane_held_out_cases)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "OUTPUT;HOST_DIR" "")
@@ -74,7 +75,7 @@ function(mivolane_held_out_cases)
   add_custom_command(OUTPUT ${arg_OUTPUT}
     COMMAND ${arg_HOST_DIR}/tests/c/mivolane-held-out-gen --seed 0x48656c642d6f7574
             --mapping ${MIVOLANE_HELD_OUT_MAPPING} --fits ${MIVOLANE_HELD_OUT_FITS}
-            --angles ${MIVOLANE_HELD_OUT_ANGLES} --hard ${MIVOLANE_HELD_OUT_HARD} --output ${arg_OUTPUT} ${hard}
+            --angles ${MIVOLANE_HELD_OUT_ANGLES} --parts ${MIVOLANE_HELD_OUT_PARTS} --hard ${MIVOLANE_HELD_OUT_HARD} --output ${arg_OUTPUT} ${hard}
     DEPENDS mivolane-host-model ${hard}
     COMMENT "Held-out cases of the correctly rounded functions from the MPFR model on the build machine")
 endfunction()

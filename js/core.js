@@ -576,6 +576,28 @@ export async function load(kernel) {
       return { tx, ty, angle, sx, sy, k };
     }
 
+    // [largest, smallest], the largest and smallest stretch of the linear
+    // part, each the exact value rounded once; a RangeError for a projective
+    // matrix.
+    singularValues() {
+      if (arguments.length !== 0) reject('singularValues', arguments, 0);
+      enter(this.#e);
+      if (c.mivolane_singular_values(slotA, pointOut, pointOut + kDoubles) !== 1)
+        throw new RangeError(`singularValues: ${kRefusedParts}`);
+      const k = pointOut / kDoubles;
+      return [f64[k], f64[k + 1]];
+    }
+
+    // The rotation of the polar form M = R . P in degrees, rounded once; a
+    // RangeError for a reflection (it has none) or a projective matrix.
+    polarAngle() {
+      if (arguments.length !== 0) reject('polarAngle', arguments, 0);
+      enter(this.#e);
+      if (c.mivolane_polar_angle(slotA, pointOut) !== 1)
+        throw new RangeError(`polarAngle: the determinant is negative (a reflection has no polar rotation), or ${kRefusedParts}`);
+      return f64[pointOut / kDoubles];
+    }
+
     // The matrix of the parts, built with the library's steps: xShear(k),
     // scale(sx, sy), rotateDeg(angle), then tx and ty moved in.
     static compose(parts) {

@@ -86,6 +86,10 @@ export declare class TransMatrix3 {
   isAffine(): boolean;
   /** The parts, each the exact value rounded once; a RangeError for a projective matrix or a NaN or infinite entry. */
   decompose(): Parts;
+  /** [largest, smallest]: the linear part's largest and smallest stretch, each rounded once; largest * smallest = |det|. */
+  singularValues(): [number, number];
+  /** The rotation of the polar form M = R . P in degrees, rounded once; a RangeError for a reflection (det < 0). */
+  polarAngle(): number;
   toString(): string;
 }
 

@@ -182,6 +182,9 @@ namespace Mivolane
         [DllImport(Lib, CallingConvention = Cdecl)] internal static extern double mivolane_atan2(double y, double x);
         [DllImport(Lib, CallingConvention = Cdecl)] internal static extern double mivolane_atan2_deg(double y, double x);
         [DllImport(Lib, CallingConvention = Cdecl)] internal static extern int mivolane_decompose(ref Matrix3 t, out Parts parts);
+        [DllImport(Lib, CallingConvention = Cdecl)]
+        internal static extern int mivolane_singular_values(ref Matrix3 t, out double largest, out double smallest);
+        [DllImport(Lib, CallingConvention = Cdecl)] internal static extern int mivolane_polar_angle(ref Matrix3 t, out double angle);
         [DllImport(Lib, CallingConvention = Cdecl)] internal static extern void mivolane_compose(ref Parts parts, ref Matrix3 t);
         [DllImport(Lib, CallingConvention = Cdecl)]
         internal static extern int mivolane_interpolate(ref Matrix3 a, ref Matrix3 b, double t, int turns, ref Matrix3 result);

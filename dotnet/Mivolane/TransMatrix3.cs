@@ -401,6 +401,50 @@ namespace Mivolane
         }
 
         /// <summary>
+        /// The singular values of the linear part, its largest and smallest stretch |L v| over unit
+        /// vectors v, each the exact value rounded once in the current mode (largest * smallest =
+        /// |det|), and true; or false, both zero, where <see cref="TryDecompose"/> refuses the matrix.
+        /// </summary>
+        public bool TrySingularValues(out double largest, out double smallest)
+        {
+            largest = smallest = 0;
+            return Native.mivolane_singular_values(ref m, out largest, out smallest) == 1;
+        }
+
+        /// <summary>The singular values, as <see cref="TrySingularValues"/> gives them.</summary>
+        /// <exception cref="InvalidOperationException">The matrix is projective, or an entry is NaN or infinite.</exception>
+        public (double Largest, double Smallest) SingularValues()
+        {
+            double largest, smallest;
+            if (!TrySingularValues(out largest, out smallest))
+                throw new InvalidOperationException("no singular values: " + Projective);
+            return (largest, smallest);
+        }
+
+        /// <summary>
+        /// The rotation of the polar form L = R . P (P symmetric with no negative eigenvalue) in
+        /// degrees, atan2(m10 - m01, m00 + m11) of the exact sums rounded once, and true; or false,
+        /// angle zero, for a reflection (det &lt; 0: its orthogonal factor is no rotation) or where
+        /// <see cref="TryDecompose"/> refuses the matrix.
+        /// </summary>
+        public bool TryPolarAngle(out double angle)
+        {
+            angle = 0;
+            return Native.mivolane_polar_angle(ref m, out angle) == 1;
+        }
+
+        /// <summary>The rotation of the polar form, as <see cref="TryPolarAngle"/> gives it.</summary>
+        /// <exception cref="InvalidOperationException">The determinant is negative, or as <see cref="Decompose"/>.</exception>
+        public double PolarAngle()
+        {
+            double angle;
+            if (!TryPolarAngle(out angle))
+                throw new InvalidOperationException(
+                    "no polar rotation: the determinant is negative (a reflection), or " + Projective);
+            return angle;
+        }
+
+        /// <summary>
         /// The matrix of the parts, built with the library's own steps: XShear(K), Scale(Sx, Sy),
         /// RotateDeg(Angle); then Tx and Ty are moved into M02 and M12. Where the parts are exact
         /// (quarter turns, power-of-two scales, integer offsets, no shear) composing a

@@ -724,6 +724,40 @@ static class Tests
         Test("decompose and compose: exact parts", p);
 
         p = new List<string>();
+        double phi = 1.618033988749895; // (1 + sqrt 5) / 2 rounded, and its reciprocal below
+        var stretches = new[] {
+            Tuple.Create(new double[] { 1, 1, 0, 0, 1, 0, 0, 0, 1 }, new[] { phi, 0.6180339887498949, -26.56505117707799 }),
+            Tuple.Create(new double[] { 2, 0, 5, 0, 3, 7, 0, 0, 1 }, new double[] { 3, 2, 0 }),
+            Tuple.Create(new double[] { 0, -3, 0, 2, 0, 0, -0.0, -0.0, 1 }, new double[] { 3, 2, 90 }),
+            Tuple.Create(new double[] { -1, 0, 0, 0, -1, 0, 0, 0, 1 }, new double[] { 1, 1, 180 }),
+            Tuple.Create(new double[] { 0, 0, 1, 0, 0, 2, 0, 0, 1 }, new double[] { 0, 0, 0 }),
+            Tuple.Create(new double[] { 1, 0, 0, 0, -1, 0, 0, 0, 1 }, new[] { 1, 1, double.NaN }), // a reflection
+        };
+        foreach (var c in stretches)
+        {
+            double[] e = c.Item1, want = c.Item2;
+            var t = new TransMatrix3(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]);
+            var sv = t.SingularValues();
+            SameBits(p, "SingularValues largest of " + t, sv.Largest, want[0]);
+            SameBits(p, "SingularValues smallest of " + t, sv.Smallest, want[1]);
+            double angle;
+            bool found = t.TryPolarAngle(out angle);
+            if (found == double.IsNaN(want[2]))
+                p.Add("TryPolarAngle of " + t + ": " + found);
+            else if (found)
+                SameBits(p, "PolarAngle of " + t, t.PolarAngle(), want[2]);
+            else
+                Throws<InvalidOperationException>("PolarAngle of a reflection", () => t.PolarAngle());
+        }
+        var slanted = new TransMatrix3(1, 0, 0, 0, 1, 0, 0, 1e-300, 1);
+        double l, s0;
+        if (slanted.TrySingularValues(out l, out s0))
+            p.Add("TrySingularValues of a projective matrix: true");
+        Throws<InvalidOperationException>("SingularValues projective", () => slanted.SingularValues());
+        Throws<InvalidOperationException>("PolarAngle projective", () => slanted.PolarAngle());
+        Test("singular values and the polar angle", p);
+
+        p = new List<string>();
         var blends = new[] { new double[] { 0, 90, 0.25, 0, 22.5 },  // entry by entry gives 18.43 degrees
                              new double[] { 0, 0, 0.5, 1, 180 },     // entry by entry does nothing
                              new double[] { 0, 180, 0.5, 0, 90 },    // an exact half turn goes counterclockwise

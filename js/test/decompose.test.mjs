@@ -30,6 +30,28 @@ for (const entry of ['index', 'scalar', 'simd']) {
     }
   });
 
+  test(`${entry}: singular values and the polar angle`, () => {
+    const phi = 1.618033988749895; // (1 + sqrt 5) / 2 rounded, and its reciprocal below
+    const cases = [
+      [[1, 1, 0, 0, 1, 0, 0, 0, 1], [phi, 0.6180339887498949], -26.56505117707799], // a shear: atan2(-1, 2)
+      [[2, 0, 5, 0, 3, 7, 0, 0, 1], [3, 2], 0],
+      [[0, -3, 0, 2, 0, 0, -0, -0, 1], [3, 2], 90], // turned a quarter
+      [[-1, 0, 0, 0, -1, 0, 0, 0, 1], [1, 1], 180],
+      [[0, 0, 1, 0, 0, 2, 0, 0, 1], [0, 0], 0],
+      [[1, 0, 0, 0, -1, 0, 0, 0, 1], [1, 1], null], // a reflection has no polar rotation
+    ];
+    for (const [m, values, polar] of cases) {
+      const t = TransMatrix3.from(m);
+      assert.deepEqual(t.singularValues().map(hex), values.map(hex), `${m}`);
+      if (polar === null) assert.throws(() => t.polarAngle(), { name: 'RangeError', message: /^polarAngle: the determinant is negative/ });
+      else assert.ok(Object.is(t.polarAngle(), polar), `${m}: polar angle ${t.polarAngle()}`);
+    }
+    const projective = new TransMatrix3(1, 0, 0, 0, 1, 0, 0, 1e-300, 1);
+    assert.throws(() => projective.singularValues(), { name: 'RangeError', message: /^singularValues: the matrix is projective/ });
+    assert.throws(() => projective.polarAngle(), RangeError);
+    assert.throws(() => projective.singularValues(1), TypeError);
+  });
+
   test(`${entry}: exact parts come back exactly`, () => {
     for (const angle of [0, 90, 180, -90])
       for (const [sx, sy] of [[1, 1], [2, 0.5], [0.25, -8]])

@@ -107,6 +107,14 @@ const kMembers = {
     t.m = affine(c.a, c.s);
     return Object.values(t.decompose());
   }),
+  singularValues: (api, c, t) => refused(() => {
+    t.m = affine(c.a, c.s);
+    return t.singularValues();
+  }),
+  polarAngle: (api, c, t) => refused(() => {
+    t.m = affine(c.a, c.s);
+    return [t.polarAngle()];
+  }),
   compose: (api, c) => {
     const [tx, ty, angle, sx, sy, k] = c.s;
     return api.TransMatrix3.compose({ tx, ty, angle, sx, sy, k }).m;
@@ -154,10 +162,10 @@ function results(api, name, c, t, u) {
   return kMembers[name](api, c, t, u);
 }
 
-// decompose and interpolate run a tenth of the cases: their exact
+// decompose, interpolate and their kin run a tenth of the cases: their exact
 // arithmetic is held to MPFR by MivolaneC's own tests, and a tenth is
 // enough to show the binding moves every part; the oracle does the same.
-const kTenth = ['decompose', 'interpolate'];
+const kTenth = ['decompose', 'singularValues', 'polarAngle', 'interpolate'];
 export const caseCount = (name, cases) => (kTenth.includes(name) ? Math.floor(cases / 10) : cases);
 
 // The digests of every member's cases, as the oracle's "digests" writes them.

@@ -205,10 +205,12 @@ Case Generate(u32 seed, u32 member, u32 index) {
 // clang-format off
 const char *const kMembers[] = {"new", "from", "identity", "copy", "translate", "scale", "rotate", "xShear", "yShear",
                                 "affine", "mult", "multSelf", "invert", "determinant", "transformPoint", "isDiagonal",
-                                "isIdentity", "isUnitLinear", "rotateDeg", "decompose", "compose", "interpolate"};
+                                "isIdentity", "isUnitLinear", "rotateDeg", "decompose", "singularValues", "polarAngle",
+                                "compose", "interpolate"};
 // clang-format on
 const u32 kMemberCount = sizeof kMembers / sizeof kMembers[0];
-const u32 kDecompose = kRotateDeg + 1, kCompose = kRotateDeg + 2, kInterpolate = kRotateDeg + 3;
+const u32 kDecompose = kRotateDeg + 1, kSingularValues = kRotateDeg + 2, kPolarAngle = kRotateDeg + 3,
+          kCompose = kRotateDeg + 4, kInterpolate = kRotateDeg + 5;
 static_assert(kMemberCount == kInterpolate + 1, "each member has its case in Run");
 
 // decompose's and interpolate's matrices: their last row made 0, 0, 1 unless
@@ -298,6 +300,20 @@ std::vector<double> Run(u32 member, const Case &c) {
             return {std::nan("")}; // a refusal
         return {p.tx, p.ty, p.angle, p.sx, p.sy, p.k};
     }
+    case kSingularValues: {
+        MakeAffine(&t, s);
+        double largest, smallest;
+        if (!mivolane_singular_values(&t, &largest, &smallest))
+            return {std::nan("")};
+        return {largest, smallest};
+    }
+    case kPolarAngle: {
+        MakeAffine(&t, s);
+        double angle;
+        if (!mivolane_polar_angle(&t, &angle))
+            return {std::nan("")};
+        return {angle};
+    }
     case kCompose: {
         const mivolane_parts p = {s[0], s[1], s[2], s[3], s[4], s[5]};
         mivolane_compose(&p, &t);
@@ -337,8 +353,10 @@ void Digests(u32 seed, u32 cases) {
     for (u32 member = 0; member < kMemberCount; ++member) {
         Digest all, block;
         std::printf("%s\n\"%s\":{\"blocks\":[", member ? "," : "", kMembers[member]);
-        // A tenth for decompose and interpolate, as model.mjs's caseCount.
-        const u32 n = member == kDecompose || member == kInterpolate ? cases / 10 : cases;
+        // A tenth for decompose, interpolate and their kin, as model.mjs's caseCount.
+        const bool tenth =
+            member == kDecompose || member == kSingularValues || member == kPolarAngle || member == kInterpolate;
+        const u32 n = tenth ? cases / 10 : cases;
         for (u32 i = 0; i < n; ++i) {
             for (double v : Run(member, Generate(seed, member, i))) {
                 all.Add(Canonical(v));

@@ -4,6 +4,8 @@
 
 #include "real.h"
 
+#include <mivolane/mivolane.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,8 @@ namespace mvmodel {
 const char *const kMappingClassNames[kMappingClasses] = {
     "random", "affine", "cancel", "extreme", "subnormal", "w-zero", "w-near", "grid", "singular", "odd"};
 const char *const kFitClassNames[kFitClasses] = {"random", "grid", "huge", "tiny", "anywhere", "near"};
+const char *const kPartsClassNames[kPartsClasses] = {
+    "random", "rotation", "scale", "reflection", "singular", "extreme", "grid", "fraction"};
 const char *const kAngleClassNames[kAngleClasses] = {"random", "bits", "rotations", "axes", "near", "extremes"};
 
 namespace {
@@ -168,6 +172,60 @@ void MakeRect(Rng &rng, int kind, long c, double *e, double *rect) {
         e[6] = e[7] = 0.0, e[8] = 1.0;
     if (kind == kNear) // w = 0 through a corner, or across the rectangle
         e[8] = c % 4 < 2 ? -(e[6] * rect[0] + e[7] * rect[1]) : -e[6] * (rect[0] + rect[2]) / 2 - e[7] * rect[1];
+}
+
+void MakeParts(Rng &rng, int kind, long c, double *e) {
+    for (int k = 0; k < 6; ++k)
+        e[k] = Moderate(rng, 8);
+    e[6] = e[7] = 0.0;
+    e[8] = 1.0;
+    switch (kind) {
+    case kPartsRotation: {
+        mivolane_matrix t;
+        mivolane_identity(&t);
+        if (c / 361 % 2)
+            mivolane_scale(&t, std::ldexp(1.0, int(rng() % 41) - 20), std::ldexp(1.0, int(rng() % 41) - 20));
+        mivolane_rotate_deg(&t, double(c % 361 - 180));
+        e[0] = t.m[0][0], e[1] = t.m[0][1], e[3] = t.m[1][0], e[4] = t.m[1][1];
+        break;
+    }
+    case kPartsScale: {
+        const double s[4] = {
+            Moderate(rng, 4), Moderate(rng, 4), rng() % 2 ? Moderate(rng, 4) : 0.0, rng() % 2 ? Moderate(rng, 4) : 0.0};
+        e[0] = s[0], e[4] = s[1], e[1] = 0, e[3] = 0;
+        if (rng() % 2) // x += h y, then y += g x, on the scale
+            e[1] = s[2] * s[1], e[3] = s[3] * s[0];
+        break;
+    }
+    case kPartsReflection:
+        if (e[0] * e[4] - e[1] * e[3] > 0)
+            e[1] = -e[1], e[4] = -e[4];
+        break;
+    case kPartsSingular: {
+        const double h = Moderate(rng, 4);
+        e[1] = e[0] * h;
+        e[4] = rng() % 3 == 0 ? e[3] * h + std::ldexp(Moderate(rng, 4), -60) : Nudge(rng, e[3] * h, int(rng() % 3));
+        break;
+    }
+    case kPartsExtreme:
+        for (int k = 0; k < 6; ++k)
+            e[k] = Anywhere(rng);
+        break;
+    case kPartsGrid:
+        for (int k = 0; k < 6; ++k)
+            e[k] = double(int(rng() % 21) - 10);
+        break;
+    case kPartsFraction: {
+        const double x = Moderate(rng, 4), p = double(1 + rng() % 9), q = double(1 + rng() % 9);
+        e[0] = Nudge(rng, q * x, int(rng() % 3));
+        e[4] = std::ldexp(Moderate(rng, 2), -60 - int(rng() % 40));
+        e[3] = Nudge(rng, p * x, int(rng() % 3));
+        e[1] = -std::ldexp(Moderate(rng, 2), -60 - int(rng() % 40));
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void MakeAngle(Rng &rng, int kind, long c, double &y, double &x) {

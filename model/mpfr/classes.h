@@ -51,6 +51,34 @@ void MakePairs(Rng &rng, int kind, std::vector<double> &src, std::vector<double>
 // A matrix and a rectangle; the c-th of its class is affine where c is odd.
 void MakeRect(Rng &rng, int kind, long c, double *e, double *rect);
 
+// The decomposition, the singular values and the polar angle: affine
+// matrices e, the c-th of its class:
+//   random      entries of moderate size
+//   rotation    the degree rotation by every integer degree in [-180, 180]
+//               (c mod 361 - 180), scaled by a power of two or not
+//   scale       scales and shears of either sign, and their products
+//   reflection  a random matrix with a negative determinant
+//   singular    column 1 a rounded multiple of column 0, exactly or a few
+//               units off, or nearly so with a tiny offset
+//   extreme     entries with exponents over the whole range
+//   grid        small integers: exact sums and products
+//   fraction    polar sums m00 + m11 and m10 - m01 that are not doubles,
+//               their ratio a few units from p/q for p, q in 1 .. 9 (the
+//               diagonal too)
+enum PartsClass {
+    kPartsRandom,
+    kPartsRotation,
+    kPartsScale,
+    kPartsReflection,
+    kPartsSingular,
+    kPartsExtreme,
+    kPartsGrid,
+    kPartsFraction
+};
+const int kPartsClasses = 8;
+extern const char *const kPartsClassNames[kPartsClasses];
+void MakeParts(Rng &rng, int kind, long c, double *e);
+
 // atan2's points (y, x), the c-th of its class:
 //   random     both coordinates uniform in [-1, 1]
 //   bits       any finite doubles, uniform bits (mostly huge exponent gaps)

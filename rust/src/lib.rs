@@ -536,6 +536,52 @@ impl Transform {
         Some(Parts { tx: p.tx, ty: p.ty, angle: p.angle, sx: p.sx, sy: p.sy, k: p.k })
     }
 
+    /// The singular values of the linear part, `(largest, smallest)`: its
+    /// largest and smallest stretch |L v| over unit vectors v, each the exact
+    /// value for the exact matrix rounded once in the current mode, so that
+    /// largest * smallest = |det| and smallest is 0 exactly where det is.
+    /// `None` where [`Transform::decompose`] refuses the matrix.
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// let shear = Transform::shear_x(1.0);
+    /// assert_eq!(shear.singular_values(), Some((1.618033988749895, 0.6180339887498949))); // the golden ratio
+    /// // The eccentricity of the affine package's users.
+    /// let (big, small) = shear.singular_values().unwrap();
+    /// assert_eq!((1.0 - (small / big).powi(2)).sqrt(), 0.9241763718304448);
+    /// ```
+    pub fn singular_values(&self) -> Option<(f64, f64)> {
+        let (mut largest, mut smallest) = (0.0, 0.0);
+        // SAFETY: the call reads the matrix and writes the two locals.
+        if unsafe { sys::mivolane_singular_values(&self.0, &mut largest, &mut smallest) } != 1 {
+            return None;
+        }
+        Some((largest, smallest))
+    }
+
+    /// The rotation of the polar form L = R . P (P symmetric with no
+    /// negative eigenvalue) in degrees, in [-180, 180]: atan2(m10 - m01,
+    /// m00 + m11) of the exact sums, rounded once. `None` for a reflection
+    /// (det < 0: its orthogonal factor is no rotation) and where
+    /// [`Transform::decompose`] refuses the matrix.
+    ///
+    /// ```
+    /// use mivolane::Transform;
+    ///
+    /// assert_eq!(Transform::shear_x(1.0).polar_angle(), Some(-26.56505117707799)); // atan2(-1, 2)
+    /// assert_eq!(Transform::scale(2.0, 3.0).then_rotate_deg(90.0).polar_angle(), Some(90.0));
+    /// assert_eq!(Transform::scale(1.0, -1.0).polar_angle(), None);
+    /// ```
+    pub fn polar_angle(&self) -> Option<f64> {
+        let mut angle = 0.0;
+        // SAFETY: the call reads the matrix and writes the local.
+        if unsafe { sys::mivolane_polar_angle(&self.0, &mut angle) } != 1 {
+            return None;
+        }
+        Some(angle)
+    }
+
     /// The matrix of the parts, built with the library's own steps:
     /// `shear_x(k)`, then scale by (sx, sy), then `rotate_deg(angle)`; tx and
     /// ty are moved into m02 and m12. Where the parts are exact (quarter

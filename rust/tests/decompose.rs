@@ -86,6 +86,27 @@ fn parts_known_exactly() {
 }
 
 #[test]
+fn singular_values_and_the_polar_angle() {
+    let phi = 1.618033988749895; // (1 + sqrt 5) / 2 rounded, and its reciprocal below
+    let cases: [([f64; 9], (f64, f64), Option<f64>); 6] = [
+        ([1.0, 1.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0], (phi, 0.6180339887498949), Some(-26.56505117707799)),
+        ([2.0, 0.0, 5.0, 0.0, 3.0, 7.0, 0.0, 0.0, 1.0], (3.0, 2.0), Some(0.0)),
+        ([0.0, -3.0, 0.0, 2.0, 0.0, 0.0, -0.0, -0.0, 1.0], (3.0, 2.0), Some(90.0)), // turned a quarter
+        ([-1.0, 0.0, 0.0, 0.0, -1.0, 0.0, 0.0, 0.0, 1.0], (1.0, 1.0), Some(180.0)),
+        ([0.0, 0.0, 1.0, 0.0, 0.0, 2.0, 0.0, 0.0, 1.0], (0.0, 0.0), Some(0.0)),
+        ([1.0, 0.0, 0.0, 0.0, -1.0, 0.0, 0.0, 0.0, 1.0], (1.0, 1.0), None), // a reflection: no polar rotation
+    ];
+    for (entries, (largest, smallest), polar) in cases {
+        let t = Transform::from_entries(entries);
+        let got = t.singular_values().map(|(a, b)| [a.to_bits(), b.to_bits()]);
+        assert_eq!(got, Some([largest.to_bits(), smallest.to_bits()]), "{entries:?}");
+        assert_eq!(t.polar_angle().map(f64::to_bits), polar.map(f64::to_bits), "{entries:?}");
+    }
+    let projective = Transform::from_entries([1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 1e-300, 1.0]);
+    assert_eq!((projective.singular_values(), projective.polar_angle()), (None, None));
+}
+
+#[test]
 fn exact_parts_come_back_exactly() {
     for angle in [0.0, 90.0, 180.0, -90.0] {
         for (sx, sy) in [(1.0, 1.0), (2.0, 0.5), (0.25, -8.0)] {

@@ -5,6 +5,11 @@
 
 namespace mivolane_internal {
 
+// The double path alone (binary64 in the current mode), for finite nonzero
+// y and x (in degrees not |y| = |x|): false, leaving *out alone, where Ziv's
+// rounding test hands over.
+bool atan2_double(double y, double x, bool degrees, double *out);
+
 // The fast path alone (128 bits), for finite nonzero y and x: false,
 // leaving *out alone, where Ziv's rounding test hands over.
 bool atan2_fast(double y, double x, bool degrees, double *out);

@@ -1,5 +1,6 @@
 // The choice of the batch kernel: made once, while the library is loaded,
 // and the library's only state. Platform specifics stay in this file.
+#include "cr_fma.h"
 #include "cr_kernels.h"
 #include "kernels.h"
 
@@ -46,6 +47,10 @@ bool SameName(const char *a, const char *b) {
 
 } // namespace
 
+#if defined(MIVOLANE_C_CR_FMA)
+bool gCrFma = false;
+#endif
+
 const Kernel *const *Kernels(size_t *count) {
     *count = sizeof kKernels / sizeof kKernels[0];
     return kKernels;
@@ -60,6 +65,9 @@ void Choose(const char *forced) {
         for (const Kernel *k : kKernels)
             if (SameName(k->name, forced) && k->supported())
                 chosen = k;
+#if defined(MIVOLANE_C_CR_FMA)
+    gCrFma = chosen != &kScalar && chosen != &kSse2 && FmaSupported();
+#endif
     // The correctly rounded batch follows: the kernel of the same name, or
     // the widest narrower one this machine supports (avx2 and avx512 need
     // FMA as well).

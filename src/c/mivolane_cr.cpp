@@ -7,6 +7,7 @@
 #include "mivolane/mivolane.h"
 
 #include "cr_fast.h"
+#include "cr_fma.h"
 #include "cr_kernels.h"
 #include "exact.h"
 
@@ -63,23 +64,38 @@ Prepared Prepare(const mivolane_matrix *t) {
     return Prepared{t, tame || AllFinite(m), tame, nearest, tame && nearest, tame && IsAffine(m)};
 }
 
-void MapPoint(const Prepared &p, double x, double y, double *px, double *py) {
+// The fast path for a tame matrix: with FMA where it was chosen at load.
+inline void
+FastMap(bool nearest, const double *m, bool affine, double x, double y, double *X, double *Y, bool *okX, bool *okY) {
+#if defined(MIVOLANE_C_CR_FMA)
+    if (mivolane_c::CrFma())
+        return mivolane_c::FmaMapTamePoint(nearest, m, affine, x, y, X, Y, okX, okY);
+#endif
+    FastMapTamePointIn(nearest, m, affine, x, y, X, Y, okX, okY);
+}
+
+// What the fast path left: TransformPoint's result for a NaN or an
+// infinity, else each coordinate it could not decide, exactly.
+void ExactMapPoint(const Prepared &p, double x, double y, bool fastX, bool fastY, double *X, double *Y) {
     if (!p.finite || !Finite(x) || !Finite(y))
-        return mivolane_transform_point(p.t, x, y, px, py);
+        return mivolane_transform_point(p.t, x, y, X, Y);
     const double *m = reinterpret_cast<const double *>(p.t);
+    Mode mode = CurrentMode();
+    Linear w;
+    SetLinear(w, m + 6, x, y);
+    if (!fastX)
+        *X = ExactCoordinate(m, x, y, w, mode);
+    if (!fastY)
+        *Y = ExactCoordinate(m + 3, x, y, w, mode);
+}
+
+void MapPoint(const Prepared &p, double x, double y, double *px, double *py) {
     double X = 0.0, Y = 0.0;
     bool fastX = false, fastY = false;
     if (p.tame)
-        FastMapTamePointIn(p.nearest, m, p.affine, x, y, &X, &Y, &fastX, &fastY);
-    if (!fastX || !fastY) {
-        Mode mode = CurrentMode();
-        Linear w;
-        SetLinear(w, m + 6, x, y);
-        if (!fastX)
-            X = ExactCoordinate(m, x, y, w, mode);
-        if (!fastY)
-            Y = ExactCoordinate(m + 3, x, y, w, mode);
-    }
+        FastMap(p.nearest, reinterpret_cast<const double *>(p.t), p.affine, x, y, &X, &Y, &fastX, &fastY);
+    if (!fastX || !fastY)
+        ExactMapPoint(p, x, y, fastX, fastY, &X, &Y);
     *px = X;
     *py = Y;
 }
@@ -125,12 +141,23 @@ void Determinant(Cubic &r, const double *m) {
 
 const double kNaN = __builtin_nan("");
 
+// The inverse's fast path, with FMA where it was chosen at load.
+bool FastInverse(const double *m, double X, double Y, double *px, double *py) {
+    if (!TameInverse(m, X, Y))
+        return false;
+#if defined(MIVOLANE_C_CR_FMA)
+    if (mivolane_c::CrFma())
+        return mivolane_c::FmaInverseTamePoint(Nearest(), m, X, Y, px, py);
+#endif
+    return FastInverseTamePointIn(Nearest(), m, X, Y, px, py);
+}
+
 int InversePoint(const double *m, double X, double Y, double *px, double *py) {
     if (!AllFinite(m) || !Finite(X) || !Finite(Y)) {
         *px = *py = kNaN;
         return 0;
     }
-    if (FastInversePoint(m, X, Y, px, py))
+    if (FastInverse(m, X, Y, px, py))
         return 1;
     Cubic det, u, v, s;
     Determinant(det, m);
@@ -156,6 +183,19 @@ const double *Entries(const mivolane_matrix *t) { return reinterpret_cast<const 
 extern "C" {
 
 void mivolane_transform_point_cr(const mivolane_matrix *t, double x, double y, double *px, double *py) {
+    // The common case in short: a tame matrix, both coordinates decided.
+    const double *m = Entries(t);
+    const bool affine = IsAffine(m);
+    if (TameMatrix(m, affine)) {
+        double X = 0.0, Y = 0.0;
+        bool okX, okY;
+        FastMap(Nearest(), m, affine, x, y, &X, &Y, &okX, &okY);
+        if (okX && okY) {
+            *px = X;
+            *py = Y;
+            return;
+        }
+    }
     MapPoint(Prepare(t), x, y, px, py);
 }
 

@@ -12,8 +12,10 @@ void sincos(double x, double *s, double *c);
 // The same as one pair, lane 0 sin x and lane 1 cos x, returned in a
 // register where the calling convention allows (xmm0 on x86-64, q0 on
 // AArch64), so that a caller such as Rotate does not wait for the results
-// to pass through memory.
-#if defined(__GNUC__) || defined(__clang__)
+// to pass through memory. Not on WebAssembly: there a vector is returned
+// one way with SIMD128 and another without, and the SIMD128 module links the
+// sine and cosine built without it.
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(__wasm__)
 typedef double SinCos __attribute__((vector_size(16)));
 #else
 struct SinCos {

@@ -18,6 +18,9 @@
 //   LA m n src[2n] dst[2n] r out[9] rms   fit_affine_lsq
 //   LS m n src[2n] dst[2n] r out[9] rms   fit_similarity_lsq
 //   R m e[9] rect[4] r out[4]     map_rect
+//   P m e[9] r tx ty angle sx sy k  decompose
+//   SV m e[9] r largest smallest  singular_values
+//   PA m e[9] r angle             polar_angle
 // where e is a matrix's entries row by row. An output the function must
 // leave alone holds kUntouched, as the checker's output does before the call;
 // an inverse without a preimage holds zeros and must come out NaN.
@@ -45,7 +48,10 @@ const Kind kKinds[] = {{"T", "transform_point_cr"},
                        {"FR", "fit_rect"},
                        {"LA", "fit_affine_lsq"},
                        {"LS", "fit_similarity_lsq"},
-                       {"R", "map_rect"}};
+                       {"R", "map_rect"},
+                       {"P", "decompose"},
+                       {"SV", "singular_values"},
+                       {"PA", "polar_angle"}};
 const int kKindCount = sizeof kKinds / sizeof kKinds[0];
 
 inline unsigned long long BitsOf(double d) {
@@ -262,6 +268,27 @@ template <class Env> int CheckLine(Env &env, const char *line, const char *end, 
         __builtin_memcpy(got + 1, t.m, sizeof t.m);
         out.Set(true, fit, got + 1, 9);
         out.v[out.n++] = got[0];
+        break;
+    case 11: // P
+    case 12: // SV
+    case 13: // PA
+        n = kind == 11 ? 6 : kind == 12 ? 2 : 1;
+        if (!in.Mode(m) || !in.Hex(e, 9) || !in.Int(r, 0, 1) || !in.Hex(want, n))
+            return -1;
+        SetMatrix(t, e);
+        Fill(got, n);
+        env.SetMode(m);
+        if (kind == 11) {
+            mivolane_parts p = {got[0], got[1], got[2], got[3], got[4], got[5]};
+            fit = mivolane_decompose(&t, &p);
+            const double parts[6] = {p.tx, p.ty, p.angle, p.sx, p.sy, p.k};
+            __builtin_memcpy(got, parts, sizeof parts);
+        } else {
+            fit = kind == 12 ? mivolane_singular_values(&t, &got[0], &got[1]) : mivolane_polar_angle(&t, &got[0]);
+        }
+        env.SetMode(0);
+        same = fit == r && SameAll(got, want, n);
+        out.Set(true, fit, got, n);
         break;
     default: // R
         if (!in.Mode(m) || !in.Hex(e, 9) || !in.Hex(v, 4) || !in.Int(r, -1, 1) || !in.Hex(want, 4))

@@ -7,16 +7,22 @@
 //                (the inverse of the point and of its image)
 //   --fits N     N per class of each fit and of map_rect
 //   --angles N   N points per class of atan2 and atan2_deg
-//   --hard N     about N pairs of the hard-case files named after the
-//                options, evenly spaced, with both signs and both orders
+//   --parts N    N matrices per class of the decomposition, the singular
+//                values and the polar angle (722 rotations at the least)
+//   --hard N     about N pairs (y, x) of the hard-case files named after the
+//                options, evenly spaced: atan2 with both signs and both
+//                orders, the decomposition of the columns (x, y) and (0, 0)
+//                and of the similarity [[x, -y], [y, x]]
 //   mivolane-held-out-gen [--seed S] [--mapping N] [--fits N] [--angles N]
-//                         [--hard N] --output FILE [HARD-CASE-FILE...]
+//                         [--parts N] [--hard N] --output FILE
+//                         [HARD-CASE-FILE...]
 // Exit status 0, or 2 for bad arguments or a file that cannot be read or
 // written.
 #include "classes.h"
 #include "cr.h"
 #include "fits.h"
 #include "held_out.h"
+#include "parts.h"
 #include "real.h"
 
 #include <cstdint>
@@ -117,10 +123,26 @@ void Angle(double y, double x) {
     mvmodel::SetRounding(MPFR_RNDN);
 }
 
+// The decomposition, singular values and polar angle of an affine e.
+void Parts(const double *e) {
+    for (int m = 0; m < 4; ++m) {
+        double parts[6], sv[2], angle;
+        heldout::Fill(parts, 6);
+        heldout::Fill(sv, 2);
+        heldout::Fill(&angle, 1);
+        const bool has = mvmodel::Decompose(e, kRnd[m], parts);
+        const bool singular = mvmodel::SingularValues(e, kRnd[m], &sv[0], &sv[1]);
+        const bool proper = mvmodel::PolarAngle(e, kRnd[m], &angle);
+        Start("P", m), Put(e, 9), Int(has ? 1 : 0), Put(parts, 6), End();
+        Start("SV", m), Put(e, 9), Int(singular ? 1 : 0), Put(sv, 2), End();
+        Start("PA", m), Put(e, 9), Int(proper ? 1 : 0), Put(&angle, 1), End();
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    long mapping = 200, fits = 100, angles = 2000, hard = 2000;
+    long mapping = 200, fits = 100, angles = 2000, parts = 200, hard = 2000;
     unsigned long long seed = 0x6372;
     const char *output = nullptr;
     std::vector<const char *> files;
@@ -129,7 +151,8 @@ int main(int argc, char **argv) {
         char *end = nullptr;
         if (a == "--output" && i + 1 < argc) {
             output = argv[++i];
-        } else if ((a == "--seed" || a == "--mapping" || a == "--fits" || a == "--angles" || a == "--hard") &&
+        } else if ((a == "--seed" || a == "--mapping" || a == "--fits" || a == "--angles" || a == "--parts" ||
+                    a == "--hard") &&
                    i + 1 < argc) {
             const unsigned long long v = std::strtoull(argv[++i], &end, 0);
             if (*end != '\0' || argv[i][0] == '-') {
@@ -139,13 +162,17 @@ int main(int argc, char **argv) {
             if (a == "--seed")
                 seed = v;
             else
-                *(a == "--mapping" ? &mapping : a == "--fits" ? &fits : a == "--angles" ? &angles : &hard) = long(v);
+                *(a == "--mapping"  ? &mapping
+                  : a == "--fits"   ? &fits
+                  : a == "--angles" ? &angles
+                  : a == "--parts"  ? &parts
+                                    : &hard) = long(v);
         } else if (a.empty() || a[0] != '-') {
             files.push_back(argv[i]);
         } else {
             std::fprintf(stderr,
-                         "usage: mivolane-held-out-gen [--seed S] [--mapping N] [--fits N] [--angles N] [--hard N] "
-                         "--output FILE [HARD-CASE-FILE...]\n");
+                         "usage: mivolane-held-out-gen [--seed S] [--mapping N] [--fits N] [--angles N] [--parts N] "
+                         "[--hard N] --output FILE [HARD-CASE-FILE...]\n");
             return a == "--help" ? 0 : 2;
         }
     }
@@ -182,8 +209,15 @@ int main(int argc, char **argv) {
             mvmodel::MakeAngle(rng, kind, c, y, x);
             Angle(y, x);
         }
+    // Every integer degree, and again scaled: 722 rotations at the least.
+    for (int kind = 0; kind < mvmodel::kPartsClasses; ++kind)
+        for (long c = 0; c < (kind == mvmodel::kPartsRotation && parts > 0 && parts < 722 ? 722 : parts); ++c) {
+            double e[9];
+            mvmodel::MakeParts(rng, kind, c, e);
+            Parts(e);
+        }
     const std::size_t step = hard > 0 && pairs.size() > std::size_t(hard) ? pairs.size() / std::size_t(hard) : 1;
-    for (std::size_t i = 0; hard > 0 && i < pairs.size(); i += step)
+    for (std::size_t i = 0; hard > 0 && i < pairs.size(); i += step) {
         for (int v = 0; v < 4; ++v) { // (y, x), (-y, -x), (x, y), (-x, -y)
             const double s = v & 1 ? -1.0 : 1.0, y = pairs[i].first * s, x = pairs[i].second * s;
             if (v & 2)
@@ -191,6 +225,11 @@ int main(int argc, char **argv) {
             else
                 Angle(y, x);
         }
+        const double y = pairs[i].first, x = pairs[i].second;
+        const double column[9] = {x, 0, 0, y, 0, 0, 0, 0, 1}, similar[9] = {x, -y, 0, y, x, 0, 0, 0, 1};
+        Parts(column);
+        Parts(similar);
+    }
     const bool written = std::fflush(out) == 0 && !std::ferror(out);
     if (std::fclose(out) != 0 || !written) {
         std::fprintf(stderr, "mivolane-held-out-gen: cannot write '%s'\n", output);

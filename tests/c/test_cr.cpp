@@ -6,6 +6,8 @@
 #include <mivolane/CorrectRounding.h>
 
 #include "cr.h"
+#include "cr_fast.h"
+#include "cr_fma.h"
 #include "cr_kernels.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +135,13 @@ protected:
             c.x = double(int64_t(rng() % 200001) - 100000);
             c.y = double(int64_t(rng() % 200001) - 100000);
             break;
+        case 8: // affine rows nearly orthogonal to the point
+            e[6] = e[7] = 0.0, e[8] = 1.0;
+            for (double *row : {e, e + 3}) {
+                double p = -(row[0] * c.x + row[1] * c.y);
+                row[2] = FromBits(Bits(p) + rng() % 5 - 2);
+            }
+            break;
         default: // ties: a numerator halfway between two doubles
             for (int i = 0; i < 9; ++i)
                 e[i] = Small();
@@ -145,7 +154,7 @@ protected:
     }
 };
 
-const int kKinds = 9;
+const int kKinds = 10;
 
 class CorrectRounding : public ::testing::Test, protected Classes {
 protected:
@@ -316,6 +325,41 @@ TEST_F(CorrectRounding, DeterminantSignAndAffinity) {
 
 // The batch forms give the single call's bits for every n up to 300, and past
 // the streaming threshold; in place too.
+// The FMA file's fast path against cr_fast.h's, Dekker's product without FMA
+// (on a processor with FMA): the same values and the same decisions, in
+// every mode, on every class, forward and back.
+TEST_F(CorrectRounding, CrFmaSameAsDekker) {
+#if defined(MIVOLANE_C_CR_FMA) && !defined(__FP_FAST_FMA)
+    if (!mivolane_c::FmaSupported())
+        GTEST_SKIP() << "this processor has no FMA";
+    for (int m = 0; m < 4; ++m) {
+        ASSERT_EQ(std::fesetround(kFeModes[m]), 0);
+        const bool nearest = mivolane_cr::Nearest();
+        for (int i = 0; i < 4000 * kKinds; ++i) {
+            Case c = Make(i % kKinds);
+            const double *e = &c.t.m[0][0];
+            double X[2] = {0, 0}, Y[2] = {0, 0};
+            bool okX[2], okY[2];
+            if (mivolane_cr::TameMatrix(e)) {
+                const bool affine = mivolane_cr::IsAffine(e);
+                mivolane_cr::FastMapTamePointIn(nearest, e, affine, c.x, c.y, &X[0], &Y[0], &okX[0], &okY[0]);
+                mivolane_c::FmaMapTamePoint(nearest, e, affine, c.x, c.y, &X[1], &Y[1], &okX[1], &okY[1]);
+                ASSERT_TRUE(okX[0] == okX[1] && okY[0] == okY[1] && SameBits(X[0], X[1]) && SameBits(Y[0], Y[1]))
+                    << kModeNames[m] << ", class " << i % kKinds << ": " << Show(c.t, c.x, c.y);
+            }
+            if (mivolane_cr::TameInverse(e, c.x, c.y)) {
+                bool ok0 = mivolane_cr::FastInverseTamePointIn(nearest, e, c.x, c.y, &X[0], &Y[0]);
+                bool ok1 = mivolane_c::FmaInverseTamePoint(nearest, e, c.x, c.y, &X[1], &Y[1]);
+                ASSERT_TRUE(ok0 == ok1 && (!ok0 || (SameBits(X[0], X[1]) && SameBits(Y[0], Y[1]))))
+                    << kModeNames[m] << ", inverse, class " << i % kKinds << ": " << Show(c.t, c.x, c.y);
+            }
+        }
+    }
+#else
+    GTEST_SKIP() << "no FMA file in this build, or FMA everywhere";
+#endif
+}
+
 TEST_F(CorrectRounding, BatchesAreTheSingleCall) {
     std::vector<size_t> sizes;
     for (size_t n = 0; n <= 300; ++n)
@@ -391,7 +435,7 @@ std::vector<std::string> CrKernelNames() {
     const mivolane_c::CrKernel *const *all = mivolane_c::CrKernels(&count);
     std::vector<std::string> names;
     for (size_t i = 0; i < count; ++i)
-        names.push_back(all[i]->name);
+        names.emplace_back(all[i]->name);
     return names;
 }
 
@@ -419,13 +463,17 @@ protected:
             x[offset + i] = xy[offset + 2 * i] = p.x;
             y[offset + i] = xy[offset + 2 * i + 1] = p.y;
         }
-        std::vector<double> out(2 * n + offset), ox(n + offset), oy(n + offset), in = xy, ix = x, iy = y;
+        // One more double each, which no kernel may write.
+        std::vector<double> out(2 * n + offset + 1, -1.0), ox(n + offset + 1, -1.0), oy(n + offset + 1, -1.0);
+        std::vector<double> in = xy, ix = x, iy = y;
         const double *m = &c.t.m[0][0];
         std::fesetround(kFeModes[mode]);
-        kernel->interleaved(m, &xy[offset], &out[offset], n, SingleCall, &c.t);
-        kernel->planar(m, &x[offset], &y[offset], &ox[offset], &oy[offset], n, SingleCall, &c.t);
-        kernel->interleaved(m, &in[offset], &in[offset], n, SingleCall, &c.t);
-        kernel->planar(m, &ix[offset], &iy[offset], &ix[offset], &iy[offset], n, SingleCall, &c.t);
+        kernel->interleaved(m, xy.data() + offset, out.data() + offset, n, SingleCall, &c.t);
+        kernel->planar(
+            m, x.data() + offset, y.data() + offset, ox.data() + offset, oy.data() + offset, n, SingleCall, &c.t);
+        kernel->interleaved(m, in.data() + offset, in.data() + offset, n, SingleCall, &c.t);
+        kernel->planar(
+            m, ix.data() + offset, iy.data() + offset, ix.data() + offset, iy.data() + offset, n, SingleCall, &c.t);
         for (size_t i = 0; i < n; ++i) {
             const double px = x[offset + i], py = y[offset + i];
             double X, Y;
@@ -446,14 +494,16 @@ protected:
                 }
         }
         std::fesetround(FE_TONEAREST);
-        return true;
+        const bool tidy = out[offset + 2 * n] == -1.0 && ox[offset + n] == -1.0 && oy[offset + n] == -1.0;
+        EXPECT_TRUE(tidy) << kernel->name << " wrote past n = " << n << ", class " << kind;
+        return tidy;
     }
 
     // A class of the kernels' own: a tame matrix without translation and
     // points of every magnitude (subnormal, huge, infinite, NaN, zero),
     // which the vectors must leave to the scalar path.
     Case Wild() {
-        Case c = Make(rng() % 2);
+        Case c = Make(int(rng() % 2));
         c.t.m[0][2] = c.t.m[1][2] = 0.0; // tiny products then decide the result
         const double inf = std::numeric_limits<double>::infinity();
         const double odd[] = {inf, -inf, std::numeric_limits<double>::quiet_NaN(), -0.0, 0x1p-1074};

@@ -88,6 +88,10 @@ extern "C" {
     /// Since MivolaneC 1.2.
     pub fn mivolane_decompose(t: *const mivolane_matrix, parts: *mut mivolane_parts) -> c_int;
     /// Since MivolaneC 1.2.
+    pub fn mivolane_singular_values(t: *const mivolane_matrix, largest: *mut f64, smallest: *mut f64) -> c_int;
+    /// Since MivolaneC 1.2.
+    pub fn mivolane_polar_angle(t: *const mivolane_matrix, angle: *mut f64) -> c_int;
+    /// Since MivolaneC 1.2.
     pub fn mivolane_compose(parts: *const mivolane_parts, t: *mut mivolane_matrix);
     /// Since MivolaneC 1.2.
     pub fn mivolane_interpolate(
