@@ -148,14 +148,17 @@ template <class Value> double RoundPositive(const Value &s, double y, Mode m) {
     const double inf = FromBits(0x7ff0000000000000u);
     if (BitsOf(y) > kMaxBits)
         y = FromBits(kMaxBits);
-    while (BitsOf(y) != 0 && s.Order(Candidate(y)) < 0)
+    int at = s.Order(Candidate(y)); // v against y
+    while (at < 0) { // v >= 0 stops this at +0
         y = FromBits(BitsOf(y) - 1);
-    while (s.Order(Above(y)) >= 0) {
-        if (BitsOf(y) == kMaxBits) // sigma >= 2^1024: overflow
+        at = s.Order(Candidate(y));
+    }
+    for (int next; (next = s.Order(Above(y))) >= 0; at = next) {
+        if (BitsOf(y) == kMaxBits) // v >= 2^1024: overflow
             return m == kNearest || m == kUpward ? inf : y;
         y = FromBits(BitsOf(y) + 1);
     }
-    if (s.Order(Candidate(y)) == 0)
+    if (at == 0)
         return y;
     const double above = BitsOf(y) == kMaxBits ? inf : FromBits(BitsOf(y) + 1);
     if (m != kNearest)
