@@ -214,28 +214,38 @@ const double kC2 = double((((kPiOver180[0] << 26) | (kPiOver180[1] >> 38))) >> 1
 
 const u64 kMantissa = (u64(1) << 52) - 1;
 
+// The double path's range, 2^-1000 <= |d| < 2^-kDegreesTinyLog.
+inline bool InTinyDouble(u64 ax) {
+    const u64 low = u64(1023 - 1000) << 52, high = u64(1023 - kDegreesTinyLog) << 52;
+    return ax - low < high - low;
+}
+
 // 2^-1000 <= |d| < 2^-kDegreesTinyLog, |d| = md 2^k (md in [1, 2)): x = d
 // pi/180 < 2^-27.8, whose sine is x - x^3/6 within 2^-110 relative and whose
 // cosine lies strictly inside (1 - 2^-54, 1). On md's scale, h = mh kC1 (mh:
 // md's top 27 bits) is exact and t1 = ml kC1 + md kC2 - x^2 z/6 rounds in the
-// caller's mode, x^2 from d kC1 (underflow only costs what the bound allows);
-// h + t1 lies within kDegreesTinyErr of the sine over 2^k, less the rounding
-// of t1 -+ it (proofs/tiny-degrees-*.g). Where both ends round alike so does
+// caller's mode, x^2 from |d| kC1; h + t1 lies within kDegreesTinyErr of the
+// sine over 2^k, less the rounding of t1 -+ it (proofs/tiny-degrees-*.g). Where both ends round alike so does
 // the sine (Ziv's test), and scaling back by 2^k is exact. md and mh carry
 // d's sign: a negative d rounds as the positive one does in the mirrored
 // mode, which the proofs cover too.
-MIVOLANE_INLINE bool TinyDouble(double d, u64 ax, bool dNeg, double *s, double *c) {
+MIVOLANE_INLINE bool TinyDouble(u64 ax, bool dNeg, SinCos &r) {
     const int k = int(ax >> 52) - 1023;
     const u64 top = (u64(dNeg) << 63) | (u64(1023) << 52);
     const double md = FromBits(top | (ax & kMantissa));
     const double mh = FromBits(top | (ax & kMantissa & ~((u64(1) << 26) - 1)));
-    const double h = mh * kC1, t = (md - mh) * kC1 + md * kC2, x = d * kC1;
+    const double h = mh * kC1, t = (md - mh) * kC1 + md * kC2;
+    // |x| for the cube's x^2, from 2^-400 degrees up, so that no product
+    // underflows (slow on many processors): below, the term stays far inside
+    // the bound as it is.
+    const u64 least = u64(1023 - 400) << 52;
+    const double x = FromBits(ax > least ? ax : least) * kC1;
     const double t1 = t - (x * x) * (h * 0x1.5555555555555p-3);
     const double lo = h + (t1 - kDegreesTinyErr), hi = h + (t1 + kDegreesTinyErr);
     if (lo != hi)
         return false;
-    *s = lo * FromBits(u64(1023 + k) << 52);
-    *c = 1.0 - 0x1p-60;
+    const SinCos pair = {lo * FromBits(u64(1023 + k) << 52), 1.0 - 0x1p-60};
+    r = pair;
     return true;
 }
 
@@ -244,7 +254,7 @@ MIVOLANE_INLINE bool TinyDouble(double d, u64 ax, bool dNeg, double *s, double *
 // (proofs/degrees.py); (t + 1) (1 - 2^-53) 2^-1075 lies strictly between the
 // same breakpoints as the sine, one product of two doubles in the caller's
 // mode.
-MIVOLANE_INLINE void Subnormal(u64 m, bool dNeg, double *s, double *c) {
+MIVOLANE_INLINE SinCos Subnormal(u64 m, bool dNeg) {
     u64 h0, l0, h1, l1;
     Mul64(m, kPiOver180[0], h0, l0);
     Mul64(m, kPiOver180[1], h1, l1);
@@ -253,24 +263,27 @@ MIVOLANE_INLINE void Subnormal(u64 m, bool dNeg, double *s, double *c) {
     // +-(t + 1) 2^-475, exact: the sign rides on both terms.
     const u64 top = (u64(dNeg) << 63) | (u64(600) << 52);
     const double u = FromBits(top | ((p2 >> 4) + 1)) - FromBits(top);
-    *s = u * 0x1.fffffffffffffp-601;
-    *c = 1.0 - 0x1p-60;
+    const SinCos r = {u * 0x1.fffffffffffffp-601, 1.0 - 0x1p-60};
+    return r;
 }
 
 // Where the double path's test hands over: the small path, or the tiny one
 // below 2^-60.
-MIVOLANE_NOINLINE void HandOver(u64 ax, bool dNeg, double *s, double *c) {
+MIVOLANE_NOINLINE SinCos HandOver(u64 ax, bool dNeg) {
     const u64 m = (ax & kMantissa) | (u64(1) << 52);
     const int e = int(ax >> 52) - 1075;
+    double s, c;
     if ((ax >> 52) < u64(kTinyField))
-        TinyPath(ax, dNeg, s, c);
-    else if (!SmallDegrees(ax, dNeg, s, c))
-        AccuratePath(m, 3 - e, dNeg, s, c);
+        TinyPath(ax, dNeg, &s, &c);
+    else if (!SmallDegrees(ax, dNeg, &s, &c))
+        AccuratePath(m, 3 - e, dNeg, &s, &c);
+    const SinCos r = {s, c};
+    return r;
 }
 
-// The rest of Apart's arguments: NaN, infinities, 30, the turn from 2^-22,
-// tiny angles below 2^-1000 and zeros.
-MIVOLANE_NOINLINE void Rare(u64 ax, bool dNeg, double *s, double *c) {
+// |d| < 45 but for the double path and subnormal angles: NaN, infinities,
+// 30, the turn from 2^-22, tiny angles below 2^-1000 and zeros.
+MIVOLANE_INLINE void Rare(u64 ax, bool dNeg, double *s, double *c) {
     const u64 m = (ax & kMantissa) | (u64(1) << 52);
     const int e = int(ax >> 52) - 1075;
     if ((ax >> 52) == 0x7ff) { // NaN or infinity: NaN
@@ -291,23 +304,8 @@ MIVOLANE_NOINLINE void Rare(u64 ax, bool dNeg, double *s, double *c) {
     }
 }
 
-// |d| < 45, which needs no reduction, NaN and infinities: out of line, so
-// that the common paths keep their registers; each hands over in a tail
-// call, so that the double path saves none.
-MIVOLANE_NOINLINE void Apart(double d, u64 ax, bool dNeg, double *s, double *c) {
-    const u64 low = u64(1023 - 1000) << 52, high = u64(1023 - kDegreesTinyLog) << 52;
-    if (ax - low < high - low) {
-        if (!TinyDouble(d, ax, dNeg, s, c))
-            HandOver(ax, dNeg, s, c);
-    } else if (ax - 1 < (u64(1) << 52) - 1) {
-        Subnormal(ax, dNeg, s, c);
-    } else {
-        Rare(ax, dNeg, s, c);
-    }
-}
-
 // 45 <= |d| < infinity.
-MIVOLANE_NOINLINE void Reducing(u64 ax, bool dNeg, double *s, double *c) {
+MIVOLANE_INLINE void Reducing(u64 ax, bool dNeg, double *s, double *c) {
     const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
     const int e = int(ax >> 52) - 1075;
     if (ax < BitsOf(360.0)) {
@@ -331,16 +329,38 @@ MIVOLANE_NOINLINE void Reducing(u64 ax, bool dNeg, double *s, double *c) {
     }
 }
 
+// The paths that write through memory, each out of line with its own frame,
+// so that the double path saves no registers.
+typedef void (*Path)(u64 ax, bool dNeg, double *s, double *c);
+
+template <Path path> MIVOLANE_NOINLINE SinCos Paired(u64 ax, bool dNeg) {
+    double s, c;
+    path(ax, dNeg, &s, &c);
+    const SinCos r = {s, c};
+    return r;
+}
+
 } // namespace
 
-// Both sides in tail calls: neither saves registers for the other.
-void sincos_deg(double d, double *s, double *c) {
+// Every path in a tail call: the double path's and subnormal angles' results
+// stay in a register.
+SinCos sincos_deg_pair(double d) {
     const u64 b = BitsOf(d), ax = b & ~kSignBit;
     const bool dNeg = (b >> 63) != 0;
+    SinCos r;
     if (ax - BitsOf(45.0) < (u64(0x7ff) << 52) - BitsOf(45.0))
-        Reducing(ax, dNeg, s, c);
-    else
-        Apart(d, ax, dNeg, s, c);
+        return Paired<Reducing>(ax, dNeg);
+    if (InTinyDouble(ax))
+        return TinyDouble(ax, dNeg, r) ? r : HandOver(ax, dNeg);
+    if (ax - 1 < (u64(1) << 52) - 1)
+        return Subnormal(ax, dNeg);
+    return Paired<Rare>(ax, dNeg);
+}
+
+void sincos_deg(double d, double *s, double *c) {
+    const SinCos r = sincos_deg_pair(d);
+    *s = r[0];
+    *c = r[1];
 }
 
 } // namespace mivolane_internal
