@@ -399,27 +399,36 @@ MIVOLANE_INLINE bool DoubleRound(double h, double t, double err, double &out) {
 // The angle base + node + atan d, every part with its sign already: base
 // 0, +-pi/2, +-pi (+-90, +-180), node +-atan(i/256) (times 180/pi), d = d0
 // + d1, |d| <= 2^-9 (1 + 2^-39).
+// Terms, for the test that holds proofs/double-*.g to this code: where not
+// null, the path's inputs and its h and t (paths.h).
 template <bool kDeg>
-MIVOLANE_INLINE bool DoubleNodeAngle(DoubleNode base, DoubleNode node, double d0, double d1, double &out) {
+MIVOLANE_INLINE bool
+DoubleNodeAngle(DoubleNode base, DoubleNode node, double d0, double d1, double &out, double *terms = nullptr) {
     const double u = d0 * d0, p = SeriesRest(d0, u), v = d1 - d1 * u; // v: d1 atan'(d0)
+    double h, t;
     if (!kDeg) {
         const double c = Cut(d0, 51);
-        const double h = (base.h + node.h) + c;
-        const double t = ((base.l + node.l) + ((d0 - c) + v)) + p;
-        return DoubleRound(h, t, kDoubleNodeErrRad, out);
+        h = (base.h + node.h) + c;
+        t = ((base.l + node.l) + ((d0 - c) + v)) + p;
+    } else {
+        // c 16 bits, kDoubleDegree.h 26: their product is a multiple of 2^-45, as h is.
+        const double c = Cut(d0, 25);
+        h = (base.h + node.h) + c * kDoubleDegree.h;
+        t = (node.l + ((d0 - c) * kDoubleDegree.h + (d0 * kDoubleDegree.l + v * kDoubleDegreeNear))) +
+            p * kDoubleDegreeNear;
     }
-    // c 16 bits, kDoubleDegree.h 26: their product is a multiple of 2^-45, as h is.
-    const double c = Cut(d0, 25);
-    const double h = (base.h + node.h) + c * kDoubleDegree.h;
-    const double t = (node.l + ((d0 - c) * kDoubleDegree.h + (d0 * kDoubleDegree.l + v * kDoubleDegreeNear))) +
-                     p * kDoubleDegreeNear;
-    return DoubleRound(h, t, kDoubleNodeErrDeg, out);
+    if (terms) {
+        const double in[8] = {base.h, base.l, node.h, node.l, d0, d1, h, t};
+        for (int k = 0; k < 8; ++k)
+            terms[k] = in[k];
+    }
+    return DoubleRound(h, t, kDeg ? kDoubleNodeErrDeg : kDoubleNodeErrRad, out);
 }
 
 // The small-argument path, offset 0: atan z with z = q 2^-k, q = Y/X = q0 +
 // q1 in (1/2, 2), on q's scale (relative precision; 1/X is y's to wait for),
 // then scaled back exactly (normal results only: k <= 1020).
-template <bool kDeg> MIVOLANE_INLINE bool DoubleSmall(const Reduced &r, double &out) {
+template <bool kDeg> MIVOLANE_INLINE bool DoubleSmall(const Reduced &r, double &out, double *terms) {
     if (r.k > 1020)
         return false;
     Quotient q = DoubleDivide53(r.Y, r.X);
@@ -430,24 +439,27 @@ template <bool kDeg> MIVOLANE_INLINE bool DoubleSmall(const Reduced &r, double &
     // w = z^2; below 2^-1022 it is left out (its term is below 2^-1022 q).
     const double sh = r.k <= 511 ? FromBits(u64(1023 - 2 * r.k) << 52) : 0.0; // 2^-2k
     const double w = (q.q0 * q.q0) * sh, p = SeriesRest(q.q0, w), v = q.q1 - q.q1 * w;
-    double a;
-    if (!kDeg) {
-        if (!DoubleRound(q.q0, v + p, kDoubleSmallErrRad, a))
-            return false;
-    } else {
+    double h = q.q0, t = v + p;
+    if (kDeg) {
         // c 27 bits, kDoubleDegree.h 26: their product is exact.
         const double c = Cut(q.q0, 26);
-        const double t =
-            ((q.q0 - c) * kDoubleDegree.h + (q.q0 * kDoubleDegree.l + v * kDoubleDegreeNear)) + p * kDoubleDegreeNear;
-        if (!DoubleRound(c * kDoubleDegree.h, t, kDoubleSmallErrDeg, a))
-            return false;
+        h = c * kDoubleDegree.h;
+        t = ((q.q0 - c) * kDoubleDegree.h + (q.q0 * kDoubleDegree.l + v * kDoubleDegreeNear)) + p * kDoubleDegreeNear;
     }
+    if (terms) {
+        const double in[8] = {0, 0, 0, sh, q.q0, q.q1, h, t};
+        for (int k = 0; k < 8; ++k)
+            terms[k] = in[k];
+    }
+    double a;
+    if (!DoubleRound(h, t, kDeg ? kDoubleSmallErrDeg : kDoubleSmallErrRad, a))
+        return false;
     out = a * FromBits(u64(1023 - r.k) << 52);
     return true;
 }
 
 // The double path for finite nonzero y and x; false where it hands over.
-template <bool kDeg> MIVOLANE_INLINE bool DoublePath(const Reduced &r, double &out) {
+template <bool kDeg> MIVOLANE_INLINE bool DoublePath(const Reduced &r, double &out, double *terms = nullptr) {
     // Signs: the base takes y's, the node's and d's flip with minus and d's own.
     const bool nodeNeg = r.negative != r.minus;
     DoubleNode base = {0, 0};
@@ -463,7 +475,7 @@ template <bool kDeg> MIVOLANE_INLINE bool DoublePath(const Reduced &r, double &o
     }
     if (r.i == 0) {
         if (!r.offset)
-            return DoubleSmall<kDeg>(r, out);
+            return DoubleSmall<kDeg>(r, out, terms);
         if (kDeg && r.k > 62) {
             // 90 or 180 -+ atan z 180/pi < 2^-55: strictly between the same
             // breakpoints as the base -+ 2^-100, one operation.
@@ -482,7 +494,7 @@ template <bool kDeg> MIVOLANE_INLINE bool DoublePath(const Reduced &r, double &o
             q.q0 = -q.q0;
             q.q1 = -q.q1;
         }
-        return DoubleNodeAngle<kDeg>(base, DoubleNode{0, 0}, q.q0, q.q1, out);
+        return DoubleNodeAngle<kDeg>(base, DoubleNode{0, 0}, q.q0, q.q1, out, terms);
     }
     // d = (256 Y - i X 2^k)/(256 X 2^k + i Y), numerator and denominator
     // exact integers (k <= 9).
@@ -505,7 +517,7 @@ template <bool kDeg> MIVOLANE_INLINE bool DoublePath(const Reduced &r, double &o
         q.q0 = -q.q0;
         q.q1 = -q.q1;
     }
-    return DoubleNodeAngle<kDeg>(base, node, q.q0, q.q1, out);
+    return DoubleNodeAngle<kDeg>(base, node, q.q0, q.q1, out, terms);
 }
 
 // The angle of the special cases (zeros, infinities): offset quarter turns,
@@ -568,6 +580,30 @@ template <bool degrees> double Angle(double y, double x) {
 
 double atan2(double y, double x) { return Angle<false>(y, x); }
 double atan2_deg(double y, double x) { return Angle<true>(y, x); }
+
+void atan2_double_constants(double c[7]) {
+    const double in[7] = {kDoubleDegree.h,
+                          kDoubleDegree.l,
+                          kDoubleDegreeNear,
+                          kDoubleOdd[0],
+                          kDoubleOdd[1],
+                          kDoubleOdd[2],
+                          kDoubleOdd[3]};
+    for (int k = 0; k < 7; ++k)
+        c[k] = in[k];
+}
+
+int atan2_double_terms(double y, double x, bool degrees, double terms[8]) {
+    const Reduced r = Reduce(BitsOf(y), BitsOf(x));
+    if (degrees && r.i == 0 && r.offset && r.k > 62)
+        return -1; // no sum: the offset -+ 2^-100
+    double v;
+    if (degrees)
+        DoublePath<true>(r, v, terms);
+    else
+        DoublePath<false>(r, v, terms);
+    return r.i == 0 && !r.offset ? 1 : 0;
+}
 
 bool atan2_double(double y, double x, bool degrees, double *out) {
     const Reduced r = Reduce(BitsOf(y), BitsOf(x));
