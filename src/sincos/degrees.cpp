@@ -155,21 +155,21 @@ MIVOLANE_INLINE bool SmallDegrees(u64 ax, bool dNeg, double *s, double *c) {
 // d = +-(90 k + r) with r = 0 or r = +-30: sin r, cos r are 0 and 1, or 1/2
 // and sqrt(3)/2 (rounded from its 54 bits); each takes its role and sign in
 // sin d, cos d. A zero is +0, but for the sine's, which takes d's sign.
-MIVOLANE_NOINLINE void Exactly(unsigned k, bool thirty, bool rNeg, bool dNeg, double *s, double *c) {
+MIVOLANE_NOINLINE SinCos Exactly(unsigned k, bool thirty, bool rNeg, bool dNeg) {
     // k = 0: (sin r, cos r); 1: (cos r, -sin r); 2: (-sin r, -cos r); 3: (-cos r, sin r).
     const bool swap = (k & 1) != 0;
     const bool sinNeg = (swap ? k == 3 : rNeg != (k == 2)) != dNeg;
     const bool cosNeg = swap ? rNeg != (k == 1) : k == 2;
     const u64 sinSign = u64(sinNeg) << 63, cosSign = u64(cosNeg) << 63;
     if (!thirty) {
-        *s = FromBits(swap ? BitsOf(1.0) | sinSign : u64(dNeg) << 63);
-        *c = FromBits(swap ? 0 : BitsOf(1.0) | cosSign);
-        return;
+        const SinCos r = {FromBits(swap ? BitsOf(1.0) | sinSign : u64(dNeg) << 63),
+                          FromBits(swap ? 0 : BitsOf(1.0) | cosSign)};
+        return r;
     }
     const u64 half = BitsOf(0.5);
     const double root = Assemble(kCos30 >> 10, 0, swap ? sinNeg : cosNeg); // sqrt(3)/2 in [1/2, 1)
-    *s = swap ? root : FromBits(half | sinSign);
-    *c = swap ? FromBits(half | cosSign) : root;
+    const SinCos r = {swap ? root : FromBits(half | sinSign), swap ? FromBits(half | cosSign) : root};
+    return r;
 }
 
 // The accurate path: the quarter turn 4 t = n + g on 320 bits, within 2^-56
@@ -183,27 +183,34 @@ MIVOLANE_NOINLINE void AccuratePath(u64 M, int sh, bool dNeg, double *s, double 
     EvaluateAccurate(unsigned(t[0] >> 62), g, dNeg, s, c);
 }
 
+// The same as one pair. Its results kept apart, so that each is read as it
+// was written: one 16-byte read of two 8-byte writes cannot be forwarded
+// from them and waits.
+MIVOLANE_NOINLINE SinCos AccuratePair(u64 M, int sh, bool dNeg) {
+    double sc[3];
+    AccuratePath(M, sh, dNeg, &sc[0], &sc[2]);
+    const SinCos r = {sc[0], sc[2]};
+    return r;
+}
+
 // |d|/360 = M 2^-sh/45: the fast path on its turn, within 2^-122 below
 // the exact one, then the accurate path where its rounding test hands over.
-MIVOLANE_INLINE void FromTurn(u64 M, int sh, bool dNeg, double *s, double *c) {
+MIVOLANE_INLINE SinCos FromTurn(u64 M, int sh, bool dNeg) {
     u64 t[2];
     TurnOf<2>(M, sh, t);
-    if (!EvaluateFast({t[0], t[1]}, dNeg, s, c))
-        AccuratePath(M, sh, dNeg, s, c);
+    const SinCos r = EvaluateFastPair({t[0], t[1]}, dNeg);
+    return r[0] == r[0] ? r : AccuratePair(M, sh, dNeg);
 }
 
 // |d| >= 45, D = (|d| mod 360) 2^47 below 45 2^50: |d| = 90 n + r modulo
 // 360 with |r| <= 45, R = r 2^47 exactly.
-MIVOLANE_INLINE void Reduced(u64 D, bool dNeg, double *s, double *c) {
+MIVOLANE_INLINE SinCos Reduced(u64 D, bool dNeg) {
     const u64 H = u64(45) << 47; // 45 degrees
     const unsigned n = unsigned(D >= H) + unsigned(D >= 3 * H) + unsigned(D >= 5 * H) + unsigned(D >= 7 * H);
     const u64 R = D - u64(2 * n) * H; // modulo 2^64: negative where D lies below 90 n
     const bool rNeg = (R >> 63) != 0;
     const u64 A = rNeg ? 0 - R : R;
-    if (A == 0 || A == u64(30) << 47)
-        Exactly(n & 3, A != 0, rNeg, dNeg, s, c);
-    else
-        FromTurn(D, 50, dNeg, s, c);
+    return A == 0 || A == u64(30) << 47 ? Exactly(n & 3, A != 0, rNeg, dNeg) : FromTurn(D, 50, dNeg);
 }
 
 // pi/180 = kC1 + kC2 + c3, 0 <= c3 < 2^-84 (1 + 2^-16): kC1 its top 26 bits,
@@ -272,12 +279,12 @@ MIVOLANE_INLINE SinCos Subnormal(u64 m, bool dNeg) {
 MIVOLANE_NOINLINE SinCos HandOver(u64 ax, bool dNeg) {
     const u64 m = (ax & kMantissa) | (u64(1) << 52);
     const int e = int(ax >> 52) - 1075;
-    double s, c;
+    double sc[3]; // apart, as in Paired
     if ((ax >> 52) < u64(kTinyField))
-        TinyPath(ax, dNeg, &s, &c);
-    else if (!SmallDegrees(ax, dNeg, &s, &c))
-        AccuratePath(m, 3 - e, dNeg, &s, &c);
-    const SinCos r = {s, c};
+        TinyPath(ax, dNeg, &sc[0], &sc[2]);
+    else if (!SmallDegrees(ax, dNeg, &sc[0], &sc[2]))
+        AccuratePath(m, 3 - e, dNeg, &sc[0], &sc[2]);
+    const SinCos r = {sc[0], sc[2]};
     return r;
 }
 
@@ -288,13 +295,13 @@ MIVOLANE_INLINE void Rare(u64 ax, bool dNeg, double *s, double *c) {
     const int e = int(ax >> 52) - 1075;
     if ((ax >> 52) == 0x7ff) { // NaN or infinity: NaN
         *s = *c = FromBits(ax) - FromBits(ax);
-    } else if (ax == BitsOf(30.0)) {
-        Exactly(0, true, false, dNeg, s, c);
-    } else if ((ax >> 52) >= u64(kTinyField)) {
+    } else if (ax == BitsOf(30.0) || ax >= BitsOf(0.5)) {
         // |d|/360 = m 2^(e - 3)/45
-        if (ax >= BitsOf(0.5))
-            FromTurn(m, 3 - e, dNeg, s, c);
-        else if (!SmallDegrees(ax, dNeg, s, c))
+        const SinCos r = ax == BitsOf(30.0) ? Exactly(0, true, false, dNeg) : FromTurn(m, 3 - e, dNeg);
+        *s = r[0];
+        *c = r[1];
+    } else if ((ax >> 52) >= u64(kTinyField)) {
+        if (!SmallDegrees(ax, dNeg, s, c))
             AccuratePath(m, 3 - e, dNeg, s, c);
     } else if (ax != 0) {
         TinyPath(ax, dNeg, s, c);
@@ -305,28 +312,24 @@ MIVOLANE_INLINE void Rare(u64 ax, bool dNeg, double *s, double *c) {
 }
 
 // 45 <= |d| < infinity.
-MIVOLANE_INLINE void Reducing(u64 ax, bool dNeg, double *s, double *c) {
+MIVOLANE_NOINLINE SinCos Reducing(u64 ax, bool dNeg) {
     const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
     const int e = int(ax >> 52) - 1075;
-    if (ax < BitsOf(360.0)) {
-        Reduced(m << (e + 47), dNeg, s, c); // (|d| mod 360) 2^47 = |d| 2^47
-    } else {
-        // |d| 2^47 = m 2^k, k = e + 47 >= 3, modulo 45 2^50: above 2^50 by
-        // the residue of m 2^(k - 50) modulo 45, with 2^12 = 1 (mod 45).
-        const int k = e + 47;
-        if (k < 50) {
-            Reduced((Mod45(m >> (50 - k)) << 50) | ((m << k) & ((u64(1) << 50) - 1)), dNeg, s, c);
-            return;
-        }
-        // |d| mod 360 = 8 R: the turn R/45 from its table, but for the
-        // exact results at 0, 120 and 240 degrees.
-        const u64 R = Mod45(m * kPow2Mod45.p[Mod12(k - 50)]);
-        const u64 kExactAt = (u64(1) << 0) | (u64(1) << 15) | (u64(1) << 30);
-        if ((kExactAt >> R) & 1)
-            Reduced(R << 50, dNeg, s, c);
-        else if (!EvaluateFast({kTurn45[R][0], kTurn45[R][1]}, dNeg, s, c))
-            AccuratePath(R << 50, 50, dNeg, s, c);
-    }
+    if (ax < BitsOf(360.0))
+        return Reduced(m << (e + 47), dNeg); // (|d| mod 360) 2^47 = |d| 2^47
+    // |d| 2^47 = m 2^k, k = e + 47 >= 3, modulo 45 2^50: above 2^50 by
+    // the residue of m 2^(k - 50) modulo 45, with 2^12 = 1 (mod 45).
+    const int k = e + 47;
+    if (k < 50)
+        return Reduced((Mod45(m >> (50 - k)) << 50) | ((m << k) & ((u64(1) << 50) - 1)), dNeg);
+    // |d| mod 360 = 8 R: the turn R/45 from its table, but for the
+    // exact results at 0, 120 and 240 degrees.
+    const u64 R = Mod45(m * kPow2Mod45.p[Mod12(k - 50)]);
+    const u64 kExactAt = (u64(1) << 0) | (u64(1) << 15) | (u64(1) << 30);
+    if ((kExactAt >> R) & 1)
+        return Reduced(R << 50, dNeg);
+    const SinCos r = EvaluateFastPair({kTurn45[R][0], kTurn45[R][1]}, dNeg);
+    return r[0] == r[0] ? r : AccuratePair(R << 50, 50, dNeg);
 }
 
 // The paths that write through memory, each out of line with its own frame,
@@ -334,9 +337,11 @@ MIVOLANE_INLINE void Reducing(u64 ax, bool dNeg, double *s, double *c) {
 typedef void (*Path)(u64 ax, bool dNeg, double *s, double *c);
 
 template <Path path> MIVOLANE_NOINLINE SinCos Paired(u64 ax, bool dNeg) {
-    double s, c;
-    path(ax, dNeg, &s, &c);
-    const SinCos r = {s, c};
+    // Kept apart, so that each is read as it was written: one 16-byte read
+    // of two 8-byte writes cannot be forwarded from them and waits.
+    double sc[3];
+    path(ax, dNeg, &sc[0], &sc[2]);
+    const SinCos r = {sc[0], sc[2]};
     return r;
 }
 
@@ -349,7 +354,7 @@ SinCos sincos_deg_pair(double d) {
     const bool dNeg = (b >> 63) != 0;
     SinCos r;
     if (ax - BitsOf(45.0) < (u64(0x7ff) << 52) - BitsOf(45.0))
-        return Paired<Reducing>(ax, dNeg);
+        return Reducing(ax, dNeg);
     if (InTinyDouble(ax))
         return TinyDouble(ax, dNeg, r) ? r : HandOver(ax, dNeg);
     if (ax - 1 < (u64(1) << 52) - 1)
