@@ -93,7 +93,8 @@ void Table(size_t n, int rounds, const std::vector<double> &xy, std::vector<doub
     };
     std::vector<Row> rows;
     for (size_t c = 0; c < crCount; ++c) {
-        if (!cr[c]->supported())
+        // The scalar loop, main's before, takes minutes past 10^7 points.
+        if (!cr[c]->supported() || (c == 0 && n > 10000000))
             continue;
         const mivolane_c::Kernel *k = nullptr;
         for (size_t i = 0; i < count; ++i)

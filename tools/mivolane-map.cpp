@@ -74,6 +74,15 @@ std::string MatrixReport(CTransMatrix3 &t, const Options &o, const char *prefix)
                  "\n";
         else
             r += std::string(prefix) + "decomposition: none (the last row is not 0 0 1, or an entry is not finite)\n";
+        double largest = 0, smallest = 0, polar = 0;
+        if (mivolane::SingularValues(t, largest, smallest))
+            r += std::string(prefix) + "stretch: largest " + NumberText(largest) + " smallest " + NumberText(smallest) +
+                 "\n";
+        // The polar form has no rotation for a reflection, nor for what decompose refuses.
+        if (mivolane::PolarAngle(t, polar))
+            r += std::string(prefix) + "polar angle: " + NumberText(polar) + "\n";
+        else if (mivolane::SingularValues(t, largest, smallest))
+            r += std::string(prefix) + "polar angle: none (a reflection)\n";
     }
     return r;
 }

@@ -19,7 +19,7 @@ const char *const kMappingClassNames[kMappingClasses] = {
     "random", "affine", "cancel", "extreme", "subnormal", "w-zero", "w-near", "grid", "singular", "odd"};
 const char *const kFitClassNames[kFitClasses] = {"random", "grid", "huge", "tiny", "anywhere", "near"};
 const char *const kPartsClassNames[kPartsClasses] = {
-    "random", "rotation", "scale", "reflection", "singular", "extreme", "grid"};
+    "random", "rotation", "scale", "reflection", "singular", "extreme", "grid", "fraction"};
 const char *const kAngleClassNames[kAngleClasses] = {"random", "bits", "rotations", "axes", "near", "extremes"};
 
 namespace {
@@ -215,6 +215,14 @@ void MakeParts(Rng &rng, int kind, long c, double *e) {
         for (int k = 0; k < 6; ++k)
             e[k] = double(int(rng() % 21) - 10);
         break;
+    case kPartsFraction: {
+        const double x = Moderate(rng, 4), p = double(1 + rng() % 9), q = double(1 + rng() % 9);
+        e[0] = Nudge(rng, q * x, int(rng() % 3));
+        e[4] = std::ldexp(Moderate(rng, 2), -60 - int(rng() % 40));
+        e[3] = Nudge(rng, p * x, int(rng() % 3));
+        e[1] = -std::ldexp(Moderate(rng, 2), -60 - int(rng() % 40));
+        break;
+    }
     default:
         break;
     }

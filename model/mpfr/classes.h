@@ -62,6 +62,9 @@ void MakeRect(Rng &rng, int kind, long c, double *e, double *rect);
 //               units off, or nearly so with a tiny offset
 //   extreme     entries with exponents over the whole range
 //   grid        small integers: exact sums and products
+//   fraction    polar sums m00 + m11 and m10 - m01 that are not doubles,
+//               their ratio a few units from p/q for p, q in 1 .. 9 (the
+//               diagonal too)
 enum PartsClass {
     kPartsRandom,
     kPartsRotation,
@@ -69,9 +72,10 @@ enum PartsClass {
     kPartsReflection,
     kPartsSingular,
     kPartsExtreme,
-    kPartsGrid
+    kPartsGrid,
+    kPartsFraction
 };
-const int kPartsClasses = 7;
+const int kPartsClasses = 8;
 extern const char *const kPartsClassNames[kPartsClasses];
 void MakeParts(Rng &rng, int kind, long c, double *e);
 

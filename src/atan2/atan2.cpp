@@ -9,8 +9,9 @@
 //     exactly (Y/X' = z), |d| <= 2^-9, where i = round(256 z) >= 1;
 //   - the small-argument path, i = 0 (z < 2^-9): atan z = z (1 - Q(z^2)) on
 //     z's own scale, so that its precision is relative however small z is.
-// The fast path runs on L = 2 limbs; where Ziv's rounding test cannot decide,
-// the accurate path on L = 5. The one IEEE operation that rounds the result
+// First the double path (the same in binary64 operations, below); where its
+// rounding test cannot decide, the fast path on L = 2 limbs, then the
+// accurate path on L = 5. The one IEEE operation that rounds the result
 // is the last (Assemble, or one product for subnormal results), whose exact
 // value lies strictly between the same breakpoints as the angle. Bounds:
 // ERROR-ANALYSIS.md in this directory.
@@ -25,6 +26,12 @@
 namespace mivolane_internal {
 
 namespace {
+
+// A constant of the double path: a leading part, a multiple of a fixed power
+// of two, and the nearest double to the rest.
+struct DoubleNode {
+    double h, l;
+};
 
 #include "tables.inc"
 
@@ -295,6 +302,224 @@ inline Reduced Reduce(u64 by, u64 bx) {
     return r;
 }
 
+// ---- The double path: binary64 operations in the caller's mode ----
+//
+// The angle is h + t: h, the sum of the leading parts, each a multiple of a
+// fixed power of two (2^-51 in radians, 2^-45 in degrees), exact by
+// construction; t, the rest, below 2^-18, rounded in the caller's mode. No
+// error-free transformation (those hold to nearest only): what must be exact
+// is exact by its bits, the quotient's residual is integer arithmetic.
+// Ziv's test rounds h + (t - err) and h + (t + err); where they agree, the
+// angle (never a breakpoint) rounds alike in the current mode, otherwise the
+// fixed-point paths decide. Bounds: bounds.txt, proofs/double-*.g.
+
+// v's top 53 bits times 2^s, exactly, for v != 0 (normal results).
+MIVOLANE_INLINE double Top53(u64 v, int s) {
+    const int z = Clz(v);
+    return FromBits((u64(1023 + 63 - z + s) << 52) | (((v << z) >> 11) & kMantissa));
+}
+
+// x truncated toward zero to a multiple of 2^-g, by its bits.
+MIVOLANE_INLINE double Cut(double x, int g) {
+    const u64 b = BitsOf(x);
+    const int n = 1075 - g - int((b >> 52) & 0x7ff); // the bits of x below 2^-g
+    if (n <= 0)
+        return x;
+    return n > 52 ? 0.0 : FromBits(b & ~((u64(1) << n) - 1));
+}
+
+// n/D for 0 < n < 2^63 and D = dh 2^64 + dl in [2^52, 2^72), n/D below 2:
+// q0 + q1 within 2^-99 n/D, |q1| < 2^-49 q0. q0 = n' r, r = 1/D', with n'
+// and D' n and D truncated to 53 bits; the residual n - q0 D is exact integer
+// arithmetic (below 2^76 times q0's unit), then q1 = residual' r.
+struct Quotient {
+    double q0, q1;
+};
+
+MIVOLANE_INLINE Quotient DoubleDivide(u64 n, u64 dh, u64 dl) {
+    const int s = dh ? Clz(dh) : 64 + Clz(dl); // D's leading bit is 2^(127 - s)
+    const u64 top = s >= 64 ? dl << (s - 64) : (dh << s) | (dl >> (64 - s));
+    const double r = 1.0 / Top53(top, 64 - s);
+    const double q0 = Top53(n, 0) * r;
+    const u64 b = BitsOf(q0);
+    const u64 m = (b & kMantissa) | (u64(1) << 52);
+    const int f = 1075 - int(b >> 52); // q0 = m 2^-f, f in [51, 126]
+    u64 nh = f >= 64 ? n << (f - 64) : n >> (64 - f), nl = f >= 64 ? 0 : n << f;
+    u64 ph, pl;
+    Mul64(m, dl, ph, pl);
+    ph += m * dh;
+    u64 rh = nh - ph - u64(nl < pl), rl = nl - pl; // n 2^f - m D, modulo 2^128
+    const bool negative = (rh >> 63) != 0;
+    if (negative) {
+        rh = ~rh + u64(rl == 0);
+        rl = 0 - rl;
+    }
+    double rd = 0;
+    if (rh) {
+        const int z = Clz(rh);
+        rd = Top53(z ? (rh << z) | (rl >> (64 - z)) : rh, 64 - z - f);
+    } else if (rl) {
+        rd = Top53(rl, -f);
+    }
+    return {q0, (negative ? -rd : rd) * r};
+}
+
+// The same for n < 2^53 and D < 2^54, both exact as doubles: the residual
+// n 2^f - m D is below 2^57 in magnitude, exact modulo 2^64.
+MIVOLANE_INLINE Quotient DoubleDivide53(u64 n, u64 D) {
+    const double r = 1.0 / Top53(D, 0);
+    const double q0 = Top53(n, 0) * r;
+    const u64 b = BitsOf(q0);
+    const int f = 1075 - int(b >> 52); // q0 = m 2^-f, f in [51, 54]
+    const u64 rho = (n << f) - ((b & kMantissa) | (u64(1) << 52)) * D;
+    const u64 sign = rho & kSignBit, mag = ((rho ^ (0 - (sign >> 63))) + (sign >> 63)) | 1;
+    const int z = Clz(mag);
+    const double rd = FromBits(sign | (u64(1023 + 63 - z - f) << 52) | (((mag << z) >> 11) & kMantissa));
+    return {q0, rd * r};
+}
+
+// Degrees: 180/pi = kDoubleDegree.h + .l (its leading 26 bits, a multiple of
+// 2^-20, and a rest) and kDoubleDegreeNear, its nearest double.
+
+// atan d - d = d u (-1/3 + u/5 - u^2/7 + u^3/9) for u = d^2 <= 2^-17.99.
+MIVOLANE_INLINE double SeriesRest(double d, double u) {
+    return (d * u) * (((kDoubleOdd[3] * u - kDoubleOdd[2]) * u + kDoubleOdd[1]) * u - kDoubleOdd[0]);
+}
+
+// Ziv's test on h + t within err of the exact value (less the rounding of
+// t -+ err): the result in the current mode, or false.
+MIVOLANE_INLINE bool DoubleRound(double h, double t, double err, double &out) {
+    const double lo = h + (t - err), hi = h + (t + err);
+    if (lo != hi)
+        return false;
+    out = lo;
+    return true;
+}
+
+// The angle base + node + atan d, every part with its sign already: base
+// 0, +-pi/2, +-pi (+-90, +-180), node +-atan(i/256) (times 180/pi), d = d0
+// + d1, |d| <= 2^-9 (1 + 2^-39).
+// Terms, for the test that holds proofs/double-*.g to this code: where not
+// null, the path's inputs and its h and t (paths.h).
+template <bool kDeg>
+MIVOLANE_INLINE bool
+DoubleNodeAngle(DoubleNode base, DoubleNode node, double d0, double d1, double &out, double *terms = nullptr) {
+    const double u = d0 * d0, p = SeriesRest(d0, u), v = d1 - d1 * u; // v: d1 atan'(d0)
+    double h, t;
+    if (!kDeg) {
+        const double c = Cut(d0, 51);
+        h = (base.h + node.h) + c;
+        t = ((base.l + node.l) + ((d0 - c) + v)) + p;
+    } else {
+        // c 16 bits, kDoubleDegree.h 26: their product is a multiple of 2^-45, as h is.
+        const double c = Cut(d0, 25);
+        h = (base.h + node.h) + c * kDoubleDegree.h;
+        t = (node.l + ((d0 - c) * kDoubleDegree.h + (d0 * kDoubleDegree.l + v * kDoubleDegreeNear))) +
+            p * kDoubleDegreeNear;
+    }
+    if (terms) {
+        const double in[8] = {base.h, base.l, node.h, node.l, d0, d1, h, t};
+        for (int k = 0; k < 8; ++k)
+            terms[k] = in[k];
+    }
+    return DoubleRound(h, t, kDeg ? kDoubleNodeErrDeg : kDoubleNodeErrRad, out);
+}
+
+// The small-argument path, offset 0: atan z with z = q 2^-k, q = Y/X = q0 +
+// q1 in (1/2, 2), on q's scale (relative precision; 1/X is y's to wait for),
+// then scaled back exactly (normal results only: k <= 1020).
+template <bool kDeg> MIVOLANE_INLINE bool DoubleSmall(const Reduced &r, double &out, double *terms) {
+    if (r.k > 1020)
+        return false;
+    Quotient q = DoubleDivide53(r.Y, r.X);
+    if (r.negative) {
+        q.q0 = -q.q0;
+        q.q1 = -q.q1;
+    }
+    // w = z^2; below 2^-1022 it is left out (its term is below 2^-1022 q).
+    const double sh = r.k <= 511 ? FromBits(u64(1023 - 2 * r.k) << 52) : 0.0; // 2^-2k
+    const double w = (q.q0 * q.q0) * sh, p = SeriesRest(q.q0, w), v = q.q1 - q.q1 * w;
+    double h = q.q0, t = v + p;
+    if (kDeg) {
+        // c 27 bits, kDoubleDegree.h 26: their product is exact.
+        const double c = Cut(q.q0, 26);
+        h = c * kDoubleDegree.h;
+        t = ((q.q0 - c) * kDoubleDegree.h + (q.q0 * kDoubleDegree.l + v * kDoubleDegreeNear)) + p * kDoubleDegreeNear;
+    }
+    if (terms) {
+        const double in[8] = {0, 0, 0, sh, q.q0, q.q1, h, t};
+        for (int k = 0; k < 8; ++k)
+            terms[k] = in[k];
+    }
+    double a;
+    if (!DoubleRound(h, t, kDeg ? kDoubleSmallErrDeg : kDoubleSmallErrRad, a))
+        return false;
+    out = a * FromBits(u64(1023 - r.k) << 52);
+    return true;
+}
+
+// The double path for finite nonzero y and x; false where it hands over.
+template <bool kDeg> MIVOLANE_INLINE bool DoublePath(const Reduced &r, double &out, double *terms = nullptr) {
+    // Signs: the base takes y's, the node's and d's flip with minus and d's own.
+    const bool nodeNeg = r.negative != r.minus;
+    DoubleNode base = {0, 0};
+    if (r.offset) {
+        if (kDeg)
+            base.h = r.offset == 1 ? 90.0 : 180.0;
+        else
+            base = r.offset == 1 ? kDoubleHalfPi : DoubleNode{2 * kDoubleHalfPi.h, 2 * kDoubleHalfPi.l};
+        if (r.negative) {
+            base.h = -base.h;
+            base.l = -base.l;
+        }
+    }
+    if (r.i == 0) {
+        if (!r.offset)
+            return DoubleSmall<kDeg>(r, out, terms);
+        if (kDeg && r.k > 62) {
+            // 90 or 180 -+ atan z 180/pi < 2^-55: strictly between the same
+            // breakpoints as the base -+ 2^-100, one operation.
+            out = base.h + (nodeNeg ? -0x1p-100 : 0x1p-100);
+            return true;
+        }
+        // d = z = Y/X 2^-k; below 2^-199 it is left out.
+        Quotient q = {0, 0};
+        if (r.k <= 200) {
+            q = DoubleDivide53(r.Y, r.X);
+            const double scale = FromBits(u64(1023 - r.k) << 52);
+            q.q0 *= scale;
+            q.q1 *= scale;
+        }
+        if (nodeNeg) {
+            q.q0 = -q.q0;
+            q.q1 = -q.q1;
+        }
+        return DoubleNodeAngle<kDeg>(base, DoubleNode{0, 0}, q.q0, q.q1, out, terms);
+    }
+    // d = (256 Y - i X 2^k)/(256 X 2^k + i Y), numerator and denominator
+    // exact integers (k <= 9).
+    const u64 Xk = r.X << r.k;
+    u64 ph, pl;
+    Mul64(Xk, r.i, ph, pl);
+    const u64 a = r.Y << 8, iy = u64(r.i) * r.Y;
+    const bool dNeg = ph != 0 || pl > a;
+    const u64 n = dNeg ? pl - a : a - pl; // below 2^62
+    const u64 dl = (Xk << 8) + iy, dh = (Xk >> 56) + u64(dl < iy);
+    DoubleNode node = kDeg ? kDoubleNodeDeg[r.i] : kDoubleNode[r.i];
+    if (nodeNeg) {
+        node.h = -node.h;
+        node.l = -node.l;
+    }
+    Quotient q = {0, 0};
+    if (n)
+        q = DoubleDivide(n, dh, dl);
+    if (nodeNeg != dNeg) {
+        q.q0 = -q.q0;
+        q.q1 = -q.q1;
+    }
+    return DoubleNodeAngle<kDeg>(base, node, q.q0, q.q1, out, terms);
+}
+
 // The angle of the special cases (zeros, infinities): offset quarter turns,
 // plus or minus an eighth of a turn, with y's sign; in radians, from the
 // tables on L limbs (false where the test hands over).
@@ -325,7 +550,7 @@ MIVOLANE_NOINLINE double Special(unsigned offset, bool minus, bool eighth, bool 
     return out;
 }
 
-double Angle(double y, double x, bool degrees) {
+template <bool degrees> double Angle(double y, double x) {
     const u64 by = BitsOf(y), bx = BitsOf(x);
     const u64 ay = by & ~kSignBit, ax = bx & ~kSignBit;
     const bool yNeg = (by >> 63) != 0, xNeg = (bx >> 63) != 0;
@@ -344,6 +569,8 @@ double Angle(double y, double x, bool degrees) {
         return Special(xNeg ? 2 : 0, xNeg, true, yNeg, true);
     const Reduced r = Reduce(by, bx);
     double out;
+    if (DoublePath<degrees>(r, out))
+        return out;
     if (!Evaluate<2>(r, degrees, out))
         Evaluate<kLimbs>(r, degrees, out);
     return out;
@@ -351,8 +578,41 @@ double Angle(double y, double x, bool degrees) {
 
 } // namespace
 
-double atan2(double y, double x) { return Angle(y, x, false); }
-double atan2_deg(double y, double x) { return Angle(y, x, true); }
+double atan2(double y, double x) { return Angle<false>(y, x); }
+double atan2_deg(double y, double x) { return Angle<true>(y, x); }
+
+void atan2_double_constants(double c[7]) {
+    const double in[7] = {kDoubleDegree.h,
+                          kDoubleDegree.l,
+                          kDoubleDegreeNear,
+                          kDoubleOdd[0],
+                          kDoubleOdd[1],
+                          kDoubleOdd[2],
+                          kDoubleOdd[3]};
+    for (int k = 0; k < 7; ++k)
+        c[k] = in[k];
+}
+
+int atan2_double_terms(double y, double x, bool degrees, double terms[8]) {
+    const Reduced r = Reduce(BitsOf(y), BitsOf(x));
+    if (degrees && r.i == 0 && r.offset && r.k > 62)
+        return -1; // no sum: the offset -+ 2^-100
+    double v;
+    if (degrees)
+        DoublePath<true>(r, v, terms);
+    else
+        DoublePath<false>(r, v, terms);
+    return r.i == 0 && !r.offset ? 1 : 0;
+}
+
+bool atan2_double(double y, double x, bool degrees, double *out) {
+    const Reduced r = Reduce(BitsOf(y), BitsOf(x));
+    double v;
+    if (!(degrees ? DoublePath<true>(r, v) : DoublePath<false>(r, v)))
+        return false;
+    *out = v;
+    return true;
+}
 
 bool atan2_fast(double y, double x, bool degrees, double *out) {
     double v;

@@ -8,12 +8,12 @@ namespace {
 
 bool Always() { return true; }
 
-void Interleaved(const double *, const double *xy, double *out, size_t n, CrPointFn finish, const void *ctx) {
+void Interleaved(const double * /* m */, const double *xy, double *out, size_t n, CrPointFn finish, const void *ctx) {
     for (size_t i = 0; i < n; ++i)
         finish(ctx, xy[2 * i], xy[2 * i + 1], &out[2 * i], &out[2 * i + 1]);
 }
 
-void Planar(const double *,
+void Planar(const double * /* m */,
             const double *x,
             const double *y,
             double *ox,

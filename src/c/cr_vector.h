@@ -63,40 +63,54 @@ template <class V> struct CrVector {
         return V::Or(V::Eq(a, V::Zero()), V::And(V::Ge(a, K(0x1p-400)), V::Lt(a, K(0x1p400))));
     }
 
-    // cr_fast.h's Row, with the row's entries broadcast.
-    template <class Ops> static void Row(const D *r, D x, D y, Approx &o) {
-        D p1, e1, p2, e2, s1, f1, s2, f2;
+    // cr_fast.h's RowSum, with the row's entries broadcast: s + t, t not
+    // reduced against s.
+    template <class Ops> static void RowSum(const D *r, D x, D y, Approx &o) {
+        D p1, e1, p2, e2, s1, f1, f2;
         Ops::Product(r[0], x, p1, e1);
         Ops::Product(r[1], y, p2, e2);
         Ops::Sum(p1, p2, s1, f1);
-        Ops::Sum(s1, r[2], s2, f2);
-        Ops::Sum(s2, V::Add(V::Add(f2, f1), V::Add(e1, e2)), o.h, o.l);
+        Ops::Sum(s1, r[2], o.h, f2);
+        o.l = V::Add(V::Add(f2, f1), V::Add(e1, e2));
         o.err = V::Mul(K(Ops::Row()), V::Add(V::Add(V::Abs(p1), V::Abs(p2)), V::Abs(r[2])));
+    }
+
+    // cr_fast.h's Row: the same as h + l, |l| <= 2^-52 |h|.
+    template <class Ops> static void Row(const D *r, D x, D y, Approx &o) {
+        RowSum<Ops>(r, x, y, o);
+        Ops::Sum(o.h, o.l, o.h, o.l);
     }
 
     // cr_fast.h's FastRound: the lanes it decides.
     static M Round(const Approx &n, D &out) {
-        const D margin = V::Add(V::Mul(K(2.0), n.err), V::Mul(K(0x1p-51), V::Abs(n.l)));
+        const D margin = V::Mul(K(2.0), n.err);
         const D lo = V::Add(n.h, V::Sub(n.l, margin)), hi = V::Add(n.h, V::Add(n.l, margin));
         out = lo;
         return V::Eq(lo, hi);
     }
 
-    // cr_fast.h's FastQuotient: the lanes it decides.
-    template <class Ops> static M Quotient(const Approx &n, const Approx &w, D &out) {
+    // cr_fast.h's FastDivisor: the lanes whose w is told apart from zero,
+    // and its reciprocal rho, which serves both coordinates.
+    static M Divisor(const Approx &w, D &rho) {
         const D aw = V::Abs(w.h);
-        M ok = V::Le(w.err, V::Mul(K(0x1p-60), aw));
-        ok = V::And(ok, V::And(V::Ge(aw, K(0x1p-800)), V::Le(aw, K(0x1p800))));
-        const D q1 = V::Div(n.h, w.h);
+        const M ok =
+            V::And(V::Le(w.err, V::Mul(K(0x1p-60), aw)), V::And(V::Ge(aw, K(0x1p-800)), V::Le(aw, K(0x1p800))));
+        rho = V::Div(K(1.0), w.h);
+        return ok;
+    }
+
+    // cr_fast.h's FastQuotient: the lanes it decides.
+    template <class Ops> static M Quotient(const Approx &n, const Approx &w, D rho, D &out) {
+        const D q1 = V::Mul(n.h, rho);
         const D aq = V::Abs(q1);
-        ok = V::And(ok, V::And(V::Ge(aq, K(0x1p-900)), V::Le(aq, K(0x1p900))));
+        const M ok = V::And(V::Ge(aq, K(0x1p-900)), V::Le(aq, K(0x1p900)));
         D p, e;
         Ops::Product(q1, w.h, p, e);
         const D r = V::Sub(V::Add(V::Sub(V::Sub(n.h, p), e), n.l), V::Mul(q1, w.l));
-        const D q2 = V::Div(r, w.h);
-        const D eps =
-            V::Add(V::Mul(K(Ops::Quotient()), aq), V::Mul(K(2.0), V::Div(V::Add(n.err, V::Mul(aq, w.err)), aw)));
-        const D margin = V::Add(V::Mul(K(2.0), eps), V::Mul(K(0x1p-51), V::Abs(q2)));
+        const D q2 = V::Mul(r, rho);
+        const D eps = V::Add(V::Mul(K(Ops::Quotient()), aq),
+                             V::Mul(K(2.0), V::Mul(V::Add(n.err, V::Mul(aq, w.err)), V::Abs(rho))));
+        const D margin = V::Mul(K(2.0), eps);
         const D lo = V::Add(q1, V::Sub(q2, margin)), hi = V::Add(q1, V::Add(q2, margin));
         out = lo;
         return V::And(ok, V::Eq(lo, hi));
@@ -106,15 +120,19 @@ template <class V> struct CrVector {
     // coordinates are decided, as a bit set.
     template <class Ops, bool kAffine> static unsigned Map(const D *k, D x, D y, D &X, D &Y) {
         Approx n0, n1;
-        Row<Ops>(k, x, y, n0);
-        Row<Ops>(k + 3, x, y, n1);
         M ok = V::And(Tame(x), Tame(y));
         if (kAffine) {
+            RowSum<Ops>(k, x, y, n0);
+            RowSum<Ops>(k + 3, x, y, n1);
             ok = V::And(ok, V::And(Round(n0, X), Round(n1, Y)));
         } else {
             Approx w;
+            Row<Ops>(k, x, y, n0);
+            Row<Ops>(k + 3, x, y, n1);
             Row<Ops>(k + 6, x, y, w);
-            ok = V::And(ok, V::And(Quotient<Ops>(n0, w, X), Quotient<Ops>(n1, w, Y)));
+            D rho;
+            ok = V::And(ok, Divisor(w, rho));
+            ok = V::And(ok, V::And(Quotient<Ops>(n0, w, rho, X), Quotient<Ops>(n1, w, rho, Y)));
         }
         return V::Bits(ok);
     }

@@ -62,9 +62,8 @@ void mivolane_scale(mivolane_matrix *t, double sx, double sy) { Cast(t)->Scale(s
 void mivolane_rotate(mivolane_matrix *t, double radians) { Cast(t)->Rotate(radians); }
 
 void mivolane_rotate_deg(mivolane_matrix *t, double degrees) {
-    double s, c;
-    mivolane_internal::sincos_deg(degrees, &s, &c);
-    mivolane_internal::RotateRows(t->m, s, c);
+    const mivolane_internal::SinCos sc = mivolane_internal::sincos_deg_pair(degrees);
+    mivolane_internal::RotateRows(t->m, sc[0], sc[1]);
 }
 double mivolane_atan2(double y, double x) { return mivolane_internal::atan2(y, x); }
 double mivolane_atan2_deg(double y, double x) { return mivolane_internal::atan2_deg(y, x); }

@@ -45,19 +45,6 @@ void Dot2(Square &r, double x, double y, double z, double w) {
     Add(r, p, q);
 }
 
-const int kRootLimbs = LimbsFor(4) + LimbsFor(2) + 6;
-
-// sqrt(a / b) with the sign of sign, rounded once in m; +0 where a is zero.
-// Kept out of line: its scratch is large, and so is each caller's.
-MIVOLANE_OUT_OF_LINE double SignedRoot(const Square2 &a, const Square &b, int sign, Mode m) {
-    if (Sign(a) == 0)
-        return 0.0;
-    if (sign > 0)
-        return SqrtRatio<kRootLimbs>(a, b, m);
-    const double r = SqrtRatio<kRootLimbs>(a, b, Mirrored(m));
-    return -r;
-}
-
 // x (1 - t) + y t + 360 n t, exactly, rounded once in m (360 n is exact for
 // any int n); an exact zero is +0.
 double Lerp(double x, double y, double t, double n, Mode m) {
@@ -153,21 +140,25 @@ struct Stretch {
     }
 };
 
-// The stretch s rounded once in m, from y within a few ulps of it: the
-// doubles around it are stepped through by their bits until they bracket
-// it, then the mode picks one (ties to even at the midpoint).
-double RoundStretch(const Stretch &s, double y, Mode m) {
+// The value v >= 0 rounded once in m, from y within a few ulps of it
+// (v.Order(b) is the sign of v - b): the doubles around it are stepped
+// through by their bits until they bracket it, then the mode picks one (ties
+// to even at the midpoint).
+template <class Value> double RoundPositive(const Value &s, double y, Mode m) {
     const double inf = FromBits(0x7ff0000000000000u);
     if (BitsOf(y) > kMaxBits)
         y = FromBits(kMaxBits);
-    while (BitsOf(y) != 0 && s.Order(Candidate(y)) < 0)
+    int at = s.Order(Candidate(y)); // v against y
+    while (at < 0) { // v >= 0 stops this at +0
         y = FromBits(BitsOf(y) - 1);
-    while (s.Order(Above(y)) >= 0) {
-        if (BitsOf(y) == kMaxBits) // sigma >= 2^1024: overflow
+        at = s.Order(Candidate(y));
+    }
+    for (int next; (next = s.Order(Above(y))) >= 0; at = next) {
+        if (BitsOf(y) == kMaxBits) // v >= 2^1024: overflow
             return m == kNearest || m == kUpward ? inf : y;
         y = FromBits(BitsOf(y) + 1);
     }
-    if (s.Order(Candidate(y)) == 0)
+    if (at == 0)
         return y;
     const double above = BitsOf(y) == kMaxBits ? inf : FromBits(BitsOf(y) + 1);
     if (m != kNearest)
@@ -189,8 +180,50 @@ void Invariants(const mivolane_matrix *t, Square &T, Square &D) {
     Dot2(D, a, d, -b, c);
 }
 
-// sqrt(x) for a double x >= 0, to nearest.
-double Root(double x) { return SqrtRatio<16>(Num<4>(x), Num<4>(1.0), kNearest); }
+// sqrt(x) for a normal double x > 0 (or +0) within a few ulps, in any
+// mode: Newton's steps from the halved exponent, whose first guess is within
+// a factor of 1.5. Only a starting point, which exact comparisons round.
+double Root(double x) {
+    if (x == 0)
+        return 0.0;
+    double y = FromBits((BitsOf(x) + (uint64_t(1023) << 52)) >> 1);
+    for (int i = 0; i < 6; ++i)
+        y = 0.5 * (y + x / y);
+    return y;
+}
+
+const int kRootLimbs = LimbsFor(4) + LimbsFor(2) + 6;
+
+// sqrt(a / b) for a >= 0, b > 0: sign(sqrt(a / b) - x) = sign(a - x^2 b).
+struct RootRatio {
+    const Square2 &a;
+    const Square &b;
+    int Order(const Candidate &x) const {
+        Num<16> xx;
+        Mul(xx, x, x);
+        Quartic xxb;
+        Mul(xxb, xx, b);
+        return Compare(a, xxb);
+    }
+};
+
+// sqrt(a / b) with the sign of sign, rounded once in m; +0 where a is zero.
+// The approximation is taken on the scale 2^-h where a / b is near 1.
+// Kept out of line: its scratch is large, and so is each caller's.
+MIVOLANE_OUT_OF_LINE double SignedRoot(const Square2 &a, const Square &b, int sign, Mode m) {
+    if (Sign(a) == 0)
+        return 0.0;
+    const int E = Exponent(a) - Exponent(b);
+    const int h = E >= 0 ? E / 2 : -((1 - E) / 2);
+    Square2 scaled;
+    Scale(scaled, a, -2 * h);
+    const Num<4> root(Root(Quotient<kRootLimbs>(scaled, b, kNearest)));
+    Num<8> approx;
+    Scale(approx, root, h);
+    const RootRatio r = {a, b};
+    const double v = RoundPositive(r, Round(approx, kNearest), sign > 0 ? m : Mirrored(m));
+    return sign > 0 ? v : -v;
+}
 
 // The singular values, each rounded once in m; +0 where exactly zero.
 MIVOLANE_OUT_OF_LINE void SingularValues(const mivolane_matrix *t, Mode m, double &largest, double &smallest) {
@@ -225,7 +258,7 @@ MIVOLANE_OUT_OF_LINE void SingularValues(const mivolane_matrix *t, Mode m, doubl
     Num<8> approx;
     Scale(approx, big, h);
     s.largest = true;
-    largest = RoundStretch(s, Round(approx, kNearest), m);
+    largest = RoundPositive(s, Round(approx, kNearest), m);
     if (Sign(D) == 0) {
         smallest = 0.0;
         return;
@@ -234,7 +267,7 @@ MIVOLANE_OUT_OF_LINE void SingularValues(const mivolane_matrix *t, Mode m, doubl
     absD.neg = false;
     Scale(absD, absD, -h);
     s.largest = false;
-    smallest = RoundStretch(s, Quotient<2 * LimbsFor(2) + 2>(absD, big, kNearest), m);
+    smallest = RoundPositive(s, Quotient<2 * LimbsFor(2) + 2>(absD, big, kNearest), m);
 }
 
 const uint64_t kLimit = uint64_t(1) << 53;
@@ -328,17 +361,14 @@ MIVOLANE_OUT_OF_LINE double ExactAngle(const Linear &X, const Linear &Y) {
     uint64_t h1 = 1, k1 = 0, h2 = 0, k2 = 1; // h_{n-1}/k_{n-1}, h_{n-2}/k_{n-2}
     uint64_t sh = 0, sk = 0; // the bracket's other end
     for (;;) {
-        const double q = Quotient<2 * LimbsFor(1) + 10>(u, v, kTowardZero); // at most the partial quotient
-        // Past 2^53 the step below is cut short and w is not needed.
-        uint64_t a = q < 0x1p53 ? Truncate(q) : kLimit;
+        const double q = Quotient<2 * LimbsFor(1) + 10>(u, v, kTowardZero);
+        // Below 2^53 the floor of u/v is a double at most u/v, so at most
+        // q: truncating q gives it. Past 2^53 the step is cut short below.
+        const uint64_t a = q < 0x1p53 ? Truncate(q) : kLimit;
         if (a < kLimit) {
             Num<LimbsFor(1) + 8> av;
             Mul(av, Num<4>(ToDouble(a)), v);
             Sub(w, u, av);
-            if (Compare(w, v) >= 0) { // the truncated quotient was one short
-                ++a;
-                Sub(w, w, v);
-            }
         }
         // The largest t <= a with t h1 + h2 and t k1 + k2 at most 2^53.
         uint64_t t = a;

@@ -155,21 +155,21 @@ MIVOLANE_INLINE bool SmallDegrees(u64 ax, bool dNeg, double *s, double *c) {
 // d = +-(90 k + r) with r = 0 or r = +-30: sin r, cos r are 0 and 1, or 1/2
 // and sqrt(3)/2 (rounded from its 54 bits); each takes its role and sign in
 // sin d, cos d. A zero is +0, but for the sine's, which takes d's sign.
-MIVOLANE_NOINLINE void Exactly(unsigned k, bool thirty, bool rNeg, bool dNeg, double *s, double *c) {
+MIVOLANE_NOINLINE SinCos Exactly(unsigned k, bool thirty, bool rNeg, bool dNeg) {
     // k = 0: (sin r, cos r); 1: (cos r, -sin r); 2: (-sin r, -cos r); 3: (-cos r, sin r).
     const bool swap = (k & 1) != 0;
     const bool sinNeg = (swap ? k == 3 : rNeg != (k == 2)) != dNeg;
     const bool cosNeg = swap ? rNeg != (k == 1) : k == 2;
     const u64 sinSign = u64(sinNeg) << 63, cosSign = u64(cosNeg) << 63;
     if (!thirty) {
-        *s = FromBits(swap ? BitsOf(1.0) | sinSign : u64(dNeg) << 63);
-        *c = FromBits(swap ? 0 : BitsOf(1.0) | cosSign);
-        return;
+        const SinCos r = {FromBits(swap ? BitsOf(1.0) | sinSign : u64(dNeg) << 63),
+                          FromBits(swap ? 0 : BitsOf(1.0) | cosSign)};
+        return r;
     }
     const u64 half = BitsOf(0.5);
     const double root = Assemble(kCos30 >> 10, 0, swap ? sinNeg : cosNeg); // sqrt(3)/2 in [1/2, 1)
-    *s = swap ? root : FromBits(half | sinSign);
-    *c = swap ? FromBits(half | cosSign) : root;
+    const SinCos r = {swap ? root : FromBits(half | sinSign), swap ? FromBits(half | cosSign) : root};
+    return r;
 }
 
 // The accurate path: the quarter turn 4 t = n + g on 320 bits, within 2^-56
@@ -183,27 +183,34 @@ MIVOLANE_NOINLINE void AccuratePath(u64 M, int sh, bool dNeg, double *s, double 
     EvaluateAccurate(unsigned(t[0] >> 62), g, dNeg, s, c);
 }
 
+// The same as one pair. Its results kept apart, so that each is read as it
+// was written: one 16-byte read of two 8-byte writes cannot be forwarded
+// from them and waits.
+MIVOLANE_NOINLINE SinCos AccuratePair(u64 M, int sh, bool dNeg) {
+    double sc[3];
+    AccuratePath(M, sh, dNeg, &sc[0], &sc[2]);
+    const SinCos r = {sc[0], sc[2]};
+    return r;
+}
+
 // |d|/360 = M 2^-sh/45: the fast path on its turn, within 2^-122 below
 // the exact one, then the accurate path where its rounding test hands over.
-MIVOLANE_INLINE void FromTurn(u64 M, int sh, bool dNeg, double *s, double *c) {
+MIVOLANE_INLINE SinCos FromTurn(u64 M, int sh, bool dNeg) {
     u64 t[2];
     TurnOf<2>(M, sh, t);
-    if (!EvaluateFast({t[0], t[1]}, dNeg, s, c))
-        AccuratePath(M, sh, dNeg, s, c);
+    const SinCos r = EvaluateFastPair({t[0], t[1]}, dNeg);
+    return r[0] == r[0] ? r : AccuratePair(M, sh, dNeg);
 }
 
 // |d| >= 45, D = (|d| mod 360) 2^47 below 45 2^50: |d| = 90 n + r modulo
 // 360 with |r| <= 45, R = r 2^47 exactly.
-MIVOLANE_INLINE void Reduced(u64 D, bool dNeg, double *s, double *c) {
+MIVOLANE_INLINE SinCos Reduced(u64 D, bool dNeg) {
     const u64 H = u64(45) << 47; // 45 degrees
     const unsigned n = unsigned(D >= H) + unsigned(D >= 3 * H) + unsigned(D >= 5 * H) + unsigned(D >= 7 * H);
     const u64 R = D - u64(2 * n) * H; // modulo 2^64: negative where D lies below 90 n
     const bool rNeg = (R >> 63) != 0;
     const u64 A = rNeg ? 0 - R : R;
-    if (A == 0 || A == u64(30) << 47)
-        Exactly(n & 3, A != 0, rNeg, dNeg, s, c);
-    else
-        FromTurn(D, 50, dNeg, s, c);
+    return A == 0 || A == u64(30) << 47 ? Exactly(n & 3, A != 0, rNeg, dNeg) : FromTurn(D, 50, dNeg);
 }
 
 // pi/180 = kC1 + kC2 + c3, 0 <= c3 < 2^-84 (1 + 2^-16): kC1 its top 26 bits,
@@ -214,28 +221,38 @@ const double kC2 = double((((kPiOver180[0] << 26) | (kPiOver180[1] >> 38))) >> 1
 
 const u64 kMantissa = (u64(1) << 52) - 1;
 
+// The double path's range, 2^-1000 <= |d| < 2^-kDegreesTinyLog.
+inline bool InTinyDouble(u64 ax) {
+    const u64 low = u64(1023 - 1000) << 52, high = u64(1023 - kDegreesTinyLog) << 52;
+    return ax - low < high - low;
+}
+
 // 2^-1000 <= |d| < 2^-kDegreesTinyLog, |d| = md 2^k (md in [1, 2)): x = d
 // pi/180 < 2^-27.8, whose sine is x - x^3/6 within 2^-110 relative and whose
 // cosine lies strictly inside (1 - 2^-54, 1). On md's scale, h = mh kC1 (mh:
 // md's top 27 bits) is exact and t1 = ml kC1 + md kC2 - x^2 z/6 rounds in the
-// caller's mode, x^2 from d kC1 (underflow only costs what the bound allows);
-// h + t1 lies within kDegreesTinyErr of the sine over 2^k, less the rounding
-// of t1 -+ it (proofs/tiny-degrees-*.g). Where both ends round alike so does
+// caller's mode, x^2 from |d| kC1; h + t1 lies within kDegreesTinyErr of the
+// sine over 2^k, less the rounding of t1 -+ it (proofs/tiny-degrees-*.g). Where both ends round alike so does
 // the sine (Ziv's test), and scaling back by 2^k is exact. md and mh carry
 // d's sign: a negative d rounds as the positive one does in the mirrored
 // mode, which the proofs cover too.
-MIVOLANE_INLINE bool TinyDouble(double d, u64 ax, bool dNeg, double *s, double *c) {
+MIVOLANE_INLINE bool TinyDouble(u64 ax, bool dNeg, SinCos &r) {
     const int k = int(ax >> 52) - 1023;
     const u64 top = (u64(dNeg) << 63) | (u64(1023) << 52);
     const double md = FromBits(top | (ax & kMantissa));
     const double mh = FromBits(top | (ax & kMantissa & ~((u64(1) << 26) - 1)));
-    const double h = mh * kC1, t = (md - mh) * kC1 + md * kC2, x = d * kC1;
+    const double h = mh * kC1, t = (md - mh) * kC1 + md * kC2;
+    // |x| for the cube's x^2, from 2^-400 degrees up, so that no product
+    // underflows (slow on many processors): below, the term stays far inside
+    // the bound as it is.
+    const u64 least = u64(1023 - 400) << 52;
+    const double x = FromBits(ax > least ? ax : least) * kC1;
     const double t1 = t - (x * x) * (h * 0x1.5555555555555p-3);
     const double lo = h + (t1 - kDegreesTinyErr), hi = h + (t1 + kDegreesTinyErr);
     if (lo != hi)
         return false;
-    *s = lo * FromBits(u64(1023 + k) << 52);
-    *c = 1.0 - 0x1p-60;
+    const SinCos pair = {lo * FromBits(u64(1023 + k) << 52), 1.0 - 0x1p-60};
+    r = pair;
     return true;
 }
 
@@ -244,7 +261,7 @@ MIVOLANE_INLINE bool TinyDouble(double d, u64 ax, bool dNeg, double *s, double *
 // (proofs/degrees.py); (t + 1) (1 - 2^-53) 2^-1075 lies strictly between the
 // same breakpoints as the sine, one product of two doubles in the caller's
 // mode.
-MIVOLANE_INLINE void Subnormal(u64 m, bool dNeg, double *s, double *c) {
+MIVOLANE_INLINE SinCos Subnormal(u64 m, bool dNeg) {
     u64 h0, l0, h1, l1;
     Mul64(m, kPiOver180[0], h0, l0);
     Mul64(m, kPiOver180[1], h1, l1);
@@ -253,35 +270,38 @@ MIVOLANE_INLINE void Subnormal(u64 m, bool dNeg, double *s, double *c) {
     // +-(t + 1) 2^-475, exact: the sign rides on both terms.
     const u64 top = (u64(dNeg) << 63) | (u64(600) << 52);
     const double u = FromBits(top | ((p2 >> 4) + 1)) - FromBits(top);
-    *s = u * 0x1.fffffffffffffp-601;
-    *c = 1.0 - 0x1p-60;
+    const SinCos r = {u * 0x1.fffffffffffffp-601, 1.0 - 0x1p-60};
+    return r;
 }
 
 // Where the double path's test hands over: the small path, or the tiny one
 // below 2^-60.
-MIVOLANE_NOINLINE void HandOver(u64 ax, bool dNeg, double *s, double *c) {
+MIVOLANE_NOINLINE SinCos HandOver(u64 ax, bool dNeg) {
     const u64 m = (ax & kMantissa) | (u64(1) << 52);
     const int e = int(ax >> 52) - 1075;
+    double sc[3]; // apart, as in Paired
     if ((ax >> 52) < u64(kTinyField))
-        TinyPath(ax, dNeg, s, c);
-    else if (!SmallDegrees(ax, dNeg, s, c))
-        AccuratePath(m, 3 - e, dNeg, s, c);
+        TinyPath(ax, dNeg, &sc[0], &sc[2]);
+    else if (!SmallDegrees(ax, dNeg, &sc[0], &sc[2]))
+        AccuratePath(m, 3 - e, dNeg, &sc[0], &sc[2]);
+    const SinCos r = {sc[0], sc[2]};
+    return r;
 }
 
-// The rest of Apart's arguments: NaN, infinities, 30, the turn from 2^-22,
-// tiny angles below 2^-1000 and zeros.
-MIVOLANE_NOINLINE void Rare(u64 ax, bool dNeg, double *s, double *c) {
+// |d| < 45 but for the double path and subnormal angles: NaN, infinities,
+// 30, the turn from 2^-22, tiny angles below 2^-1000 and zeros.
+MIVOLANE_INLINE void Rare(u64 ax, bool dNeg, double *s, double *c) {
     const u64 m = (ax & kMantissa) | (u64(1) << 52);
     const int e = int(ax >> 52) - 1075;
     if ((ax >> 52) == 0x7ff) { // NaN or infinity: NaN
         *s = *c = FromBits(ax) - FromBits(ax);
-    } else if (ax == BitsOf(30.0)) {
-        Exactly(0, true, false, dNeg, s, c);
-    } else if ((ax >> 52) >= u64(kTinyField)) {
+    } else if (ax == BitsOf(30.0) || ax >= BitsOf(0.5)) {
         // |d|/360 = m 2^(e - 3)/45
-        if (ax >= BitsOf(0.5))
-            FromTurn(m, 3 - e, dNeg, s, c);
-        else if (!SmallDegrees(ax, dNeg, s, c))
+        const SinCos r = ax == BitsOf(30.0) ? Exactly(0, true, false, dNeg) : FromTurn(m, 3 - e, dNeg);
+        *s = r[0];
+        *c = r[1];
+    } else if ((ax >> 52) >= u64(kTinyField)) {
+        if (!SmallDegrees(ax, dNeg, s, c))
             AccuratePath(m, 3 - e, dNeg, s, c);
     } else if (ax != 0) {
         TinyPath(ax, dNeg, s, c);
@@ -291,56 +311,61 @@ MIVOLANE_NOINLINE void Rare(u64 ax, bool dNeg, double *s, double *c) {
     }
 }
 
-// |d| < 45, which needs no reduction, NaN and infinities: out of line, so
-// that the common paths keep their registers; each hands over in a tail
-// call, so that the double path saves none.
-MIVOLANE_NOINLINE void Apart(double d, u64 ax, bool dNeg, double *s, double *c) {
-    const u64 low = u64(1023 - 1000) << 52, high = u64(1023 - kDegreesTinyLog) << 52;
-    if (ax - low < high - low) {
-        if (!TinyDouble(d, ax, dNeg, s, c))
-            HandOver(ax, dNeg, s, c);
-    } else if (ax - 1 < (u64(1) << 52) - 1) {
-        Subnormal(ax, dNeg, s, c);
-    } else {
-        Rare(ax, dNeg, s, c);
-    }
-}
-
 // 45 <= |d| < infinity.
-MIVOLANE_NOINLINE void Reducing(u64 ax, bool dNeg, double *s, double *c) {
+MIVOLANE_NOINLINE SinCos Reducing(u64 ax, bool dNeg) {
     const u64 m = (ax & ((u64(1) << 52) - 1)) | (u64(1) << 52);
     const int e = int(ax >> 52) - 1075;
-    if (ax < BitsOf(360.0)) {
-        Reduced(m << (e + 47), dNeg, s, c); // (|d| mod 360) 2^47 = |d| 2^47
-    } else {
-        // |d| 2^47 = m 2^k, k = e + 47 >= 3, modulo 45 2^50: above 2^50 by
-        // the residue of m 2^(k - 50) modulo 45, with 2^12 = 1 (mod 45).
-        const int k = e + 47;
-        if (k < 50) {
-            Reduced((Mod45(m >> (50 - k)) << 50) | ((m << k) & ((u64(1) << 50) - 1)), dNeg, s, c);
-            return;
-        }
-        // |d| mod 360 = 8 R: the turn R/45 from its table, but for the
-        // exact results at 0, 120 and 240 degrees.
-        const u64 R = Mod45(m * kPow2Mod45.p[Mod12(k - 50)]);
-        const u64 kExactAt = (u64(1) << 0) | (u64(1) << 15) | (u64(1) << 30);
-        if ((kExactAt >> R) & 1)
-            Reduced(R << 50, dNeg, s, c);
-        else if (!EvaluateFast({kTurn45[R][0], kTurn45[R][1]}, dNeg, s, c))
-            AccuratePath(R << 50, 50, dNeg, s, c);
-    }
+    if (ax < BitsOf(360.0))
+        return Reduced(m << (e + 47), dNeg); // (|d| mod 360) 2^47 = |d| 2^47
+    // |d| 2^47 = m 2^k, k = e + 47 >= 3, modulo 45 2^50: above 2^50 by
+    // the residue of m 2^(k - 50) modulo 45, with 2^12 = 1 (mod 45).
+    const int k = e + 47;
+    if (k < 50)
+        return Reduced((Mod45(m >> (50 - k)) << 50) | ((m << k) & ((u64(1) << 50) - 1)), dNeg);
+    // |d| mod 360 = 8 R: the turn R/45 from its table, but for the
+    // exact results at 0, 120 and 240 degrees.
+    const u64 R = Mod45(m * kPow2Mod45.p[Mod12(k - 50)]);
+    const u64 kExactAt = (u64(1) << 0) | (u64(1) << 15) | (u64(1) << 30);
+    if ((kExactAt >> R) & 1)
+        return Reduced(R << 50, dNeg);
+    const SinCos r = EvaluateFastPair({kTurn45[R][0], kTurn45[R][1]}, dNeg);
+    return r[0] == r[0] ? r : AccuratePair(R << 50, 50, dNeg);
+}
+
+// The paths that write through memory, each out of line with its own frame,
+// so that the double path saves no registers.
+typedef void (*Path)(u64 ax, bool dNeg, double *s, double *c);
+
+template <Path path> MIVOLANE_NOINLINE SinCos Paired(u64 ax, bool dNeg) {
+    // Kept apart, so that each is read as it was written: one 16-byte read
+    // of two 8-byte writes cannot be forwarded from them and waits.
+    double sc[3];
+    path(ax, dNeg, &sc[0], &sc[2]);
+    const SinCos r = {sc[0], sc[2]};
+    return r;
 }
 
 } // namespace
 
-// Both sides in tail calls: neither saves registers for the other.
-void sincos_deg(double d, double *s, double *c) {
+// Every path in a tail call: the double path's and subnormal angles' results
+// stay in a register.
+SinCos sincos_deg_pair(double d) {
     const u64 b = BitsOf(d), ax = b & ~kSignBit;
     const bool dNeg = (b >> 63) != 0;
+    SinCos r;
     if (ax - BitsOf(45.0) < (u64(0x7ff) << 52) - BitsOf(45.0))
-        Reducing(ax, dNeg, s, c);
-    else
-        Apart(d, ax, dNeg, s, c);
+        return Reducing(ax, dNeg);
+    if (InTinyDouble(ax))
+        return TinyDouble(ax, dNeg, r) ? r : HandOver(ax, dNeg);
+    if (ax - 1 < (u64(1) << 52) - 1)
+        return Subnormal(ax, dNeg);
+    return Paired<Rare>(ax, dNeg);
+}
+
+void sincos_deg(double d, double *s, double *c) {
+    const SinCos r = sincos_deg_pair(d);
+    *s = r[0];
+    *c = r[1];
 }
 
 } // namespace mivolane_internal

@@ -2,7 +2,7 @@
 // in this directory that reduce an angle of their own. Internal, never exported.
 //
 //   Turn                  an angle's fraction of a turn past whole turns, on 2^-128
-//   EvaluateFast(t, negative, &s, &c)
+//   EvaluateFast(t, negative, &s, &c), EvaluateFastPair(t, negative)
 //                         the fast path and its rounding test: sin, cos of 2 pi t
 //                         (the sine negated if negative); false, leaving *s and *c
 //                         alone, where the test hands over to the accurate path
@@ -22,6 +22,8 @@
 // stated beside each declaration. ERROR-ANALYSIS.md has the bounds.
 #ifndef MIVOLANE_SINCOS_KERNEL_H
 #define MIVOLANE_SINCOS_KERNEL_H
+
+#include "sincos.h"
 
 #include <cstring>
 
@@ -101,6 +103,10 @@ struct Turn {
 
 // t at most 2^-75 below the exact fraction of a turn, never above it.
 bool EvaluateFast(Turn t, bool negative, double *s, double *c);
+
+// The same as one pair (sincos.h), NaN in both lanes where the test hands
+// over, for callers that keep the results in a register.
+SinCos EvaluateFastPair(Turn t, bool negative);
 
 // hi 2^64 + lo: the small-argument path's 128-bit argument.
 struct Small128 {

@@ -462,6 +462,16 @@ bool EvaluateFast(Turn t, bool negative, double *s, double *c) {
     return true;
 }
 
+SinCos EvaluateFastPair(Turn t, bool negative) {
+    V2 sc;
+    const double nan = FromBits(u64(0x7ff8) << 48);
+    const SinCos none = {nan, nan};
+    if (!FastPathReduced(Nearest(t, negative), sc))
+        return none;
+    const SinCos r = {sc[0], sc[1]};
+    return r;
+}
+
 namespace {
 
 // Everything the fast path leaves but the accurate path: NaN, infinities,

@@ -35,6 +35,9 @@ SinCos sincos_pair(double x);
 // give NaN for both.
 void sincos_deg(double d, double *s, double *c);
 
+// The same as one pair, as sincos_pair.
+SinCos sincos_deg_pair(double d);
+
 } // namespace mivolane_internal
 
 #endif

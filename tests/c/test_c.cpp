@@ -19,6 +19,7 @@
 
 #include "case.h"
 #include "cases/tables.h"
+#include "cr_kernels.h"
 #include "kernels.h"
 #include "support/bits.h"
 #include "support/calls_c.h"
@@ -571,6 +572,19 @@ TEST(Load, ChosenKernel) {
             want = forced;
         }
     ASSERT_STREQ(want.c_str(), mivolane_kernel());
+    // The correctly rounded batch follows the choice (this binary's own copy
+    // of it): the kernel of its name where it runs here, else the widest
+    // narrower one that does.
+    std::string wantCr = "scalar";
+    size_t crCount = 0;
+    const mivolane_c::CrKernel *const *cr = mivolane_c::CrKernels(&crCount);
+    for (size_t i = 0; i < crCount; ++i) {
+        if (cr[i]->supported())
+            wantCr = cr[i]->name;
+        if (want == cr[i]->name)
+            break;
+    }
+    EXPECT_STREQ(wantCr.c_str(), mivolane_c::CrActive()->name) << "with " << want;
     mivolane_map_points(nullptr, nullptr, nullptr, 0);
     mivolane_map_points_xy(nullptr, nullptr, nullptr, nullptr, nullptr, 0);
     // And the library's entry points give TransformPoint's bits through it.

@@ -435,7 +435,7 @@ std::vector<std::string> CrKernelNames() {
     const mivolane_c::CrKernel *const *all = mivolane_c::CrKernels(&count);
     std::vector<std::string> names;
     for (size_t i = 0; i < count; ++i)
-        names.push_back(all[i]->name);
+        names.emplace_back(all[i]->name);
     return names;
 }
 
@@ -463,13 +463,17 @@ protected:
             x[offset + i] = xy[offset + 2 * i] = p.x;
             y[offset + i] = xy[offset + 2 * i + 1] = p.y;
         }
-        std::vector<double> out(2 * n + offset), ox(n + offset), oy(n + offset), in = xy, ix = x, iy = y;
+        // One more double each, which no kernel may write.
+        std::vector<double> out(2 * n + offset + 1, -1.0), ox(n + offset + 1, -1.0), oy(n + offset + 1, -1.0);
+        std::vector<double> in = xy, ix = x, iy = y;
         const double *m = &c.t.m[0][0];
         std::fesetround(kFeModes[mode]);
-        kernel->interleaved(m, &xy[offset], &out[offset], n, SingleCall, &c.t);
-        kernel->planar(m, &x[offset], &y[offset], &ox[offset], &oy[offset], n, SingleCall, &c.t);
-        kernel->interleaved(m, &in[offset], &in[offset], n, SingleCall, &c.t);
-        kernel->planar(m, &ix[offset], &iy[offset], &ix[offset], &iy[offset], n, SingleCall, &c.t);
+        kernel->interleaved(m, xy.data() + offset, out.data() + offset, n, SingleCall, &c.t);
+        kernel->planar(
+            m, x.data() + offset, y.data() + offset, ox.data() + offset, oy.data() + offset, n, SingleCall, &c.t);
+        kernel->interleaved(m, in.data() + offset, in.data() + offset, n, SingleCall, &c.t);
+        kernel->planar(
+            m, ix.data() + offset, iy.data() + offset, ix.data() + offset, iy.data() + offset, n, SingleCall, &c.t);
         for (size_t i = 0; i < n; ++i) {
             const double px = x[offset + i], py = y[offset + i];
             double X, Y;
@@ -490,14 +494,16 @@ protected:
                 }
         }
         std::fesetround(FE_TONEAREST);
-        return true;
+        const bool tidy = out[offset + 2 * n] == -1.0 && ox[offset + n] == -1.0 && oy[offset + n] == -1.0;
+        EXPECT_TRUE(tidy) << kernel->name << " wrote past n = " << n << ", class " << kind;
+        return tidy;
     }
 
     // A class of the kernels' own: a tame matrix without translation and
     // points of every magnitude (subnormal, huge, infinite, NaN, zero),
     // which the vectors must leave to the scalar path.
     Case Wild() {
-        Case c = Make(rng() % 2);
+        Case c = Make(int(rng() % 2));
         c.t.m[0][2] = c.t.m[1][2] = 0.0; // tiny products then decide the result
         const double inf = std::numeric_limits<double>::infinity();
         const double odd[] = {inf, -inf, std::numeric_limits<double>::quiet_NaN(), -0.0, 0x1p-1074};

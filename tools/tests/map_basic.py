@@ -292,9 +292,15 @@ def group_reports():
             "determinant: 4\ndiagonal: 0\nidentity: 0\nunit-linear: 0\n")
     check(rc == 0 and out == want, "report: %r" % out)
     rc, out, err = run(["--decompose", "scale", "2", "-1", "xshear", "3", "rotate-deg", "90", "translate", "5", "-0.5"])
-    check(rc == 0 and out == "decomposition: tx 5 ty -0.5 angle 90 sx 2 sy -1 k -1.5\n", "decompose: %r" % out)
+    check(rc == 0 and out == "decomposition: tx 5 ty -0.5 angle 90 sx 2 sy -1 k -1.5\n"
+          "stretch: largest 3.7024591736438324 smallest 0.540181513475453\npolar angle: none (a reflection)\n",
+          "decompose: %r" % out)
+    # A rotation by 30 degrees after the stretch diag(3, 2): the polar form gives back both exactly.
+    rc, out, err = run(["--decompose", "rotate-deg", "30", "scale", "3", "2"])
+    check(rc == 0 and out.endswith("\nstretch: largest 3 smallest 2\npolar angle: 30\n"), "polar: %r" % out)
     rc, out, err = run(["--decompose", "matrix", "1", "0", "0", "0", "1", "0", "0", "1", "1"])
-    check(rc == 0 and out.startswith("decomposition: none"), "projective decompose: %r" % out)
+    check(rc == 0 and out == "decomposition: none (the last row is not 0 0 1, or an entry is not finite)\n",
+          "projective decompose: %r" % out)
     rc, out, err = run(["-s"])
     check(out == "diagonal: 1\nidentity: 1\nunit-linear: 1\n", "identity shape: %r" % out)
     rc, out, err = run(["-s", "rotate-deg", "90"])

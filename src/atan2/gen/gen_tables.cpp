@@ -1,8 +1,10 @@
 // Writes tables.inc for atan2: the arctangents of the nodes i/256 in radians
 // (a quarter of them) and in degrees (1/256 of them), pi/8 and pi/4, the
-// degree's unit 180/pi over 64, and the reciprocals 1/(2j + 1) of the series.
-// Every constant is computed by MPFR at 2000 bits and then cut to kLimbs
-// 64-bit limbs after the binary point, most significant first, truncated.
+// degree's unit 180/pi over 64, and the reciprocals 1/(2j + 1) of the series,
+// each computed by MPFR at 2000 bits and then cut to kLimbs 64-bit limbs after
+// the binary point, most significant first, truncated. Then the double path's
+// constants: each a leading part, truncated to a multiple of a fixed power of
+// two, and the nearest double to the rest.
 // Usage: gen_tables > tables.inc
 #include <mpfr.h>
 
@@ -34,6 +36,30 @@ void Limbs(const mpfr_t v) {
     }
     std::printf("}");
     mpfr_clears(t, w, static_cast<mpfr_ptr>(nullptr));
+}
+
+// The double path's pair for v >= 0: v truncated to a multiple of 2^-grid,
+// and the nearest double to the rest.
+void Pair(const mpfr_t v, int grid) {
+    mpfr_t h, l;
+    mpfr_inits2(kPrec, h, l, static_cast<mpfr_ptr>(nullptr));
+    mpfr_mul_2si(h, v, grid, MPFR_RNDN);
+    mpfr_floor(h, h);
+    mpfr_div_2si(h, h, grid, MPFR_RNDN);
+    mpfr_sub(l, v, h, MPFR_RNDN);
+    std::printf("{%a, %a}", mpfr_get_d(h, MPFR_RNDN), mpfr_get_d(l, MPFR_RNDN));
+    mpfr_clears(h, l, static_cast<mpfr_ptr>(nullptr));
+}
+
+// atan(i/256), times 180/pi if degrees.
+void Node(mpfr_t v, const mpfr_t pi, int i, bool degrees) {
+    mpfr_set_ui(v, unsigned(i), MPFR_RNDN);
+    mpfr_div_2ui(v, v, 8, MPFR_RNDN);
+    mpfr_atan(v, v, MPFR_RNDN);
+    if (degrees) {
+        mpfr_mul_ui(v, v, 180, MPFR_RNDN);
+        mpfr_div(v, v, pi, MPFR_RNDN);
+    }
 }
 
 } // namespace
@@ -106,6 +132,35 @@ int main() {
         std::printf("    ");
         Limbs(v);
         std::printf(",\n");
+    }
+    std::printf("};\n\n");
+
+    std::printf("// The double path: atan(i/256) as a multiple of 2^-51 and a rest (radians),\n"
+                "// times 180/pi as a multiple of 2^-45 and a rest (degrees).\n");
+    for (int degrees = 0; degrees < 2; ++degrees) {
+        std::printf("const DoubleNode %s[%d] = {\n", degrees ? "kDoubleNodeDeg" : "kDoubleNode", kNodes);
+        for (int i = 0; i < kNodes; ++i) {
+            Node(v, pi, i, degrees != 0);
+            std::printf("    ");
+            Pair(v, degrees ? 45 : 51);
+            std::printf(",\n");
+        }
+        std::printf("};\n");
+    }
+    std::printf("// pi/2 as a multiple of 2^-51 and a rest.\nconst DoubleNode kDoubleHalfPi = ");
+    mpfr_div_2ui(v, pi, 1, MPFR_RNDN);
+    Pair(v, 51);
+    std::printf(";\n// 180/pi as a multiple of 2^-20 (26 bits) and a rest; and its nearest double.\n"
+                "const DoubleNode kDoubleDegree = ");
+    mpfr_ui_div(v, 180, pi, MPFR_RNDN);
+    Pair(v, 20);
+    std::printf(";\nconst double kDoubleDegreeNear = %a;\n", mpfr_get_d(v, MPFR_RNDN));
+    std::printf("// 1/3, 1/5, 1/7, 1/9, the nearest doubles: the double path's series.\n"
+                "const double kDoubleOdd[4] = {");
+    for (int j = 1; j <= 4; ++j) {
+        mpfr_set_ui(v, 1, MPFR_RNDN);
+        mpfr_div_ui(v, v, unsigned(2 * j + 1), MPFR_RNDN);
+        std::printf("%s%a", j > 1 ? ", " : "", mpfr_get_d(v, MPFR_RNDN));
     }
     std::printf("};\n");
     mpfr_clears(v, pi, static_cast<mpfr_ptr>(nullptr));

@@ -3,7 +3,8 @@
 
 One script per path, unit and width: the node path and the small-argument
 path, in radians and in degrees, on 2 limbs (the fast path) and on 5 (the
-accurate path). Each models the code's operations in fixed point with 64 L
+accurate path); and for the double path one per path, unit and rounding
+mode (double-*.g). Each models the code's operations in fixed point with 64 L
 bits after the point: a product is truncated (t) and loses up to L more
 units (the partial products Mul leaves out, e); sums and differences are
 exact; tables are within one unit below their values. Upper-case names are
@@ -142,6 +143,135 @@ def script(path, unit, L, err, corrections, n):
     return "\n".join(body) + "\n"
 
 
+# The double path (atan2.cpp, DoubleNodeAngle and DoubleSmall), one script
+# per path, unit and rounding mode: every IEEE operation is rnd in that mode.
+# Lower-case names are the code's values; q0 + q1 is DoubleDivide's quotient
+# (within 2^-99 of the exact one, |q1| < 2^-49 q0: ERROR-ANALYSIS.md); c is
+# q0 cut by its bits, and h, a sum of multiples of one power of two, is exact,
+# as are q0 - c and the products c kh. Y is the angle less what the scripts
+# leave to the analysis: the series' terms past d^9 and the second order of
+# q1 (d1 atan'(d0) taken as v = q1 - q1 u), below `room`. The goal is the
+# bound of bounds.txt less that room and less the rounding of t -+ the bound
+# (an ulp of 2 |t|, |t| bounded in the same script).
+DOUBLE_COMMON = """u = {u};
+s = rnd(rnd(rnd(rnd(rnd(rnd(k9 * u) - k7) * u) + k5) * u) - k3);
+p = rnd(rnd(q0 * u) * s);
+v = rnd(q1 - rnd(q1 * u));
+"""
+DOUBLE = {
+    ("node", "rad"): dict(
+        u="rnd(q0 * q0)", tlog=-28, room=-93,
+        body="""t = rnd(rnd(rnd(bl + nl) + rnd((q0 - c) + v)) + p);
+h = bh + nh + c;
+U0 = q0 * q0;
+S0 = ((U0 / 9 - 1 / 7) * U0 + 1 / 5) * U0 - 1 / 3;
+P0 = q0 * U0 * S0;
+Y = B + T + q0 + P0 + (D - q0) * (1 - U0);
+TT = bl + nl + (q0 - c) + v + p;
+""",
+        hyps="""q0 in [-0x1.000000001p-9, 0x1.000000001p-9] /\\ q0 + q1 - D in [-1b-108, 1b-108] /\\ q1 in [-1b-58, 1b-58]
+  /\\ q0 - c in [-1b-51, 1b-51] /\\ bh + bl - B in [-1b-104, 1b-104] /\\ nh + nl - T in [-1b-104, 1b-104]
+  /\\ bl in [-1b-51, 1b-51] /\\ nl in [-1b-51, 1b-51]""",
+        hints="""h + t - Y -> (t - TT) + (bh + bl - B) + (nh + nl - T) + (v - (q1 - q1 * u)) + (q0 + q1 - D) - (q1 * (u - U0) + (q0 + q1 - D) * U0) + (p - P0);
+t - TT -> (t - (rnd(rnd(bl + nl) + rnd((q0 - c) + v)) + p)) + (rnd(rnd(bl + nl) + rnd((q0 - c) + v)) - (rnd(bl + nl) + rnd((q0 - c) + v))) + (rnd(bl + nl) - (bl + nl)) + (rnd((q0 - c) + v) - ((q0 - c) + v));
+"""),
+    ("node", "deg"): dict(
+        u="rnd(q0 * q0)", tlog=-18, room=-88,
+        body="""a1 = rnd((q0 - c) * kh);
+a2 = rnd(rnd(q0 * kl) + rnd(v * kk));
+a3 = rnd(nl + rnd(a1 + a2));
+pk = rnd(p * kk);
+t = rnd(a3 + pk);
+h = bh + nh + c * kh;
+U0 = q0 * q0;
+S0 = ((U0 / 9 - 1 / 7) * U0 + 1 / 5) * U0 - 1 / 3;
+P0 = q0 * U0 * S0;
+Y = bh + T + K * (q0 + P0 + (D - q0) * (1 - U0));
+TT = nl + (q0 - c) * kh + (q0 * kl + v * kk) + p * kk;
+""",
+        hyps="""q0 in [-0x1.000000001p-9, 0x1.000000001p-9] /\\ q0 + q1 - D in [-1b-108, 1b-108] /\\ q1 in [-1b-58, 1b-58]
+  /\\ q0 - c in [-1b-25, 1b-25] /\\ nh + nl - T in [-1b-98, 1b-98] /\\ nl in [-1b-45, 1b-45]
+  /\\ K in [57.2957795, 57.2957796] /\\ kh + kl - K in [-1b-74, 1b-74] /\\ kk - K in [-1b-48, 1b-48]
+  /\\ kh in [57.2957795, 57.2957796] /\\ kl in [-1b-20, 1b-20]""",
+        hints="""h + t - Y -> (t - TT) + (nh + nl - T) + q0 * (kh + kl - K) + (v - (q1 - q1 * u)) * kk + (q1 - q1 * u) * (kk - K) + K * ((q0 + q1 - D) - q1 * (u - U0) - (q0 + q1 - D) * U0) + (p - P0) * kk + P0 * (kk - K);
+t - TT -> (t - (a3 + pk)) + (a3 - (nl + rnd(a1 + a2))) + (rnd(a1 + a2) - (a1 + a2)) + (a1 - (q0 - c) * kh) + (a2 - (rnd(q0 * kl) + rnd(v * kk))) + (rnd(q0 * kl) - q0 * kl) + (rnd(v * kk) - v * kk) + (pk - p * kk);
+"""),
+    ("small", "rad"): dict(
+        u="rnd(rnd(q0 * q0) * sh)", tlog=-18, room=-83,
+        body="""t = rnd(v + p);
+h = q0;
+U0 = q0 * q0 * SH;
+S0 = ((U0 / 9 - 1 / 7) * U0 + 1 / 5) * U0 - 1 / 3;
+P0 = q0 * U0 * S0;
+Y = q0 + P0 + (Q - q0) * (1 - U0);
+""",
+        hyps="""q0 in [-2, 2] /\\ q0 + q1 - Q in [-1b-98, 1b-98] /\\ q1 in [-1b-48, 1b-48]
+  /\\ SH in [0, 1b-16] /\\ q0 * q0 * SH in [0, 0x1.00000001p-18] /\\ sh - SH in [-1b-1022, 0]""",
+        hints="""h + t - Y -> (t - (v + p)) + (v - (q1 - q1 * u)) + (q0 + q1 - Q) - (q1 * (u - U0) + (q0 + q1 - Q) * U0) + (p - P0);
+u - U0 -> (u - rnd(q0 * q0) * sh) + (rnd(q0 * q0) - q0 * q0) * sh + q0 * q0 * (sh - SH);
+"""),
+    ("small", "deg"): dict(
+        u="rnd(rnd(q0 * q0) * sh)", tlog=-12, room=-77,
+        body="""a1 = rnd((q0 - c) * kh);
+a2 = rnd(rnd(q0 * kl) + rnd(v * kk));
+pk = rnd(p * kk);
+t = rnd(rnd(a1 + a2) + pk);
+h = c * kh;
+U0 = q0 * q0 * SH;
+S0 = ((U0 / 9 - 1 / 7) * U0 + 1 / 5) * U0 - 1 / 3;
+P0 = q0 * U0 * S0;
+Y = K * (q0 + P0 + (Q - q0) * (1 - U0));
+TT = (q0 - c) * kh + (q0 * kl + v * kk) + p * kk;
+""",
+        hyps="""q0 in [-2, 2] /\\ q0 + q1 - Q in [-1b-98, 1b-98] /\\ q1 in [-1b-48, 1b-48] /\\ q0 - c in [-1b-26, 1b-26]
+  /\\ SH in [0, 1b-16] /\\ q0 * q0 * SH in [0, 0x1.00000001p-18] /\\ sh - SH in [-1b-1022, 0]
+  /\\ K in [57.2957795, 57.2957796] /\\ kh + kl - K in [-1b-74, 1b-74] /\\ kk - K in [-1b-48, 1b-48]
+  /\\ kh in [57.2957795, 57.2957796] /\\ kl in [-1b-20, 1b-20]""",
+        hints="""h + t - Y -> (t - TT) + q0 * (kh + kl - K) + (v - (q1 - q1 * u)) * kk + (q1 - q1 * u) * (kk - K) + K * ((q0 + q1 - Q) - q1 * (u - U0) - (q0 + q1 - Q) * U0) + (p - P0) * kk + P0 * (kk - K);
+u - U0 -> (u - rnd(q0 * q0) * sh) + (rnd(q0 * q0) - q0 * q0) * sh + q0 * q0 * (sh - SH);
+t - TT -> (t - (rnd(a1 + a2) + pk)) + (rnd(a1 + a2) - (a1 + a2)) + (a1 - (q0 - c) * kh) + (a2 - (rnd(q0 * kl) + rnd(v * kk))) + (rnd(q0 * kl) - q0 * kl) + (rnd(v * kk) - v * kk) + (pk - p * kk);
+"""),
+}
+DOUBLE_SERIES = """  /\\ k3 - 1/3 in [-1b-55, 1b-55] /\\ k5 - 1/5 in [-1b-55, 1b-55] /\\ k7 - 1/7 in [-1b-56, 1b-56] /\\ k9 - 1/9 in [-1b-56, 1b-56]"""
+DOUBLE_P = """p - P0 -> (p - rnd(q0 * u) * s) + (rnd(q0 * u) - q0 * u) * s + q0 * (u - U0) * s + q0 * U0 * (s - S0);
+"""
+MODES = {"ne": "to nearest", "up": "upward", "dn": "downward", "zr": "toward zero"}
+
+
+def double_script(path, unit, mode, name, err):
+    d = DOUBLE[(path, unit)]
+    # |t -+ err| < 2^(tlog + 1): its rounding is below its ulp, 2^(tlog + 1 - 53).
+    goal = err - 2.0 ** (d["tlog"] + 1 - 53) - 2.0 ** d["room"]
+    if goal <= 0:
+        sys.exit("make_gappa.py: %s leaves no room for the rounding of t" % name)
+    title = {"node": "node path", "small": "small-argument path"}[path]
+    head = ["# Proves %s of bounds.txt." % name,
+            "# The rounding error of the double path's %s in %s, rounding %s (written by"
+            % (title, {"rad": "radians", "deg": "degrees"}[unit], MODES[mode]),
+            "# make_gappa.py): below %s less the rounding of t -+ it and 2^%d for the series'"
+            % (float.hex(err), d["room"]),
+            "# rest and the second order of q1.",
+            "@rnd = float<ieee_64, %s>;" % mode]
+    body = DOUBLE_COMMON.format(u=d["u"]) + d["body"]
+    lines = head + body.rstrip("\n").split("\n")
+    lines += ["", "{ " + d["hyps"], DOUBLE_SERIES, "  ->",
+              "  h + t - Y in [-%s, %s] /\\ t in [-1b%d, 1b%d] }" % (float.hex(goal), float.hex(goal), d["tlog"], d["tlog"]),
+              ""]
+    return "\n".join(lines) + d["hints"] + DOUBLE_P
+
+
+def double_bounds():
+    b = data.bounds(os.path.join(HERE, "..", "bounds.txt"))
+    out = {}
+    for path, P in (("node", "Node"), ("small", "Small")):
+        for unit, U in (("rad", "Rad"), ("deg", "Deg")):
+            name = "kDouble%sErr%s" % (P, U)
+            if name not in b:
+                sys.exit("make_gappa.py: %s is missing from bounds.txt" % name)
+            out[(path, unit)] = (name, b[name])
+    return out
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -163,6 +293,10 @@ def main():
                 with open(os.path.join(out, "%s-%s-%d.g" % (path, unit, L)), "w") as f:
                     f.write("# Proves %s of bounds.txt.\n" % ", ".join(names))
                     f.write(script(path, unit, L, b[(key, L)], b[("corrections", L)], b[("terms", L)]))
+    for (path, unit), (name, err) in double_bounds().items():
+        for mode in MODES:
+            with open(os.path.join(out, "double-%s-%s-%s.g" % (path, unit, mode)), "w") as f:
+                f.write(double_script(path, unit, mode, name, err))
     with open(os.path.join(HERE, "series.sollya.in")) as f:
         text = f.read()
     for L in (2, 5):
@@ -171,4 +305,5 @@ def main():
         f.write(text)
 
 
-main()
+if __name__ == "__main__":
+    main()

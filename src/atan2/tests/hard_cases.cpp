@@ -45,16 +45,22 @@ long Check(double y, double x) {
                 std::fesetround(atan2ref::kModes[m].fenv);
                 const double got = degrees ? mivolane_internal::atan2_deg(Y, x) : mivolane_internal::atan2(Y, x);
                 const double accurate = paths ? mivolane_internal::atan2_accurate(Y, x, degrees != 0) : got;
+                double first = got; // the double path where it decides
+                if (paths)
+                    mivolane_internal::atan2_double(Y, x, degrees != 0, &first);
                 std::fesetround(FE_TONEAREST);
                 const Bits w = want[mirror][m];
-                if (!atan2ref::Same(atan2ref::BitsOf(got), w) || !atan2ref::Same(atan2ref::BitsOf(accurate), w)) {
-                    std::printf("%s(%a, %a), %s: 0x%016llx (accurate path 0x%016llx), MPFR 0x%016llx\n",
+                if (!atan2ref::Same(atan2ref::BitsOf(got), w) || !atan2ref::Same(atan2ref::BitsOf(accurate), w) ||
+                    !atan2ref::Same(atan2ref::BitsOf(first), w)) {
+                    std::printf("%s(%a, %a), %s: 0x%016llx (accurate path 0x%016llx, double path 0x%016llx), "
+                                "MPFR 0x%016llx\n",
                                 degrees ? "atan2_deg" : "atan2",
                                 Y,
                                 x,
                                 atan2ref::kModes[m].name,
                                 static_cast<unsigned long long>(atan2ref::BitsOf(got)),
                                 static_cast<unsigned long long>(atan2ref::BitsOf(accurate)),
+                                static_cast<unsigned long long>(atan2ref::BitsOf(first)),
                                 static_cast<unsigned long long>(w));
                     ++bad;
                 }

@@ -44,8 +44,8 @@ double Call(double y, double x, bool degrees) {
     return degrees ? mivolane_internal::atan2_deg(y, x) : mivolane_internal::atan2(y, x);
 }
 
-// The whole function in every mode and both units; with paths, also the fast
-// path where it decides and the accurate path alone (finite nonzero
+// The whole function in every mode and both units; with paths, also the
+// double and the fast path where each decides and the accurate path alone (finite nonzero
 // arguments; in degrees not |y| = |x|, which never reaches them).
 void ExpectAgrees(double y, double x, bool paths) {
     for (int degrees = 0; degrees < 2; ++degrees)
@@ -55,12 +55,18 @@ void ExpectAgrees(double y, double x, bool paths) {
             const Bits got = BitsOf(Call(y, x, degrees != 0));
             double fast = 0;
             const bool decided = paths && mivolane_internal::atan2_fast(y, x, degrees != 0, &fast);
+            double first = 0;
+            const bool firstDecided = paths && mivolane_internal::atan2_double(y, x, degrees != 0, &first);
             const Bits accurate = paths ? BitsOf(mivolane_internal::atan2_accurate(y, x, degrees != 0)) : want;
             std::fesetround(FE_TONEAREST);
             ASSERT_TRUE(atan2ref::Same(got, want)) << Describe(y, x, degrees != 0, m, got, want);
             ASSERT_EQ(accurate, want) << "accurate path: " << Describe(y, x, degrees != 0, m, accurate, want);
             if (decided) {
                 ASSERT_EQ(BitsOf(fast), want) << "fast path: " << Describe(y, x, degrees != 0, m, BitsOf(fast), want);
+            }
+            if (firstDecided) {
+                ASSERT_EQ(BitsOf(first), want)
+                    << "double path: " << Describe(y, x, degrees != 0, m, BitsOf(first), want);
             }
         }
 }

@@ -11,8 +11,8 @@
 # underflow. k6 = 1/6 rounded. Each rnd is one IEEE binary64 operation in
 # that mode; a negative d rounds each as its magnitude would in the
 # mirrored mode, but for q, which is positive for either sign: so q is
-# taken in any mode, within one ulp of g^2 a < 2^-55 (2^-108, or 2^-1074
-# where it underflows).
+# taken in any mode, within one ulp of g^2 a < 2^-55 (2^-108); below 2^-400
+# degrees the code squares 2^-400 c1 instead, which moves q by less.
 @rnd = float<ieee_64, up>;
 @t26 = fixed<-26, dn>;
 @t52 = fixed<-52, dn>;

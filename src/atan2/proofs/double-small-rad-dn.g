@@ -1,0 +1,24 @@
+# Proves kDoubleSmallErrRad of bounds.txt.
+# The rounding error of the double path's small-argument path in radians, rounding downward (written by
+# make_gappa.py): below 0x1.0000000000000p-67 less the rounding of t -+ it and 2^-83 for the series'
+# rest and the second order of q1.
+@rnd = float<ieee_64, dn>;
+u = rnd(rnd(q0 * q0) * sh);
+s = rnd(rnd(rnd(rnd(rnd(rnd(k9 * u) - k7) * u) + k5) * u) - k3);
+p = rnd(rnd(q0 * u) * s);
+v = rnd(q1 - rnd(q1 * u));
+t = rnd(v + p);
+h = q0;
+U0 = q0 * q0 * SH;
+S0 = ((U0 / 9 - 1 / 7) * U0 + 1 / 5) * U0 - 1 / 3;
+P0 = q0 * U0 * S0;
+Y = q0 + P0 + (Q - q0) * (1 - U0);
+
+{ q0 in [-2, 2] /\ q0 + q1 - Q in [-1b-98, 1b-98] /\ q1 in [-1b-48, 1b-48]
+  /\ SH in [0, 1b-16] /\ q0 * q0 * SH in [0, 0x1.00000001p-18] /\ sh - SH in [-1b-1022, 0]
+  /\ k3 - 1/3 in [-1b-55, 1b-55] /\ k5 - 1/5 in [-1b-55, 1b-55] /\ k7 - 1/7 in [-1b-56, 1b-56] /\ k9 - 1/9 in [-1b-56, 1b-56]
+  ->
+  h + t - Y in [-0x1.bffe000000000p-68, 0x1.bffe000000000p-68] /\ t in [-1b-18, 1b-18] }
+h + t - Y -> (t - (v + p)) + (v - (q1 - q1 * u)) + (q0 + q1 - Q) - (q1 * (u - U0) + (q0 + q1 - Q) * U0) + (p - P0);
+u - U0 -> (u - rnd(q0 * q0) * sh) + (rnd(q0 * q0) - q0 * q0) * sh + q0 * q0 * (sh - SH);
+p - P0 -> (p - rnd(q0 * u) * s) + (rnd(q0 * u) - q0 * u) * s + q0 * (u - U0) * s + q0 * U0 * (s - S0);
