@@ -10,6 +10,7 @@
 // Exit status 0 when every result agrees, 1 on a difference, 2 for bad input.
 #include "classes.h"
 #include "cr.h"
+#include "differential.h"
 
 #include <mivolane/mivolane.h>
 
@@ -23,33 +24,19 @@
 
 namespace {
 
-const int kFe[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
-const mpfr_rnd_t kRnd[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
-const char *const kModeName[4] = {"to nearest", "upward", "downward", "toward zero"};
+using mvdiff::kFe;
+using mvdiff::kModeName;
+using mvdiff::kRnd;
+using mvdiff::Same;
+using mvdiff::Show;
+
 using mvmodel::kGrid;
 using mvmodel::kMappingClasses;
 const char *const *const kClassName = mvmodel::kMappingClassNames;
 
-uint64_t BitsOf(double d) {
-    uint64_t b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-bool Same(double a, double b) { return (a != a && b != b) || BitsOf(a) == BitsOf(b); }
-
 mvmodel::Rng rng;
 
 long differences = 0;
-
-std::string Show(const double *v, int n) {
-    std::string s;
-    char buf[40];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(buf, sizeof buf, "%s%a", i ? " " : "", v[i]);
-        s += buf;
-    }
-    return s;
-}
 
 void Report(const char *function, int kind, int mode, const std::string &detail) {
     if (++differences <= 10)

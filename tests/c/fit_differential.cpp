@@ -6,6 +6,7 @@
 //   and function; 200)
 // Exit status 0 when every result agrees, 1 on a difference, 2 for bad input.
 #include "classes.h"
+#include "differential.h"
 #include "fits.h"
 
 #include <mivolane/mivolane.h>
@@ -21,17 +22,13 @@
 
 namespace {
 
-const int kFe[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
-const mpfr_rnd_t kRnd[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
-const char *const kModeName[4] = {"to nearest", "upward", "downward", "toward zero"};
-const char *const *const kClassName = mvmodel::kFitClassNames;
+using mvdiff::kFe;
+using mvdiff::kModeName;
+using mvdiff::kRnd;
+using mvdiff::Same;
+using mvdiff::Show;
 
-uint64_t BitsOf(double d) {
-    uint64_t b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-bool Same(double a, double b) { return (a != a && b != b) || BitsOf(a) == BitsOf(b); }
+const char *const *const kClassName = mvmodel::kFitClassNames;
 
 mvmodel::Rng rng;
 
@@ -40,16 +37,6 @@ long differences = 0;
 void Report(const char *function, int kind, int mode, const std::string &detail) {
     if (++differences <= 10)
         std::printf("%s, %s, %s: %s\n", function, kClassName[kind], kModeName[mode], detail.c_str());
-}
-
-std::string Show(const double *v, int n) {
-    std::string s;
-    char buf[40];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(buf, sizeof buf, "%s%a", i ? " " : "", v[i]);
-        s += buf;
-    }
-    return s;
 }
 
 // One fit in every mode: the library's entries (or "none") against the model's.

@@ -10,6 +10,7 @@
 // (N inputs per class, 2000; every K-th hard case, 1). Exit status 0 when
 // every result agrees, 1 on a difference, 2 for bad input.
 #include "classes.h"
+#include "differential.h"
 #include "parts.h"
 
 #include <mivolane/mivolane.h>
@@ -25,32 +26,18 @@
 
 namespace {
 
-const int kFe[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
-const mpfr_rnd_t kRnd[4] = {MPFR_RNDN, MPFR_RNDU, MPFR_RNDD, MPFR_RNDZ};
-const char *const kModeName[4] = {"to nearest", "upward", "downward", "toward zero"};
+using mvdiff::kFe;
+using mvdiff::kModeName;
+using mvdiff::kRnd;
+using mvdiff::Same;
+using mvdiff::Show;
+
 enum { kRotation = mvmodel::kPartsRotation, kHard = mvmodel::kPartsClasses, kClasses = kHard };
 const char *ClassName(int kind) { return kind < kHard ? mvmodel::kPartsClassNames[kind] : "hard"; }
-
-uint64_t BitsOf(double d) {
-    uint64_t b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-bool Same(double a, double b) { return (a != a && b != b) || BitsOf(a) == BitsOf(b); }
 
 mvmodel::Rng rng;
 
 long differences = 0, compared = 0;
-
-std::string Show(const double *v, int n) {
-    std::string s;
-    char buf[40];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(buf, sizeof buf, "%s%a", i ? " " : "", v[i]);
-        s += buf;
-    }
-    return s;
-}
 
 void Report(const char *function, int kind, int mode, const std::string &detail) {
     if (++differences <= 10)
